@@ -1,0 +1,77 @@
+// A long brush stroke and the undo commit of a large change box.
+#include <benchmark/benchmark.h>
+
+#include "paint/stroke.h"
+#include "paint/undo.h"
+#include "platform/dirty_rects.h"
+
+struct BenchCanvas {
+    CanvasState canvas = canvas_state_initial();
+    ViewState view = view_state_initial();
+    Rect node;
+    BenchCanvas(i64 w, i64 h) : node{0, 0, w, h} {
+        bool was_modified;
+        canvas_create_blank(&canvas, w, h, 0xFFFFFFFF);
+        canvas_replaced(&canvas, &was_modified);
+        update_canvas_view(&view, &canvas, node);
+    }
+    ~BenchCanvas() {
+        clear_undo_history(&canvas);
+        dynarray_free(&canvas.history.records);
+        mem_free(canvas.image.pixels);
+        mem_free(canvas.committed.pixels);
+        mem_free(canvas.mask);
+    }
+};
+
+static void send(BenchCanvas &b, StrokeState *stroke, StrokeContext *context, u8 type, u8 state, i64 x, i64 y) {
+    b.view.pointer_window_x = x, b.view.pointer_window_y = y;
+    update_pointer_canvas_position(&b.view, &b.canvas);
+    InputEvent event{};
+    event.type = type;
+    event.button.state = state, event.button.button = BUTTON_LEFT;
+    stroke_event(&b.canvas, &b.view, stroke, context, &event);
+    context->previous_x = b.view.pointer_canvas_x, context->previous_y = b.view.pointer_canvas_y;
+}
+
+// 10,000 pointer samples of a size-50 brush, one pixel apart along a zigzag,
+// then the release that commits the stroke.
+static void BM_BrushStroke(benchmark::State &state) {
+    BenchCanvas b(2000, 2000);
+    StrokeSettings settings = stroke_settings_initial();
+    settings.brush_size = 50;
+    settings.replace_alpha = state.range(0) ? 0 : 1;
+    StrokeState stroke = stroke_state_initial();
+    StrokeContext context{};
+    context.tool = STROKE_TOOL_BRUSH;
+    context.settings = &settings;
+    context.colour1 = state.range(0) ? 0x80FF0000 : 0xFFFF0000;
+    context.canvas_node = b.node;
+    for (auto _ : state) {
+        send(b, &stroke, &context, EVENT_BUTTON, KEY_PRESSED, 100, 100);
+        for (i64 i = 1; i < 10000; i++) {
+            i64 row = i / 1800, column = i % 1800;
+            send(b, &stroke, &context, EVENT_POINTER_MOVED, 0, 100 + (row % 2 ? 1799 - column : column), 100 + row * 40);
+        }
+        send(b, &stroke, &context, EVENT_BUTTON, KEY_RELEASED, 100, 100);
+        state.PauseTiming();
+        clear_undo_history(&b.canvas);
+        dirty_list()->length = 0;  // the repaint would empty it every turn
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_BrushStroke)->Arg(0)->Arg(1)->ArgName("translucent")->Unit(benchmark::kMillisecond);
+
+static void BM_UndoCommit4000x3000(benchmark::State &state) {
+    BenchCanvas b(4000, 3000);
+    for (auto _ : state) {
+        change_box_include(&b.canvas.pending, 0, 0, 3999, 2999);
+        commit_pending_changes(&b.canvas);
+        state.PauseTiming();
+        clear_undo_history(&b.canvas);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * 4000 * 3000 * 4);
+}
+BENCHMARK(BM_UndoCommit4000x3000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,21 @@
+// Application-wide values of the running program, one instance for the process.
+#pragma once
+#include "foundation/memory.h"
+#include "platform/platform.h"
+
+struct AppState {
+    bool running;
+    u8 desired_cursor;   // index into the cursor table, shown once per turn
+    u8 shown_cursor;
+    bool window_focused;
+    bool portable_mode;  // the state file is neither read nor written
+    WindowRecord *main_window;
+    DynArray zoom_levels;  // f32 factors in increasing order
+    u32 base_colour;       // background and the repaint's clear colour
+    u32 window_border2, box_border, topbar1, topbar2, canvas1, canvas2;
+};
+
+extern AppState g_app;
+
+// Portable mode: the file name holds "portable" in any mix of cases.
+bool is_portable_name(Span file_name);

@@ -1,0 +1,136 @@
+// The single event callback: keeps the input-state table, decides which widget an
+// event belongs to, tracks hover and press, and sets the pointer's shape.
+#include "events.h"
+
+#include "actions.h"
+#include "app_state.h"
+#include "platform/dirty_rects.h"
+#include "repaint.h"
+#include "ui/hit_test.h"
+#include "ui/input_state.h"
+#include "ui/layout.h"
+
+enum : u8 { CURSOR_ARROW = 1, CURSOR_HAND = 2, CURSOR_TEXT = 4, CURSOR_FORGOTTEN = 0xff };
+
+static bool is_passive(u32 index) {
+    return index == 0 || index >= ui_node_count() || (ui_node(index)->flags_a & NODE_A_PASSIVE);
+}
+
+static void mark_dirty_unless_passive(u32 index) {
+    if (!is_passive(index)) mark_node_dirty(index);
+}
+
+static u8 cursor_for(u32 index) {
+    if (index == 0 || index >= ui_node_count()) return CURSOR_ARROW;
+    switch (ui_node(index)->node_class) {
+    case NodeClass::BUTTON: return CURSOR_HAND;
+    case NodeClass::INPUT: return CURSOR_TEXT;
+    default: return CURSOR_ARROW;
+    }
+}
+
+static void relayout(const WindowRecord *window) {
+    layout_needed = false;
+    layout_interface(window->client_width, window->client_height);
+}
+
+static void record_input(const InputEvent *e, i64 now) {
+    switch (e->type) {
+    case EVENT_POINTER_MOVED: input_pointer_moved(e->pointer.x, e->pointer.y, now); break;
+    case EVENT_WHEEL: input_wheel(e->wheel.direction, now); break;
+    case EVENT_BUTTON:
+        if (e->button.state == KEY_RELEASED) input_released(e->button.button, true, e->button.x, e->button.y, now);
+        else input_pressed(e->button.button, true, e->button.x, e->button.y, now);
+        break;
+    case EVENT_KEY:
+        if (e->key.state == KEY_RELEASED) input_released(e->key.key, false, 0, 0, now);
+        else input_pressed(e->key.key, false, 0, 0, now);
+        break;
+    default: break;
+    }
+}
+
+static void pointer_moved(const InputEvent *e) {
+    if (e->pointer.crossing == CROSSING_ENTERED) g_app.shown_cursor = CURSOR_FORGOTTEN;
+    interaction.pointer_window[0] = e->pointer.x - e->window->client_x;
+    interaction.pointer_window[1] = e->pointer.y - e->window->client_y;
+    HitResult hit = hit_test(interaction.pointer_window[0], interaction.pointer_window[1]);
+    if (hit.node != interaction.hovered) {
+        mark_dirty_unless_passive(interaction.hovered);
+        mark_dirty_unless_passive(hit.node);
+        interaction.hovered = hit.node;
+    }
+    // A drag keeps going to the node it started on; cursor and tooltip stay.
+    if (interaction.pressed) {
+        element_event(interaction.pressed, e);
+        return;
+    }
+    interaction.target = interaction.hovered;
+    g_app.desired_cursor = cursor_for(interaction.hovered);
+    if (interaction.hovered) element_event(interaction.hovered, e);
+}
+
+static bool any_button_held(void) {
+    return input_held(INPUT_LEFT_BUTTON) || input_held(INPUT_MIDDLE_BUTTON) || input_held(INPUT_RIGHT_BUTTON);
+}
+
+static void button_pressed(const InputEvent *e) {
+    if (interaction.pressed) {
+        element_event(interaction.pressed, e);
+        return;
+    }
+    if (!interaction.target) interaction.target = interaction.hovered;
+    if (!interaction.target) return;
+    // The click that brings the window to the front must not paint.
+    if (!g_app.window_focused && interaction.target == ui_find(ElementId::CANVAS)) return;
+    interaction.pressed = interaction.target;
+    mark_dirty_unless_passive(interaction.pressed);
+    element_event(interaction.pressed, e);
+}
+
+static void button_released(const InputEvent *e) {
+    if (interaction.target) element_event(interaction.target, e);
+    if (!interaction.pressed || any_button_held()) return;
+    if (interaction.hovered != interaction.pressed) {
+        mark_dirty_unless_passive(interaction.hovered);
+        interaction.target = interaction.hovered;
+        g_app.desired_cursor = cursor_for(interaction.hovered);
+    }
+    mark_dirty_unless_passive(interaction.pressed);
+    interaction.pressed = 0;
+}
+
+static void window_resized(WindowRecord *window) {
+    relayout(window);
+    // Repainted at once, so that the window never shows a stale frame while resizing.
+    reset_dirty_to_full(window->client_width, window->client_height);
+    repaint(window);
+}
+
+void handle_input_event(InputEvent *e) {
+    debug_print_event(e);
+    if (interaction.file_dialog_open) return;
+    record_input(e, platform_microseconds());
+    WindowRecord *window = e->window;
+    if (layout_needed) relayout(window);
+    switch (e->type) {
+    case EVENT_POINTER_MOVED: pointer_moved(e); break;
+    case EVENT_BUTTON:
+        if (e->button.state == KEY_RELEASED) button_released(e);
+        else button_pressed(e);
+        break;
+    case EVENT_WHEEL:
+        if (interaction.target) element_event(interaction.target, e);
+        break;
+    case EVENT_WINDOW_RESIZED: window_resized(window); break;
+    case EVENT_FOCUS:
+        if (e->focus.gained) reset_dirty_to_full(window->client_width, window->client_height);
+        else if (interaction.focused_field) {
+            mark_node_dirty(interaction.focused_field);
+            interaction.focused_field = 0;
+        }
+        break;
+    case EVENT_WINDOW_CLOSED: g_app.running = false; break;
+    default: break;
+    }
+}

@@ -1,0 +1,8 @@
+// The single event callback: every input event of the window arrives here.
+#pragma once
+#include "platform/platform.h"
+
+void handle_input_event(InputEvent *event);
+
+// One line per event on standard output while PELLIMO_DEBUG contains "events".
+void debug_print_event(const InputEvent *event);

@@ -1,0 +1,5 @@
+// Once per turn: clip and merge the dirty rectangles, redraw and present them.
+#pragma once
+#include "platform/platform.h"
+
+void repaint(WindowRecord *window);

@@ -1,0 +1,101 @@
+// The canvas: the one picture being edited and the records that shadow it
+// (committed copy, pending change box, selection mask, flags, undo history).
+// Every tool and operation of the paint core reads and writes this record.
+#pragma once
+#include "foundation/image.h"
+#include "foundation/memory.h"
+#include "foundation/types.h"
+
+// The canvas as of the last undo commit. Its size can differ from the
+// canvas while a resize is being recorded.
+struct CommittedCopy {
+    i64 width, height;
+    u32 *pixels;
+    u64 capacity;  // bytes, a power of two; never shrinks
+};
+
+// Bounds of canvas pixels changed since the last commit, inclusive.
+struct ChangeBox {
+    i64 min_x, min_y, max_x, max_y;
+};
+
+struct UndoRecord {
+    u8 flags;  // UNDO_CONTINUED_ABOVE, UNDO_CONTINUES_BELOW
+    u8 kind;   // UNDO_PIXELS or UNDO_RESIZE
+    i64 a, b, c, d;  // pixels: x, y, w, h; resize: top, bottom, left, right margins
+    u32 *pixels;     // pixels: w * h values from the committed copy; resize: null
+};
+
+struct UndoHistory {
+    DynArray records;  // UndoRecord, newest last; created on the first push
+    u64 byte_total;    // pixel bytes held by all records
+    u64 budget;        // oldest groups are dropped once byte_total passes this
+};
+
+enum : u8 { CANVAS_TRANSPARENT = 1u << 0 };
+
+struct CanvasState {
+    Image image;
+    u8 flags;  // CANVAS_TRANSPARENT: decides what erasing and vacated areas become
+    CommittedCopy committed;
+    ChangeBox pending;
+    u8 *mask;  // one byte per canvas pixel, 1 = selected
+    u64 mask_capacity;
+    u8 modified;  // changes not yet saved
+    UndoHistory history;
+};
+
+enum CanvasResult : i32 { CANVAS_OK = 0, CANVAS_NO_MEMORY = 1, CANVAS_BAD_SIZE = 2 };
+
+static const u64 UNDO_DEFAULT_BUDGET = (u64)1 << 31;
+
+constexpr ChangeBox empty_change_box(void) { return ChangeBox{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN}; }
+constexpr CanvasState canvas_state_initial(void) {
+    CanvasState c{};
+    c.pending = empty_change_box();
+    c.history.budget = UNDO_DEFAULT_BUDGET;
+    return c;
+}
+
+// The program's one canvas.
+extern CanvasState g_canvas;
+
+static inline u32 *canvas_pixels(const CanvasState *canvas) { return (u32 *)canvas->image.pixels; }
+bool change_box_is_empty(const ChangeBox *box);
+void change_box_include(ChangeBox *box, i64 x0, i64 y0, i64 x1, i64 y1);
+
+// width * height * 4 in bytes, false when a side is not positive or the
+// product does not fit in 62 bits.
+bool canvas_byte_size(i64 width, i64 height, u64 *bytes);
+
+// Grow the committed copy and the mask so a width x height canvas fits.
+// Either both succeed or neither buffer changes. A reallocated mask is zeroed.
+i32 canvas_reserve_shadows(CanvasState *canvas, i64 width, i64 height);
+// Grow the canvas pixel buffer by doubling its capacity until bytes fit;
+// the pixels are kept. On failure nothing changes.
+i32 canvas_reserve_pixels(CanvasState *canvas, u64 bytes);
+// Mask buffer sized to the current canvas (zeroed only when reallocated).
+i32 canvas_resize_mask(CanvasState *canvas);
+// The committed copy takes the canvas size and all its pixels.
+i32 committed_copy_sync(CanvasState *canvas);
+
+// Recompute the transparency flag from every pixel; a pixel below alpha 255
+// also sets both image flag bits.
+void canvas_scan_transparency(CanvasState *canvas);
+
+// Make image the canvas (its buffer changes owner): the shadows are grown
+// first, so on failure the canvas and the image are both untouched.
+// The transparency flag is recomputed. Run canvas_replaced afterwards.
+i32 canvas_adopt_image(CanvasState *canvas, Image *image);
+// A new canvas of width x height filled with fill; transparent when the
+// fill's alpha is not 255. On failure the old canvas stays.
+i32 canvas_create_blank(CanvasState *canvas, i64 width, i64 height, u32 fill);
+
+// Shadow records in line with a new canvas: committed copy, mask, the undo
+// history emptied and the modified flag cleared. Returns whether the
+// modified flag was set (the caller then hides NOT_SAVED_WARNING).
+// The view, layout, read-outs and state file are the caller's.
+i32 canvas_replaced(CanvasState *canvas, bool *was_modified);
+
+// Returns whether the flag changed, so the caller updates NOT_SAVED_WARNING.
+bool canvas_set_modified(CanvasState *canvas, bool modified);

@@ -1,0 +1,95 @@
+// The three stroke tools (brush, air brush, eraser): the stroke state
+// machine, line joining, the stamps and the paint blend.
+#pragma once
+#include "canvas.h"
+#include "platform/platform.h"
+#include "view.h"
+
+// Tool numbers of the stroke tools (element id minus 37).
+enum : u8 { STROKE_TOOL_BRUSH = 1, STROKE_TOOL_AIR_BRUSH = 2, STROKE_TOOL_ERASER = 3 };
+
+// Persisted by the state file; the initial values are in stroke_settings_initial.
+struct StrokeSettings {
+    i32 brush_size;
+    i32 air_brush_size;
+    i32 air_brush_density;
+    i32 eraser_size;
+    u8 replace_alpha;  // bit 0
+};
+
+constexpr StrokeSettings stroke_settings_initial(void) { return StrokeSettings{1, 17, 2, 3, 1}; }
+
+// The air brush generator's seed. It is kept for the whole run, never reseeded.
+static const u32 AIR_BRUSH_SEED = 12346789;
+
+struct StrokeState {
+    u8 active;
+    u8 right_button;  // the eraser replaces colours on a right-button stroke
+    u32 colour;       // the pixel painted, fixed at the press
+    i64 last_end_x, last_end_y;  // pointer canvas position at the last release
+    Rect preview;     // the stamp square under the pointer, canvas pixels
+    u32 random_state;
+};
+
+constexpr StrokeState stroke_state_initial(void) {
+    StrokeState s{};
+    s.random_state = AIR_BRUSH_SEED;
+    return s;
+}
+
+// What a stroke event needs from the rest of the program.
+struct StrokeContext {
+    u8 tool;  // STROKE_TOOL_*
+    const StrokeSettings *settings;
+    u32 colour1, colour2;  // color_to_pixel of the working colours
+    bool shift, alt;       // held keys
+    i64 previous_x, previous_y;  // pointer canvas position after the previous canvas event
+    Rect canvas_node;      // window pixels
+};
+
+// Everything one stamp reads.
+struct StampContext {
+    CanvasState *canvas;
+    i32 size, radius;
+    u32 colour;
+    u32 colour1, colour2;
+    bool replace_alpha, right_button, alt;
+    i32 density;
+    u32 *random_state;
+};
+
+enum : u32 {
+    STROKE_BECAME_MODIFIED = 1u << 0,  // the caller shows NOT_SAVED_WARNING
+    STROKE_COMMITTED = 1u << 1,
+    STROKE_REPAINT = 1u << 2,          // canvas rectangles went to the dirty list
+};
+
+// A pointer move or a button event of the canvas while a stroke tool is current.
+u32 stroke_event(CanvasState *canvas, ViewState *view, StrokeState *stroke, const StrokeContext *context,
+                 const InputEvent *event);
+
+// Applies the tool's stamp centred on canvas pixel (x, y).
+void stamp(u8 tool, const StampContext *context, i64 x, i64 y);
+
+// Integer Bresenham from (x0, y0) to (x1, y1), both ends included.
+struct LineWalk {
+    i64 x, y, x1, y1;
+    i64 dx, dy, sx, sy, err;
+    bool done;
+};
+LineWalk line_begin(i64 x0, i64 y0, i64 x1, i64 y1);
+bool line_next(LineWalk *walk, i64 *x, i64 *y);  // false once the end was emitted
+
+// The compositing rule of the painting tools and the fill.
+u32 paint_blend(u32 pixel, u32 colour);
+
+// The generator's next value below n (0 when n is 0).
+u32 air_brush_random(u32 *state, u32 n);
+
+// The stamp square clipped to the canvas, after it was added to the pending
+// change box; false when it lies wholly off the canvas.
+bool stamp_box(const StampContext *context, i64 x, i64 y, Rect *clipped);
+
+void brush_stamp(const StampContext *context, i64 x, i64 y);
+void air_brush_stamp(const StampContext *context, i64 x, i64 y);
+void eraser_stamp(const StampContext *context, i64 x, i64 y);

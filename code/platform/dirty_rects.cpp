@@ -1,0 +1,79 @@
+// The dirty-rectangle list and the clip and merge rules the repaint applies to it.
+#include "dirty_rects.h"
+
+static DynArray g_dirty;
+
+DynArray *dirty_list(void) {
+    if (!g_dirty.data) dynarray_create(&g_dirty, sizeof(DirtyRect), 32);
+    return &g_dirty;
+}
+
+void mark_rect_dirty(i64 x, i64 y, i64 w, i64 h) {
+    DirtyRect r = {x, y, w, h};
+    dynarray_push(dirty_list(), sizeof(DirtyRect), &r);
+}
+
+void reset_dirty_to_full(i64 client_width, i64 client_height) {
+    DynArray *list = dirty_list();
+    list->length = 0;
+    mark_rect_dirty(0, 0, client_width, client_height);
+}
+
+void clip_dirty_rects(DynArray *list, i64 client_width, i64 client_height) {
+    for (i64 i = 0; i < list->length; i++) {
+        DirtyRect *r = dynarray_at<DirtyRect>(list, i);
+        i64 x = r->x > 0 ? r->x : 0;
+        i64 y = r->y > 0 ? r->y : 0;
+        i64 right = r->x + r->w < client_width ? r->x + r->w : client_width;
+        i64 bottom = r->y + r->h < client_height ? r->y + r->h : client_height;
+        *r = {x, y, right - x, bottom - y};
+        if (r->w <= 0 || r->h <= 0) r->w = r->h = 0;
+    }
+}
+
+// Touching edges do not count: only a positive-area intersection overlaps.
+static bool overlaps(const DirtyRect &a, const DirtyRect &b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h && a.w > 0 &&
+           a.h > 0 && b.w > 0 && b.h > 0;
+}
+
+static DirtyRect bounding_box(const DirtyRect &a, const DirtyRect &b) {
+    i64 x = a.x < b.x ? a.x : b.x;
+    i64 y = a.y < b.y ? a.y : b.y;
+    i64 right = a.x + a.w > b.x + b.w ? a.x + a.w : b.x + b.w;
+    i64 bottom = a.y + a.h > b.y + b.h ? a.y + a.h : b.y + b.h;
+    return {x, y, right - x, bottom - y};
+}
+
+// Joining two rectangles is worth it while the union costs at most four times
+// their combined area; below about 150 x 150 pixels it always is.
+static bool try_merge(DirtyRect *base, const DirtyRect &other) {
+    if (!overlaps(*base, other)) return false;
+    DirtyRect u = bounding_box(*base, other);
+    if (u.w <= 0 || u.h <= 0) {
+        *base = {u.x, u.y, 0, 0};
+        return true;
+    }
+    i64 areas = base->w * base->h + other.w * other.h;
+    i64 limit = 4 * areas > 22499 ? 4 * areas : 22499;
+    if (u.w * u.h > limit) return false;
+    *base = u;
+    return true;
+}
+
+void merge_dirty_rects(DynArray *list) {
+    i64 i = 0;
+    while (i + 1 < list->length) {
+        DirtyRect *rects = dynarray_at<DirtyRect>(list, 0);
+        bool merged = false;
+        for (i64 k = i + 1; k < list->length; k++) {
+            if (!try_merge(&rects[i], rects[k])) continue;
+            rects[k] = rects[list->length - 1];  // order is not kept
+            list->length--;
+            merged = true;
+            break;
+        }
+        // The first rectangle is not reconsidered as a base after a merge.
+        i = merged ? 1 : i + 1;
+    }
+}

@@ -1,0 +1,197 @@
+// Whole-file reads and writes, existence, deletion and directory listing.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+#include "platform/platform.h"
+
+enum { FILE_PAD = 32 };  // zero bytes before the data and at least this many after it
+
+// Paths arrive as spans; the system wants NUL-terminated names. A path that does
+// not fit, is empty or holds a NUL byte yields false, and the caller fails as on
+// a missing file.
+static bool copy_path(Span path, char (&out)[PATH_MAX_BYTES]) {
+    if (!path.pointer || path.length <= 0 || path.length >= PATH_MAX_BYTES) return false;
+    if (memchr(path.pointer, 0, (size_t)path.length)) return false;
+    memcpy(out, path.pointer, (size_t)path.length);
+    out[path.length] = 0;
+    return true;
+}
+
+static int open_retrying(const char *name, int flags, mode_t mode = 0) {
+    int fd;
+    do fd = open(name, flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+static bool read_all(int fd, u8 *out, u64 size) {
+    while (size > 0) {
+        ssize_t n = read(fd, out, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;  // an error, or the file shrank under us
+        out += n;
+        size -= (u64)n;
+    }
+    return true;
+}
+
+static bool write_all(int fd, const u8 *bytes, u64 size) {
+    while (size > 0) {
+        ssize_t n = write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= (u64)n;
+    }
+    return true;
+}
+
+FileBuffer platform_read_file(Span path) {
+    char name[PATH_MAX_BYTES];
+    if (!copy_path(path, name)) return FileBuffer{0, nullptr};
+    // Non-blocking so that opening a FIFO cannot hang; it is refused below.
+    int fd = open_retrying(name, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return FileBuffer{0, nullptr};
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 || info.st_size > FILE_MAX_BYTES) {
+        close(fd);
+        return FileBuffer{0, nullptr};
+    }
+    u64 size = (u64)info.st_size;
+    u64 block = FILE_PAD + ((size + FILE_PAD - 1) / FILE_PAD * FILE_PAD) + FILE_PAD;
+    u8 *start = (u8 *)mem_alloc_zeroed(block);
+    if (!start) {
+        close(fd);
+        return FileBuffer{0, nullptr};
+    }
+    bool ok = read_all(fd, start + FILE_PAD, size);
+    close(fd);
+    if (!ok) {
+        mem_free(start);
+        return FileBuffer{0, nullptr};
+    }
+    return FileBuffer{(i64)size, start + FILE_PAD};
+}
+
+void file_buffer_free(FileBuffer *buffer) {
+    if (buffer->data) mem_free(buffer->data - FILE_PAD);
+    *buffer = FileBuffer{0, nullptr};
+}
+
+bool platform_file_exists(Span path) {
+    char name[PATH_MAX_BYTES];
+    if (!copy_path(path, name)) return false;
+    int fd = open_retrying(name, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info;
+    bool file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    close(fd);
+    return file;
+}
+
+// Writes into a new file beside the target and renames it over the target, so
+// readers see the old or the new contents and a failure leaves the old file.
+static i32 replace_file(const char *name, u32 size, const void *bytes) {
+    struct stat old;
+    bool had_old = stat(name, &old) == 0;
+    if (had_old && S_ISDIR(old.st_mode)) return 1;
+    static u32 counter;
+    char temporary[PATH_MAX_BYTES];
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; attempt++) {
+        int n = snprintf(temporary, sizeof temporary, "%s.%ld-%u.tmp", name, (long)getpid(), counter++);
+        if (n < 0 || n >= (int)sizeof temporary) return 1;
+        fd = open_retrying(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 && errno != EEXIST) return 1;
+    }
+    if (fd < 0) return 1;
+    // A replaced file keeps its permissions.
+    if (had_old && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+    bool ok = write_all(fd, (const u8 *)bytes, size) && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (ok && rename(temporary, name) != 0) ok = false;
+    if (!ok) {
+        unlink(temporary);
+        return 3;
+    }
+    // Make the rename itself durable; the new contents are already safe.
+    char directory[PATH_MAX_BYTES];
+    memcpy(directory, name, strlen(name) + 1);
+    char *slash = strrchr(directory, '/');
+    if (slash) slash[1] = 0;
+    int dir_fd = open_retrying(slash ? directory : ".", O_RDONLY | O_DIRECTORY);
+    if (dir_fd >= 0) {
+        fsync(dir_fd);
+        close(dir_fd);
+    }
+    return 0;
+}
+
+i32 platform_write_file(Span path, u32 size, const void *bytes, bool replace) {
+    char name[PATH_MAX_BYTES];
+    if (!copy_path(path, name) || (size && !bytes)) return 1;
+    if (replace) return replace_file(name, size, bytes);
+    // Overwrites from the start without truncating: a shorter content leaves
+    // the old tail in place.
+    int fd = open_retrying(name, O_WRONLY | O_CREAT, 0666);
+    if (fd < 0) return 1;
+    bool ok = write_all(fd, (const u8 *)bytes, size);
+    if (close(fd) != 0) ok = false;
+    return ok ? 0 : 3;
+}
+
+void platform_delete_file(Span path) {
+    char name[PATH_MAX_BYTES];
+    if (copy_path(path, name)) unlink(name);
+}
+
+static DirDateTime date_time_utc(const timespec &when) {
+    DirDateTime record = {};
+    tm parts;
+    time_t seconds = when.tv_sec;
+    if (!gmtime_r(&seconds, &parts)) return record;
+    record.weekday = (u8)(parts.tm_wday == 0 ? 7 : parts.tm_wday);  // Monday is 1
+    record.year = (u16)(parts.tm_year + 1900);
+    record.month = (u8)(parts.tm_mon + 1);
+    record.day = (u8)parts.tm_mday;
+    record.hour = (u8)parts.tm_hour;
+    record.minute = (u8)parts.tm_min;
+    record.second = (u8)(parts.tm_sec > 59 ? 59 : parts.tm_sec);
+    record.microseconds = (u32)(when.tv_nsec / 1000);
+    return record;
+}
+
+void platform_walk_directory(Span directory, DirWalkCallback callback, void *user) {
+    // The callback sees the directory with exactly one trailing '/', ready to be
+    // joined with the entry name; an empty path means the root.
+    char path[PATH_MAX_BYTES];
+    i64 length = directory.pointer && directory.length > 0 ? directory.length : 0;
+    while (length > 0 && directory.pointer[length - 1] == '/') length--;
+    if (length + 1 >= PATH_MAX_BYTES) return;
+    if (length && memchr(directory.pointer, 0, (size_t)length)) return;
+    if (length) memcpy(path, directory.pointer, (size_t)length);
+    path[length++] = '/';
+    path[length] = 0;
+
+    DIR *listing = opendir(path);
+    if (!listing) return;
+    int dir_fd = dirfd(listing);
+    for (dirent *entry; (entry = readdir(listing));) {
+        const char *name = entry->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        // Links are followed, as opening the entry would; a dangling link is
+        // still listed, as itself.
+        struct stat info;
+        if (fstatat(dir_fd, name, &info, 0) != 0 && fstatat(dir_fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        bool is_directory = S_ISDIR(info.st_mode);
+        DirDateTime modified = date_time_utc(info.st_mtim);
+        i64 size = is_directory ? 0 : (i64)info.st_size;
+        if (!callback(user, Span{length, path}, span_from_cstr(name), size, &modified, is_directory)) break;
+    }
+    closedir(listing);
+}

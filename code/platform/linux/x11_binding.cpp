@@ -1,0 +1,113 @@
+// Start-up of the X11 platform: the window-system libraries are opened by name
+// and every function Pellimo calls is looked up into one table, so the program
+// has no link-time dependency on X11 and runs (to a clear message) without it.
+#include <dlfcn.h>
+#include <string.h>
+
+#include "foundation/log.h"
+#include "x11_internal.h"
+
+X11Slots x11;
+X11State x11_state;
+
+namespace {
+
+struct SlotEntry {
+    X11Library library;
+    X11SlotKind kind;
+    const char *name;
+    void **slot;
+};
+
+const SlotEntry slot_entries[] = {
+#define X11_SLOT_ENTRY(lib, kind, name) {lib, kind, #name, (void **)&x11.name},
+    X11_FUNCTIONS(X11_SLOT_ENTRY)
+#undef X11_SLOT_ENTRY
+};
+
+const char *const library_names[LIB_COUNT] = {
+    "libX11.so.6", "libXext.so.6", "libXrandr.so.2", "libXcursor.so.1"};
+
+void write_line(const char *text) { platform_write_stdout(text, (i64)strlen(text)); }
+
+// Xlib's own handler ends the process on any protocol error; a paint program must
+// survive a stale window id or a refused request, so errors are only logged.
+int log_x_error(Display *display, XErrorEvent *error) {
+    char text[128] = "";
+    if (x11.XGetErrorText) x11.XGetErrorText(display, error->error_code, text, sizeof text);
+    log_message("X error %u (%s), request %u.%u\n", (unsigned)error->error_code, text,
+                (unsigned)error->request_code, (unsigned)error->minor_code);
+    return 0;
+}
+
+// Returns false when a function the window cannot do without is missing.
+bool bind_slots(void) {
+    void *libraries[LIB_COUNT] = {};
+    for (int i = 0; i < LIB_COUNT; i++) libraries[i] = dlopen(library_names[i], RTLD_NOW | RTLD_LOCAL);
+    if (!libraries[LIB_X11]) {
+        write_line("Pellimo cannot run: the X11 library libX11.so.6 is missing.\n");
+        return false;
+    }
+    bool complete = true;
+    for (const SlotEntry &entry : slot_entries) {
+        void *library = libraries[entry.library];
+        *entry.slot = library ? dlsym(library, entry.name) : nullptr;
+        // A whole missing library leaves its slots empty without a message.
+        if (*entry.slot || !library || entry.kind == X11_QUIET) continue;
+        log_message("Failed to load function [%s]\n", entry.name);
+        if (entry.kind == X11_CORE) complete = false;
+    }
+    if (!complete) write_line("Pellimo cannot run: libX11.so.6 lacks functions it needs.\n");
+    return complete;
+}
+
+void intern_atoms(void) {
+    Display *d = x11_state.display;
+    X11Atoms &a = x11_state.atoms;
+    a.wm_protocols = x11.XInternAtom(d, "WM_PROTOCOLS", False);
+    a.wm_delete_window = x11.XInternAtom(d, "WM_DELETE_WINDOW", False);
+    a.net_wm_ping = x11.XInternAtom(d, "_NET_WM_PING", False);
+    a.net_wm_name = x11.XInternAtom(d, "_NET_WM_NAME", False);
+    a.utf8_string = x11.XInternAtom(d, "UTF8_STRING", False);
+    a.net_wm_pid = x11.XInternAtom(d, "_NET_WM_PID", False);
+    a.xdnd_aware = x11.XInternAtom(d, "XdndAware", False);
+    a.net_wm_state = x11.XInternAtom(d, "_NET_WM_STATE", False);
+    a.net_wm_state_above = x11.XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
+    a.net_wm_state_maximized_vert = x11.XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    a.net_wm_state_maximized_horz = x11.XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    a.net_wm_state_hidden = x11.XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
+    a.net_workarea = x11.XInternAtom(d, "_NET_WORKAREA", False);
+    a.net_current_desktop = x11.XInternAtom(d, "_NET_CURRENT_DESKTOP", False);
+    a.net_frame_extents = x11.XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    a.resource_manager = x11.XInternAtom(d, "RESOURCE_MANAGER", False);
+    a.wm_client_machine = x11.XInternAtom(d, "WM_CLIENT_MACHINE", False);
+}
+
+}  // namespace
+
+bool platform_bind(void) {
+    memset(&x11, 0, sizeof x11);
+    memset(&x11_state, 0, sizeof x11_state);
+    x11_state.presenter.segment.shmid = -1;
+    if (!bind_slots()) return false;
+
+    Display *display = x11.XOpenDisplay(nullptr);
+    if (!display) {
+        const char *name = x11.XDisplayName ? x11.XDisplayName(nullptr) : "";
+        char line[512];
+        if (!name || !name[0])
+            format_text(line, sizeof line, "Pellimo cannot open an X display: DISPLAY is not set.\n");
+        else
+            format_text(line, sizeof line, "Pellimo cannot open the X display \"%s\"; is DISPLAY set?\n", name);
+        write_line(line);
+        return false;
+    }
+    x11.XSetErrorHandler(log_x_error);
+    x11_state.display = display;
+    x11_state.screen = DefaultScreen(display);
+    x11_state.root = RootWindow(display, x11_state.screen);
+    x11_state.visual = DefaultVisual(display, x11_state.screen);
+    x11_state.depth = DefaultDepth(display, x11_state.screen);
+    intern_atoms();
+    return true;
+}

@@ -1,0 +1,154 @@
+// Shared state of the X11 platform files: the table of function slots filled by
+// name at start-up, and the one display, window and presentation state.
+// Only code/platform/linux/x11_*.cpp include this; nothing links libX11.
+#pragma once
+#include "platform/platform.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
+
+// How a missing function is treated. CORE: the window cannot work without it, so
+// binding fails and callers may use the slot unchecked. REPORTED: logged once,
+// callers test the slot and fall back. QUIET: optional, looked up silently.
+enum X11SlotKind : u8 { X11_CORE, X11_REPORTED, X11_QUIET };
+enum X11Library : u8 { LIB_X11, LIB_XEXT, LIB_XRANDR, LIB_XCURSOR, LIB_COUNT };
+
+#define X11_FUNCTIONS(F)                                \
+    F(LIB_X11, X11_CORE, XOpenDisplay)                  \
+    F(LIB_X11, X11_CORE, XCreateWindow)                 \
+    F(LIB_X11, X11_CORE, XDestroyWindow)                \
+    F(LIB_X11, X11_CORE, XMapWindow)                    \
+    F(LIB_X11, X11_CORE, XInternAtom)                   \
+    F(LIB_X11, X11_CORE, XChangeProperty)               \
+    F(LIB_X11, X11_CORE, XGetWindowProperty)            \
+    F(LIB_X11, X11_CORE, XFree)                         \
+    F(LIB_X11, X11_CORE, XSetWMProtocols)               \
+    F(LIB_X11, X11_CORE, XSendEvent)                    \
+    F(LIB_X11, X11_CORE, XFlush)                        \
+    F(LIB_X11, X11_CORE, XSync)                         \
+    F(LIB_X11, X11_CORE, XPending)                      \
+    F(LIB_X11, X11_CORE, XNextEvent)                    \
+    F(LIB_X11, X11_CORE, XCreateImage)                  \
+    F(LIB_X11, X11_CORE, XPutImage)                     \
+    F(LIB_X11, X11_CORE, XCreateGC)                     \
+    F(LIB_X11, X11_CORE, XSetErrorHandler)              \
+    F(LIB_X11, X11_CORE, XTranslateCoordinates)         \
+    F(LIB_X11, X11_CORE, XLookupKeysym)                 \
+    F(LIB_X11, X11_CORE, XLookupString)                 \
+    F(LIB_X11, X11_REPORTED, XDisplayName)              \
+    F(LIB_X11, X11_REPORTED, XDeleteProperty)           \
+    F(LIB_X11, X11_REPORTED, XCheckIfEvent)             \
+    F(LIB_X11, X11_REPORTED, XPeekEvent)                \
+    F(LIB_X11, X11_REPORTED, XEventsQueued)             \
+    F(LIB_X11, X11_REPORTED, XFilterEvent)              \
+    F(LIB_X11, X11_REPORTED, XRefreshKeyboardMapping)   \
+    F(LIB_X11, X11_REPORTED, XkbSetDetectableAutoRepeat) \
+    F(LIB_X11, X11_REPORTED, XSupportsLocale)           \
+    F(LIB_X11, X11_REPORTED, XSetLocaleModifiers)       \
+    F(LIB_X11, X11_REPORTED, XOpenIM)                   \
+    F(LIB_X11, X11_REPORTED, XCreateIC)                 \
+    F(LIB_X11, X11_REPORTED, XSetICFocus)               \
+    F(LIB_X11, X11_REPORTED, XUnsetICFocus)             \
+    F(LIB_X11, X11_REPORTED, Xutf8LookupString)         \
+    F(LIB_X11, X11_REPORTED, XSetWMNormalHints)         \
+    F(LIB_X11, X11_REPORTED, XCreateFontCursor)         \
+    F(LIB_X11, X11_REPORTED, XCreateBitmapFromData)     \
+    F(LIB_X11, X11_REPORTED, XCreatePixmapCursor)       \
+    F(LIB_X11, X11_REPORTED, XFreePixmap)               \
+    F(LIB_X11, X11_REPORTED, XCreatePixmap)             \
+    F(LIB_X11, X11_REPORTED, XGetImage)                 \
+    F(LIB_X11, X11_REPORTED, XDefineCursor)             \
+    F(LIB_X11, X11_REPORTED, XGetErrorText)             \
+    F(LIB_XEXT, X11_REPORTED, XShmQueryExtension)       \
+    F(LIB_XEXT, X11_REPORTED, XShmGetEventBase)         \
+    F(LIB_XEXT, X11_REPORTED, XShmCreateImage)          \
+    F(LIB_XEXT, X11_REPORTED, XShmAttach)               \
+    F(LIB_XEXT, X11_REPORTED, XShmDetach)               \
+    F(LIB_XEXT, X11_REPORTED, XShmPutImage)             \
+    F(LIB_XRANDR, X11_QUIET, XRRQueryExtension)         \
+    F(LIB_XRANDR, X11_QUIET, XRRGetMonitors)            \
+    F(LIB_XRANDR, X11_QUIET, XRRFreeMonitors)           \
+    F(LIB_XCURSOR, X11_QUIET, XcursorLibraryLoadCursor)
+
+struct X11Slots {
+#define X11_SLOT_FIELD(lib, kind, name) decltype(&::name) name;
+    X11_FUNCTIONS(X11_SLOT_FIELD)
+#undef X11_SLOT_FIELD
+};
+
+// Atoms interned once after the display opens.
+struct X11Atoms {
+    Atom wm_protocols, wm_delete_window, net_wm_ping, net_wm_name, utf8_string;
+    Atom net_wm_pid, xdnd_aware, net_wm_state, net_wm_state_above;
+    Atom net_wm_state_maximized_vert, net_wm_state_maximized_horz, net_wm_state_hidden;
+    Atom net_workarea, net_current_desktop, net_frame_extents, resource_manager;
+    Atom wm_client_machine;
+};
+
+// Presentation state: the window's pixels reach the server either through a
+// shared-memory image or, when that is refused, through XPutImage.
+struct X11Presenter {
+    GC gc;
+    bool shm_tried, shm_usable;
+    int shm_completion_type;
+    XShmSegmentInfo segment;  // shmid -1 when none
+    bool segment_attached;    // the server has attached it too
+    u64 segment_bytes;
+    XImage *shm_image;        // header over the segment, sized like the back buffer
+    XImage *plain_image;      // header over the back buffer's own pixels
+};
+
+struct X11State {
+    Display *display;
+    int screen;
+    Window root;
+    Visual *visual;
+    int depth;
+    X11Atoms atoms;
+
+    WindowRecord *window;  // the one window; null before creation and after close
+    Window xwindow;
+    XIM input_method;
+    XIC input_context;
+    X11Presenter presenter;
+
+    EventCallback callback;
+    bool detectable_repeat;
+    u8 keys_down[256];           // by keycode: a press of a key already down is a repeat
+    u32 last_press_time[3];      // double-click memory per button (left, middle, right)
+    i32 last_press_x[3], last_press_y[3];
+
+    Cursor cursors[CURSOR_SLOT_COUNT];
+    bool cursors_loaded;
+};
+
+extern X11Slots x11;
+extern X11State x11_state;
+
+// x11_window.cpp
+void x11_refresh_rectangles(WindowRecord *window);
+void x11_update_dpi(WindowRecord *window);
+
+// x11_present.cpp
+void x11_presenter_init(void);
+void x11_presenter_release(void);
+bool x11_is_presenter_event(const XEvent *event);
+
+// x11_keymap.cpp
+u16 x11_virtual_key(XKeyEvent *event);
+// Decodes UTF-8 into UTF-16 code units, writing at most capacity of them; a
+// malformed sequence is skipped and reported through malformed. Returns the
+// number of units the whole text needs.
+i64 x11_utf8_to_utf16(const char *text, i64 length, u16 *out, i64 capacity, bool *malformed);
+
+// x11_events.cpp
+void x11_send_event(InputEvent *event);
+void x11_close_window(void);
+
+// x11_cursors.cpp
+void x11_cursors_release(void);

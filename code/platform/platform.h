@@ -1,0 +1,176 @@
+// The one interface between Pellimo and the system. Everything above it is
+// plain C++ over plain records; each system implements it in its own folder
+// (linux/ now), and the tests have a platform of their own with no window system.
+#pragma once
+#include "../foundation/memory.h"
+
+// ---------------------------------------------------------------- start-up
+// Binds the system services by name; false when the window system cannot be
+// used at all (no display, no X libraries), with one line on standard output.
+bool platform_bind(void);
+
+// ---------------------------------------------------------------- memory, time, output
+u64 platform_page_size(void);
+u64 platform_physical_memory_kb(void);
+void *platform_reserve(u64 size);               // address range, not yet usable; null on failure
+bool platform_commit(void *address, u64 size);  // make the first size bytes readable and writable
+i64 platform_microseconds(void);                // monotonic
+void platform_write_stdout(const void *bytes, i64 count);  // failures are ignored
+
+// ---------------------------------------------------------------- back buffer and window
+struct BackBuffer {
+    i64 width, height;
+    u32 *pixels;     // 0xAARRGGBB, rows top to bottom, stride = width
+    i64 capacity;    // bytes; a power of two not below width * height * 4
+    i64 reserved;
+};
+
+enum WindowFlag : u32 {
+    WINDOW_ALIVE = 1u << 0,
+    WINDOW_FOCUSED = 1u << 1,
+    WINDOW_MINIMIZED = 1u << 2,
+    WINDOW_MAXIMIZED = 1u << 3,
+    WINDOW_HAS_BACK_BUFFER = 1u << 5,
+    WINDOW_ALWAYS_ON_TOP = 0x800,
+    WINDOW_SNAP_TO_EDGES = 0x10000,
+    WINDOW_POINTER_INSIDE = 0x20000,
+};
+
+struct WindowRecord {
+    i64 client_x, client_y;
+    i64 client_width, client_height;
+    i64 window_x, window_y, window_width, window_height;
+    i32 dpi_percent;
+    f32 scale;
+    u32 flags;
+    BackBuffer back_buffer;
+    void *native;          // owned by the platform implementation
+    void *device_context;
+    u32 style, extended_style;
+    i32 move_origin[4];
+};
+
+// Client rectangle wished for at creation; x or y of INT32_MIN or INT32_MAX centres
+// the window on the primary monitor.
+struct WindowWish {
+    i64 x, y, width, height;
+    bool always_on_top;
+    bool snap_to_edges;
+};
+
+WindowRecord *platform_create_window(WindowWish wish, Span title);  // null on failure
+void platform_set_title(WindowRecord *window, Span title);
+void platform_set_always_on_top(WindowRecord *window, bool on);
+void platform_present_rect(WindowRecord *window, i64 x, i64 y, i64 w, i64 h);
+void platform_present_whole(WindowRecord *window);
+
+// Cursor slots 1-12: arrow, hand, wait, text beam, crosshair, not allowed, help,
+// move, resize W-E, N-S, NW-SE, NE-SW. Any other slot below 32 hides the pointer.
+enum { CURSOR_SLOT_COUNT = 32 };
+void platform_set_cursor(WindowRecord *window, u8 slot);
+
+// ---------------------------------------------------------------- input events
+enum InputEventType : u8 {
+    EVENT_POINTER_MOVED = 1,
+    EVENT_BUTTON = 2,
+    EVENT_WHEEL = 3,
+    EVENT_KEY = 4,
+    EVENT_CHARACTER = 5,
+    EVENT_WINDOW_MOVED = 6,
+    EVENT_WINDOW_RESIZED = 7,
+    EVENT_FOCUS = 9,
+    EVENT_FILES_DROPPED = 10,
+    EVENT_WINDOW_CLOSED = 11,
+    EVENT_DPI_CHANGED = 13,
+};
+
+enum { KEY_RELEASED = 1, KEY_PRESSED = 2, KEY_REPEATED = 3 };
+enum { BUTTON_LEFT = 260, BUTTON_MIDDLE = 261, BUTTON_RIGHT = 262 };
+enum { CROSSING_NONE = 0, CROSSING_ENTERED = 1, CROSSING_LEFT = 2 };
+
+struct InputEvent {
+    u8 type;
+    WindowRecord *window;
+    union {
+        struct { i64 x, y; u8 crossing; } pointer;                     // screen coordinates
+        struct { u8 state, modifiers; u16 button; i64 x, y; u8 double_click; } button;
+        struct { i64 x, y; i32 direction; } wheel;
+        struct { u8 state, modifiers; u16 key; } key;                   // virtual-key code
+        struct { u32 unit; } character;                                 // one UTF-16 code unit
+        struct { u8 gained; } focus;
+        struct { i64 x, y; const char *list; u32 count; } drop;         // client coordinates
+        struct { u32 previous_percent, new_percent; i64 x, y, w, h; } dpi;
+    };
+};
+
+typedef void (*EventCallback)(InputEvent *event);
+void platform_set_event_callback(EventCallback callback);
+
+void platform_wait_for_events(void);   // blocks until the window system has input
+void platform_dispatch_events(void);   // hands every queued event to the callback
+
+// ---------------------------------------------------------------- files and paths
+// Whole file contents; data is preceded by 32 zero bytes and followed by at
+// least 32, so it is always NUL-terminated. {0, null} on any failure.
+struct FileBuffer {
+    i64 size;
+    u8 *data;
+};
+
+enum { PATH_MAX_BYTES = 4096, FILE_MAX_BYTES = (1 << 30) + (1 << 20) };
+
+Span platform_executable_path(void);   // full UTF-8 path of the running program
+FileBuffer platform_read_file(Span path);
+void file_buffer_free(FileBuffer *buffer);
+bool platform_file_exists(Span path);
+// 0 ok, 1 cannot open or create, 3 write failed. Replacing writes a temporary file
+// beside the target and renames it over, so a failure never destroys the old file.
+i32 platform_write_file(Span path, u32 size, const void *bytes, bool replace);
+void platform_delete_file(Span path);
+
+struct DirDateTime {
+    u8 zero0, weekday;  // weekday 1 = Monday .. 7
+    u16 year, zero1;
+    u8 month, day;
+    u8 hour, minute, second, zero2;
+    u32 microseconds;
+};
+static_assert(sizeof(DirDateTime) == 16, "directory date-time record");
+
+// Called once per entry, "." and ".." excluded, until it returns false.
+typedef bool (*DirWalkCallback)(void *user, Span directory, Span name, i64 size,
+                                const DirDateTime *modified, bool is_directory);
+void platform_walk_directory(Span directory, DirWalkCallback callback, void *user);
+
+struct LoadedLibrary {
+    bool loaded;
+    void *handle;
+};
+LoadedLibrary platform_load_library(Span path);
+void *platform_library_symbol(void *handle, const char *name);
+
+// ---------------------------------------------------------------- clipboard
+// Formats are MIME names ("image/png", "image/bmp", "text/uri-list", "text/plain;charset=utf-8").
+struct ClipboardItem {
+    Span format;
+    Span bytes;
+};
+bool platform_clipboard_put(WindowRecord *window, const ClipboardItem *items, i64 count);
+bool platform_clipboard_has(WindowRecord *window, Span format);
+FileBuffer platform_clipboard_get(WindowRecord *window, Span format);  // empty when absent
+
+// ---------------------------------------------------------------- file dialogs
+struct DialogRequest {
+    bool save;
+    Span initial_directory;
+    Span initial_name;
+    const char *extensions;  // NUL-separated, ended by an empty string; may be null
+    i64 capacity;            // bytes for the chosen names
+    char *output;            // receives the path list: NUL after each path, one more at the end
+    i64 output_capacity;
+};
+enum { DIALOG_OK = 0, DIALOG_NO_MEMORY = 1, DIALOG_FAILED = 2 };
+i32 platform_file_dialog(WindowRecord *window, const DialogRequest *request);
+
+// ---------------------------------------------------------------- environment
+Span platform_environment(const char *name);  // empty when unset

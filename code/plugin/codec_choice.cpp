@@ -1,0 +1,79 @@
+// Which codec handles an extension: the same rule for decoders and encoders
+// and for every caller, so that opening, saving, the clipboard and the
+// interface images never disagree about the chosen plug-in.
+#include <cstring>
+#include "plugin_host.h"
+
+Span path_extension(Span path) {
+    if (!path.pointer || path.length <= 0) return Span{0, ""};
+    i64 end = path.length;
+    for (i64 i = end - 1; i >= 0; i--) {
+        char c = path.pointer[i];
+        if (c == '/') break;  // a dot in a directory name is not an extension
+        if (c == '.') return Span{end - i - 1, path.pointer + i + 1};
+    }
+    return Span{0, ""};
+}
+
+// Entries beyond what a byte can index are never considered.
+static u32 table_count(u64 count, const void *table) {
+    if (!table) return 0;
+    u32 low = (u32)count;
+    return low > (u32)PLUGIN_MAX_CODECS ? (u32)PLUGIN_MAX_CODECS : low;
+}
+
+static bool same_extension(Span wanted, u64 length, const char *bytes) {
+    if (wanted.length <= 0 || !bytes || length != (u64)wanted.length) return false;
+    return memcmp(wanted.pointer, bytes, (size_t)length) == 0;
+}
+
+// Case-sensitive match; the first candidate wins unless a later one has a
+// strictly greater priority, so equal priorities go to the earliest loaded.
+template <typename Entry, typename Table>
+static CodecRef choose(Span extension, Table table_of) {
+    CodecRef best = {0, 0};
+    i32 best_priority = 0;
+    const DynArray *list = plugin_list();
+    i64 n = list->data ? list->length : 0;
+    if (n > PLUGIN_MAX_COUNT + 1) n = PLUGIN_MAX_COUNT + 1;
+    for (i64 p = 1; p < n; p++) {
+        const PluginDescriptor *d = dynarray_at<PluginDescriptor>(list, p);
+        u32 count = 0;
+        const Entry *entries = table_of(d, &count);
+        for (u32 i = 0; i < count; i++) {
+            const Entry *e = &entries[i];
+            if (!same_extension(extension, e->extension_length, e->extension)) continue;
+            if (best.plugin == 0 || e->priority > best_priority) {
+                best = CodecRef{(u8)p, (u8)i};
+                best_priority = e->priority;
+            }
+        }
+    }
+    return best;
+}
+
+static const PluginDecoder *decoder_table(const PluginDescriptor *d, u32 *count) {
+    *count = table_count(d->decoder_count, d->decoders);
+    return d->decoders;
+}
+
+static const PluginEncoder *encoder_table(const PluginDescriptor *d, u32 *count) {
+    *count = table_count(d->encoder_count, d->encoders);
+    return d->encoders;
+}
+
+CodecRef find_decoder(Span extension) { return choose<PluginDecoder>(extension, decoder_table); }
+
+CodecRef find_encoder(Span extension) { return choose<PluginEncoder>(extension, encoder_table); }
+
+const PluginDecoder *decoder_at(CodecRef ref) {
+    const PluginDescriptor *d = ref.plugin ? plugin_at(ref.plugin) : nullptr;
+    if (!d || ref.index >= table_count(d->decoder_count, d->decoders)) return nullptr;
+    return &d->decoders[ref.index];
+}
+
+const PluginEncoder *encoder_at(CodecRef ref) {
+    const PluginDescriptor *d = ref.plugin ? plugin_at(ref.plugin) : nullptr;
+    if (!d || ref.index >= table_count(d->encoder_count, d->encoders)) return nullptr;
+    return &d->encoders[ref.index];
+}

@@ -1,0 +1,52 @@
+// Running a chosen codec on host images. Plug-ins see pixels as R, G, B, A
+// bytes while the host keeps B, G, R, A, so every crossing exchanges red and
+// blue here and nowhere else.
+#include <cstring>
+#include "plugin_host.h"
+
+void swap_red_blue(Image *image) {
+    u64 bytes = 0;
+    if (!image || !image->pixels || !plugin_image_bytes(image->width, image->height, &bytes)) return;
+    if (bytes > image->capacity) return;
+    u8 *p = image->pixels;
+    for (u64 i = 0; i < bytes; i += 4) {
+        u8 r = p[i];
+        p[i] = p[i + 2];
+        p[i + 2] = r;
+    }
+}
+
+void free_image(Image *image) { host_free_image(image); }
+
+// A decoder's word that it succeeded is not enough to hand the record on: the
+// rest of the program indexes pixels by width and height.
+static bool usable_image(const Image *image) {
+    u64 bytes = 0;
+    return image->pixels && plugin_image_bytes(image->width, image->height, &bytes) && bytes <= image->capacity;
+}
+
+i32 decode_image(CodecRef decoder, Span file_bytes, Image *out) {
+    const PluginDecoder *d = decoder_at(decoder);
+    if (!d || !d->decode || !out) return CODEC_MISSING;
+    PluginFileSpan file = {file_bytes.length > 0 ? (u64)file_bytes.length : 0, (u8 *)file_bytes.pointer};
+    Image decoded = {};
+    i32 result = d->decode(&file, &decoded);
+    if (result != 0) return result;
+    if (!usable_image(&decoded)) return CODEC_BAD_IMAGE;
+    swap_red_blue(&decoded);
+    *out = decoded;
+    return 0;
+}
+
+i32 encode_image(CodecRef encoder, Image *image, PluginFileSpan *out) {
+    const PluginEncoder *e = encoder_at(encoder);
+    if (!e || !e->encode || !image || !out) return CODEC_MISSING;
+    PluginFileSpan encoded = {};
+    swap_red_blue(image);
+    i32 result = e->encode(image, &encoded);
+    // Back to host order whatever happened: the canvas stays on screen.
+    swap_red_blue(image);
+    if (result != 0) return result;
+    *out = encoded;
+    return 0;
+}

@@ -1,0 +1,90 @@
+// The six services the host writes into every descriptor. Everything a codec
+// hands back is allocated here, from the calling thread's allocator, so the
+// host owns and frees it like any of its own buffers.
+#include <cstring>
+#include "plugin_host.h"
+
+void *host_allocate(u64 size) { return mem_alloc(size); }
+
+void *host_reallocate(void *pointer, u64 size) { return mem_realloc(pointer, size); }
+
+void host_free(void *pointer) { mem_free(pointer); }
+
+i32 host_create_image(PluginImage *out, const PluginImageSize *size) {
+    if (!out || !size) return 1;
+    u64 bytes = 0;
+    if (!plugin_image_bytes(size->width, size->height, &bytes)) return 1;
+    // A power of two, so that later size changes of the canvas often fit.
+    u64 capacity = next_power_of_two(bytes);
+    void *pixels = mem_alloc(capacity);
+    if (!pixels) return 2;
+    *out = PluginImage{};
+    out->width = size->width;
+    out->height = size->height;
+    out->pixels = (u8 *)pixels;
+    out->capacity = capacity;
+    return 0;
+}
+
+void host_free_image(PluginImage *image) {
+    if (!image) return;
+    mem_free(image->pixels);
+    memset(image, 0, sizeof *image);
+}
+
+// Alpha bytes of count pixels: bit 0 when any is not 255, bits 0 and 1 once
+// one lies strictly between 0 and 255 (nothing more can be learnt after that).
+static u8 alpha_flags(const u8 *pixels, u64 count, u8 flags) {
+    u64 i = 0;
+    // Runs of opaque pixels, the common case, are passed over sixteen at a time.
+    for (; i + 16 <= count; i += 16) {
+        u8 all = 255;
+        for (u64 k = 0; k < 16; k++) all &= pixels[(i + k) * 4 + 3];
+        if (all == 255) continue;
+        for (u64 k = 0; k < 16; k++) {
+            u8 a = pixels[(i + k) * 4 + 3];
+            if (a != 255 && a != 0) return IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA;
+            if (a != 255) flags = IMAGE_HAS_TRANSPARENCY;
+        }
+    }
+    for (; i < count; i++) {
+        u8 a = pixels[i * 4 + 3];
+        if (a != 255 && a != 0) return IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA;
+        if (a != 255) flags = IMAGE_HAS_TRANSPARENCY;
+    }
+    return flags;
+}
+
+i32 host_set_pixels(PluginImage *image, u64 length, const void *source) {
+    if (!image || !image->pixels || (length && !source)) return 1;
+    if (length > image->capacity) return 1;
+    u64 bytes = 0;
+    if (!plugin_image_bytes(image->width, image->height, &bytes) || bytes > image->capacity) return 1;
+    // Only the pixels just written are scanned: the rest of a fresh buffer
+    // holds nothing meaningful.
+    u64 scan_bytes = (length < bytes ? length : bytes) & ~(u64)3;
+    // Copied and scanned in cache-sized blocks, so that a large image is read
+    // from memory once rather than twice.
+    const u64 block = 1u << 16;  // a multiple of 4
+    const u8 *from = (const u8 *)source;
+    u8 flags = 0;
+    for (u64 at = 0; at < length; at += block) {
+        u64 n = length - at < block ? length - at : block;
+        memcpy(image->pixels + at, from + at, n);
+        if (at < scan_bytes && !(flags & IMAGE_HAS_PARTIAL_ALPHA)) {
+            u64 m = scan_bytes - at < n ? scan_bytes - at : n;
+            flags = alpha_flags(image->pixels + at, m / 4, flags);
+        }
+    }
+    image->flags = (u8)(image->flags & ~(IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA)) | flags;
+    return 0;
+}
+
+void plugin_fill_host_services(PluginDescriptor *descriptor) {
+    descriptor->allocate = host_allocate;
+    descriptor->reallocate = host_reallocate;
+    descriptor->free = host_free;
+    descriptor->create_image = host_create_image;
+    descriptor->free_image = host_free_image;
+    descriptor->set_pixels = host_set_pixels;
+}

@@ -1,0 +1,127 @@
+// The binary interface between Pellimo and its codec plug-ins. Plug-ins are
+// built separately and include only this header, so every record here is a
+// fixed layout: 64-bit little-endian, pointers 8 bytes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+// Flags of PluginImage.
+enum : uint8_t {
+    IMAGE_HAS_TRANSPARENCY = 1u << 0,  // some pixel is not fully opaque
+    IMAGE_HAS_PARTIAL_ALPHA = 1u << 1, // some pixel has 0 < alpha < 255
+};
+
+// Rows top to bottom, no padding. Across the interface pixels are bytes R, G, B, A;
+// inside the host they are B, G, R, A (0xAARRGGBB as a 32-bit value).
+struct PluginImage {
+    int64_t width;
+    int64_t height;
+    uint8_t *pixels;
+    uint64_t capacity;  // bytes, a power of two not below width * height * 4
+    uint8_t flags;
+    uint8_t reserved[7];
+};
+
+struct PluginFileSpan {
+    uint64_t length;
+    uint8_t *bytes;
+};
+
+struct PluginImageSize {
+    int64_t width;
+    int64_t height;
+};
+
+typedef int32_t (*PluginDecodeFn)(const PluginFileSpan *file, PluginImage *out);
+typedef int32_t (*PluginEncodeFn)(const PluginImage *image, PluginFileSpan *out);
+
+struct PluginDecoder {
+    uint64_t extension_length;
+    const char *extension;  // lower case, without the dot
+    int32_t priority;       // greater wins
+    uint32_t reserved;
+    PluginDecodeFn decode;
+};
+
+struct PluginEncoder {
+    uint32_t format_kind;
+    int32_t priority;
+    uint64_t extension_length;
+    const char *extension;
+    uint64_t name_length;
+    const char *name;
+    uint64_t description_length;
+    const char *description;
+    uint64_t icon_name_length;
+    const char *icon_name;
+    PluginEncodeFn encode;
+};
+
+struct PluginDescriptor {
+    uint64_t version;
+    uint64_t description_length;
+    const char *description;
+    uint64_t decoder_count;  // low 32 bits used
+    const PluginDecoder *decoders;
+    uint64_t encoder_count;  // low 32 bits used
+    const PluginEncoder *encoders;
+    // Host services, written by the host after init_plugin returns.
+    void *(*allocate)(uint64_t size);
+    void *(*reallocate)(void *pointer, uint64_t size);
+    void (*free)(void *pointer);
+    int32_t (*create_image)(PluginImage *out, const PluginImageSize *size);
+    void (*free_image)(PluginImage *image);
+    int32_t (*set_pixels)(PluginImage *image, uint64_t length, const void *source);
+};
+
+typedef PluginDescriptor *(*PluginInitFn)(void);
+
+// Images larger than this are refused by both sides before anything is
+// allocated: 2^28 pixels of 4 bytes is the largest buffer whose power-of-two
+// capacity (2^30) the host's size arithmetic expresses.
+enum : int64_t {
+    PLUGIN_MAX_IMAGE_SIDE = 65535,
+    PLUGIN_MAX_IMAGE_PIXELS = int64_t(1) << 28,
+};
+
+// Pixel bytes of a width x height image, or false when the size is not
+// positive or above the limits. Only ever multiplies values below 2^16.
+static inline bool plugin_image_bytes(int64_t width, int64_t height, uint64_t *bytes) {
+    if (width <= 0 || height <= 0 || width > PLUGIN_MAX_IMAGE_SIDE || height > PLUGIN_MAX_IMAGE_SIDE)
+        return false;
+    uint64_t pixels = uint64_t(width) * uint64_t(height);
+    if (pixels > uint64_t(PLUGIN_MAX_IMAGE_PIXELS)) return false;
+    *bytes = pixels * 4;
+    return true;
+}
+
+// Every field where separately built libraries expect it.
+static_assert(sizeof(void *) == 8, "the interface is defined for 64-bit pointers");
+static_assert(sizeof(PluginImage) == 40 && offsetof(PluginImage, height) == 8 &&
+                  offsetof(PluginImage, pixels) == 16 && offsetof(PluginImage, capacity) == 24 &&
+                  offsetof(PluginImage, flags) == 32,
+              "image record");
+static_assert(sizeof(PluginFileSpan) == 16 && offsetof(PluginFileSpan, bytes) == 8, "file span");
+static_assert(sizeof(PluginImageSize) == 16 && offsetof(PluginImageSize, height) == 8, "image size");
+static_assert(sizeof(PluginDecoder) == 32 && offsetof(PluginDecoder, extension) == 8 &&
+                  offsetof(PluginDecoder, priority) == 16 && offsetof(PluginDecoder, reserved) == 20 &&
+                  offsetof(PluginDecoder, decode) == 24,
+              "decoder entry");
+static_assert(sizeof(PluginEncoder) == 80 && offsetof(PluginEncoder, priority) == 4 &&
+                  offsetof(PluginEncoder, extension_length) == 8 && offsetof(PluginEncoder, extension) == 16 &&
+                  offsetof(PluginEncoder, name_length) == 24 && offsetof(PluginEncoder, name) == 32 &&
+                  offsetof(PluginEncoder, description_length) == 40 &&
+                  offsetof(PluginEncoder, description) == 48 && offsetof(PluginEncoder, icon_name_length) == 56 &&
+                  offsetof(PluginEncoder, icon_name) == 64 && offsetof(PluginEncoder, encode) == 72,
+              "encoder entry");
+static_assert(sizeof(PluginDescriptor) == 104 && offsetof(PluginDescriptor, description_length) == 8 &&
+                  offsetof(PluginDescriptor, description) == 16 && offsetof(PluginDescriptor, decoder_count) == 24 &&
+                  offsetof(PluginDescriptor, decoders) == 32 && offsetof(PluginDescriptor, encoder_count) == 40 &&
+                  offsetof(PluginDescriptor, encoders) == 48 && offsetof(PluginDescriptor, allocate) == 56 &&
+                  offsetof(PluginDescriptor, reallocate) == 64 && offsetof(PluginDescriptor, free) == 72 &&
+                  offsetof(PluginDescriptor, create_image) == 80 && offsetof(PluginDescriptor, free_image) == 88 &&
+                  offsetof(PluginDescriptor, set_pixels) == 96,
+              "plug-in descriptor");
+}

@@ -1,0 +1,81 @@
+// The host side of the codec plug-ins: the plug-in list, loading, codec choice,
+// and running a codec on host images.
+#pragma once
+#include "foundation/image.h"
+#include "foundation/memory.h"
+
+// Index into the plug-in list (0 = no plug-in) and into that plug-in's table.
+struct CodecRef {
+    u8 plugin;
+    u8 index;
+};
+
+// Plug-in and codec indices are single bytes, so the host looks at no more
+// than this many plug-ins (after entry 0) and codecs per table.
+enum { PLUGIN_MAX_COUNT = 255, PLUGIN_MAX_CODECS = 255 };
+
+// Host results that are not a codec's own code.
+enum : i32 {
+    CODEC_MISSING = -1,    // the reference names no codec
+    CODEC_BAD_IMAGE = -2,  // a decoder reported success with an unusable image record
+};
+
+// ---------------------------------------------------------------- the list
+bool plugins_create_list(void);         // capacity 32, entry 0 all zero; false when out of memory
+DynArray *plugin_list(void);            // PluginDescriptor elements
+const PluginDescriptor *plugin_at(u8 index);  // null outside the list
+
+// Writes the six host services into the plug-in's own descriptor and appends a
+// copy to the list. False when the list is full or cannot grow.
+bool plugins_add(PluginDescriptor *descriptor);
+
+// Loads plugins_directory/<folder>/<name>.so (the directory ends with or
+// without '/'); libraries that cannot be used are skipped.
+void plugins_load_directory(Span plugins_directory);
+// Start-up: creates the list and loads plugins/ beside the executable.
+void plugins_start_up(void);
+
+// ---------------------------------------------------------------- host services
+void plugin_fill_host_services(PluginDescriptor *descriptor);
+void *host_allocate(u64 size);
+void *host_reallocate(void *pointer, u64 size);
+void host_free(void *pointer);
+// 0 ok; 1 the size is not positive or above the limits; 2 out of memory.
+i32 host_create_image(PluginImage *out, const PluginImageSize *size);
+void host_free_image(PluginImage *image);
+// 0 ok; 1 the data is longer than the buffer (or the record is unusable).
+i32 host_set_pixels(PluginImage *image, u64 length, const void *source);
+
+// ---------------------------------------------------------------- codec choice
+// The bytes after the last dot of the last path component; empty without a dot.
+Span path_extension(Span path);
+
+CodecRef find_decoder(Span extension);  // plugin 0 when none
+CodecRef find_encoder(Span extension);
+const PluginDecoder *decoder_at(CodecRef ref);  // null when ref names none
+const PluginEncoder *encoder_at(CodecRef ref);
+
+// ---------------------------------------------------------------- running codecs
+// Exchanges the red and blue bytes of every pixel (host order <-> plug-in order).
+void swap_red_blue(Image *image);
+
+// Decodes with the chosen decoder; on success the pixels are in host order
+// (B, G, R, A). The decoder's code on failure, with out untouched.
+i32 decode_image(CodecRef decoder, Span file_bytes, Image *out);
+void free_image(Image *image);
+
+// Encodes host-order pixels; the image is exchanged to R, G, B, A for the call
+// and back afterwards. On success out holds bytes to release with mem_free.
+i32 encode_image(CodecRef encoder, Image *image, PluginFileSpan *out);
+
+// ---------------------------------------------------------------- saving
+// Encodes the canvas and writes it to path, replacing the file. 0 ok (the caller
+// makes path its document's path), the encoder's code, or the write code * 1000.
+i32 save_image_with_encoder(Image *canvas, CodecRef encoder, Span path);
+
+// The path a save-as writes to: a chosen path without an extension gets a dot
+// (unless it already ends with one) and the encoder's extension. In the arena.
+Span save_as_path(Arena *arena, Span chosen_path, Span extension);
+// The name the save dialog proposes: the document's base name, or
+// "pellimo_image" without a document, a dot and the extension. In the arena.
+Span proposed_file_name(Arena *arena, Span document_base_name, Span extension);

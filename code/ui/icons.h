@@ -1,0 +1,25 @@
+// The icon atlas: one image of interface symbols and the fixed table of where
+// each icon sits in it and how much room it takes in layout.
+#pragma once
+#include "foundation/image.h"
+#include "foundation/types.h"
+
+// The cell is the room the icon takes in layout; the source rectangle is drawn
+// at the cell's top-left plus the offset, and the cell is centred in a larger
+// content box (halves truncating toward zero).
+struct IconEntry {
+    i64 cell_w, cell_h;
+    i64 offset_x, offset_y;
+    i64 source_x, source_y, source_w, source_h;
+};
+
+// Index = the node's icon value; entry 0 (no icon) is all zero. Built in, and
+// writable because the settings file may replace single entries.
+enum { ICON_TABLE_COUNT = 45 };
+extern IconEntry icon_table[ICON_TABLE_COUNT];
+
+// Entry 0 for values outside the table, so a bad icon byte draws and sizes nothing.
+const IconEntry *icon_entry(u8 icon);
+
+// Decoded "config/icons.png" in host pixel order, kept for the process.
+extern Image icon_atlas;

@@ -1,0 +1,165 @@
+// What a leaf node's content measures: an icon cell, a text, an input field's
+// character grid, the swatch grid, a checkbox, or the widest text a read-out
+// can show. The read-out widths are measured once and kept.
+#include "platform/paths.h"
+#include "ui/font.h"
+#include "ui/icons.h"
+#include "ui/layout.h"
+#include "ui/node.h"
+#include "ui/ui_settings.h"
+#include "ui/zoom_label.h"
+
+// 0 = not measured yet; the fonts never change at run time.
+static i64 cursor_readout_width = 0;
+static i64 selection_readout_width = 0;
+static i64 zoom_readout_width = 0;
+
+struct InputFieldWidth {
+    u8 element_id;
+    i64 characters;
+};
+
+// The character widths of the text fields; every field has one line.
+static const InputFieldWidth input_field_widths[] = {
+    {ElementId::INPUT_HUE, 3},
+    {ElementId::INPUT_SATURATION, 3},
+    {ElementId::INPUT_LIGHTNESS, 3},
+    {ElementId::INPUT_RED, 3},
+    {ElementId::INPUT_GREEN, 3},
+    {ElementId::INPUT_BLUE, 3},
+    {ElementId::INPUT_ALPHA, 3},
+    {ElementId::INPUT_RGB, 14},
+    {ElementId::INPUT_HEX, 9},
+    {ElementId::INPUT_AIR_BRUSH_DENSITY, 4},
+    {ElementId::INPUT_FILL_TOLERANCE, 4},
+    {ElementId::INPUT_SELECT_FILL_TOLERANCE, 4},
+};
+
+static i64 input_field_characters(u8 element_id) {
+    for (const InputFieldWidth &field : input_field_widths)
+        if (field.element_id == element_id) return field.characters;
+    return 0;
+}
+
+static i64 text_width(const Font *font, Span text) { return measure_text(font, text).width; }
+
+// Rounds half away from zero the way the rest of the program does for f32.
+static i32 round_to_i32(f32 value) {
+    f32 rounded = value + (value < 0 ? -0.49999997f : 0.49999997f);
+    if (!(rounded > -2147483520.0f && rounded < 2147483520.0f)) return 0;
+    return (i32)rounded;
+}
+
+static i64 widest_zoom_label(void) {
+    i64 widest = 0;
+    for (i64 k = 0; k < ui_zoom_level_count(); k++) {
+        f32 zoom = ui_zoom_level(k);
+        char label[ZOOM_LABEL_CAPACITY];
+        i64 length = format_zoom_label(label, sizeof label, zoom, round_to_i32(zoom),
+                                       zoom != 0 ? round_to_i32(1.0f / zoom) : 0);
+        if (length > (i64)sizeof label - 1) length = sizeof label - 1;
+        i64 width = text_width(&font_bold, Span{length, label});
+        if (width > widest) widest = width;
+    }
+    return widest;
+}
+
+static i64 cached_width(i64 *cache, Span sample) {
+    if (*cache == 0) *cache = text_width(&font_bold, sample);
+    return *cache;
+}
+
+// The folder part (with its slash) is drawn in the small font, the name in bold.
+static LayoutSize recent_files_size(void) {
+    LayoutSize size = {0, 0};
+    if (!ui_settings.recent_file_count || !ui_settings.recent_file_path) return size;
+    i64 count = ui_settings.recent_file_count();
+    for (i64 k = 0; k < count; k++) {
+        Span path = ui_settings.recent_file_path(k);
+        i64 width = text_width(&font_small, directory_of_path(path)) +
+                    text_width(&font_bold, file_name_of_path(path));
+        if (width > size.w) size.w = width;
+    }
+    size.h = font_bold.line_height * (count > 0 ? count : 0);
+    return size;
+}
+
+static LayoutSize checkbox_size(void) {
+    i64 box = (i64)(font_bold.line_height * 1.35f);
+    i64 height = font_bold.line_height > box ? font_bold.line_height : box;
+    return LayoutSize{box + (i64)(font_bold.largest_glyph_width * 0.8f), height};
+}
+
+static bool has_icon(const UiNode *node) { return node->icon != 0; }
+static bool has_text(const UiNode *node) { return node->text != 0; }
+static bool is_input(const UiNode *node) { return node->node_class == NodeClass::INPUT; }
+static bool is_swatch_list(const UiNode *node) { return node->node_class == NodeClass::SWATCH_LIST; }
+static bool is_checkbox(const UiNode *node) { return node->node_class == NodeClass::CHECKBOX; }
+static bool is_selection(const UiNode *node) { return node->element_id == ElementId::SELECTION_RECT; }
+static bool is_cursor(const UiNode *node) { return node->element_id == ElementId::CURSOR_POS; }
+static bool is_zoom(const UiNode *node) { return node->element_id == ElementId::CANVAS_ZOOM; }
+static bool is_recent(const UiNode *node) {
+    return node->element_id == ElementId::RECENT_FILES_CONTAINER;
+}
+
+static LayoutSize icon_size(const UiNode *node) {
+    const IconEntry *icon = icon_entry(node->icon);
+    return LayoutSize{icon->cell_w, icon->cell_h};
+}
+
+static LayoutSize text_size(const UiNode *node) {
+    TextSize size = measure_text(&font_bold, ui_text(node->text));
+    return LayoutSize{size.width, size.height};
+}
+
+static LayoutSize input_size(const UiNode *node) {
+    i64 characters = input_field_characters(node->element_id);
+    return LayoutSize{font_input.largest_glyph_width * characters, font_input.line_height};
+}
+
+static LayoutSize swatch_list_size(const UiNode *) {
+    return LayoutSize{ui_settings.swatch_cell_w * ui_settings.swatch_columns,
+                      ui_settings.swatch_cell_h * ui_settings.swatch_rows};
+}
+
+static LayoutSize checkbox_content(const UiNode *) { return checkbox_size(); }
+
+static LayoutSize selection_size(const UiNode *) {
+    Span widest = SPAN_LITERAL("9999,9999,9999,9999");
+    return LayoutSize{cached_width(&selection_readout_width, widest), font_bold.line_height};
+}
+
+static LayoutSize cursor_size(const UiNode *) {
+    Span widest = SPAN_LITERAL("99999,99999");
+    return LayoutSize{cached_width(&cursor_readout_width, widest), font_bold.line_height};
+}
+
+static LayoutSize zoom_size(const UiNode *) {
+    if (zoom_readout_width == 0) zoom_readout_width = widest_zoom_label();
+    return LayoutSize{zoom_readout_width, font_bold.line_height};
+}
+
+static LayoutSize recent_size(const UiNode *) { return recent_files_size(); }
+
+struct ContentRule {
+    bool (*applies)(const UiNode *node);
+    LayoutSize (*measure)(const UiNode *node);
+};
+
+// The first rule that applies wins, so an icon or a text outranks the class.
+static const ContentRule content_rules[] = {
+    {has_icon, icon_size},         {has_text, text_size},       {is_input, input_size},
+    {is_swatch_list, swatch_list_size}, {is_checkbox, checkbox_content},
+    {is_selection, selection_size}, {is_cursor, cursor_size},   {is_zoom, zoom_size},
+    {is_recent, recent_size},
+};
+
+bool leaf_content_size(u32 index, LayoutSize *content) {
+    const UiNode *node = ui_node(index);
+    for (const ContentRule &rule : content_rules) {
+        if (!rule.applies(node)) continue;
+        *content = rule.measure(node);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,77 @@
+// fallback_decoder: decodes PNG, JPEG, GIF and BMP with stb_image into images
+// the host owns. Declared at the lowest priority so that any other plug-in
+// offering the same extension is preferred.
+#include <climits>
+#include <stb_image.h>
+#include "input_checks.h"
+#include "plugin/plugin_api.h"
+
+// The three symbols the library exports; everything else stays hidden.
+#define PLUGIN_EXPORT __attribute__((visibility("default")))
+extern "C" {
+PLUGIN_EXPORT extern const PluginDecoder decoders[5];
+PLUGIN_EXPORT extern PluginDescriptor plugin;
+PLUGIN_EXPORT PluginDescriptor *init_plugin(void);
+}
+
+enum : int32_t {
+    DECODE_OK = 0,
+    DECODE_FAILED = 1,        // not an image stb_image can read
+    DECODE_NO_IMAGE = 2,      // the host refused or could not create the image
+    DECODE_PIXELS_REFUSED = 3,
+};
+
+static int32_t decode(const PluginFileSpan *file, PluginImage *out);
+
+static const char description[] =
+    "This plugin is a lazy fallback decoder for png/bmp/jpg/gif, it is not necessarily secure nor support all "
+    "file features. It is highly recommended to use other plugins that have a higher priority than this one. "
+    "Made using stb_image.h, see: https://github.com/nothings/stb";
+
+const PluginDecoder decoders[5] = {
+    {3, "png", -9999, 0, decode}, {3, "jpg", -9999, 0, decode}, {4, "jpeg", -9999, 0, decode},
+    {3, "gif", -9999, 0, decode}, {3, "bmp", -9999, 0, decode},
+};
+
+PluginDescriptor plugin = {
+    1, sizeof description - 1, description, 5, decoders, 0, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+PluginDescriptor *init_plugin(void) { return &plugin; }
+
+static int32_t decode(const PluginFileSpan *file, PluginImage *out) {
+    if (!file || !out || !file->bytes || file->length == 0) return DECODE_FAILED;
+    // stb_image counts bytes in an int: a longer file would wrap.
+    if (file->length > (uint64_t)INT_MAX) return DECODE_FAILED;
+    if (!plugin.create_image || !plugin.set_pixels || !plugin.free_image) return DECODE_NO_IMAGE;
+    const stbi_uc *bytes = file->bytes;
+    int length = (int)file->length;
+
+    // The header alone gives the size, so an oversized image is refused
+    // before the library allocates anything for it.
+    int width = 0, height = 0, channels = 0;
+    if (!input_is_acceptable(bytes, file->length)) return DECODE_FAILED;  // before the library reads a byte
+    if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return DECODE_FAILED;
+    uint64_t pixel_bytes = 0;
+    if (!plugin_image_bytes(width, height, &pixel_bytes)) return DECODE_NO_IMAGE;
+    PluginImage image = {};
+    PluginImageSize size = {width, height};
+    if (plugin.create_image(&image, &size) != 0) return DECODE_NO_IMAGE;
+
+    int decoded_width = 0, decoded_height = 0;
+    stbi_uc *pixels = stbi_load_from_memory(bytes, length, &decoded_width, &decoded_height, &channels, 4);
+    if (!pixels || decoded_width != width || decoded_height != height) {
+        stbi_image_free(pixels);
+        plugin.free_image(&image);
+        return DECODE_FAILED;
+    }
+    int32_t refused = plugin.set_pixels(&image, pixel_bytes, pixels);
+    stbi_image_free(pixels);
+    if (refused) {
+        plugin.free_image(&image);
+        return DECODE_PIXELS_REFUSED;
+    }
+    *out = image;
+    return DECODE_OK;
+}

@@ -1,0 +1,72 @@
+// The program's spine on the test platform: start-up, turns, quitting.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/app_state.h"
+#include "platform_headless/headless.h"
+
+static InputEvent event_of(u8 type) {
+    InputEvent e = {};
+    e.type = type;
+    return e;
+}
+
+TEST(Spine, StartsPaintsTheBackgroundAndQuitsOnClose) {
+    headless_reset(320, 200);
+    ASSERT_EQ(app_start(), 0);
+    EXPECT_EQ(std::string(headless_title().pointer, size_t(headless_title().length)), "Pellimo  |  0.5.1");
+    EXPECT_EQ(g_app.zoom_levels.length, 31);
+    headless_queue_event(event_of(EVENT_FOCUS));
+    ASSERT_TRUE(app_turn());
+    // Every pixel, column 0 and the last row included, shows the background.
+    for (i64 y = 0; y < 200; y += 199)
+        for (i64 x = 0; x < 320; x++) ASSERT_EQ(headless_pixel(x, y), 0xffdfe9f5u) << x << "," << y;
+    for (i64 y = 0; y < 200; y++) ASSERT_EQ(headless_pixel(0, y), 0xffdfe9f5u);
+    EXPECT_EQ(headless_cursor(), 1);
+
+    headless_queue_event(event_of(EVENT_WINDOW_CLOSED));
+    EXPECT_FALSE(app_turn());
+    EXPECT_EQ(app_shutdown(), 0);
+}
+
+TEST(Spine, ResizeRepaintsTheWholeNewArea) {
+    headless_reset(100, 80);
+    ASSERT_EQ(app_start(), 0);
+    ASSERT_TRUE(app_turn());
+    headless_resize(260, 90);
+    DirtyRect presented[16];
+    headless_take_presented(presented, 16);
+    ASSERT_TRUE(app_turn());
+    EXPECT_EQ(headless_window()->back_buffer.width, 260);
+    EXPECT_EQ(headless_pixel(259, 89), 0xffdfe9f5u);
+    EXPECT_EQ(headless_pixel(0, 0), 0xffdfe9f5u);
+    i64 n = headless_take_presented(presented, 16);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(presented[0].w, 260);
+    EXPECT_EQ(presented[0].h, 90);
+}
+
+TEST(Spine, PortableNames) {
+    struct Case {
+        const char *name;
+        bool portable;
+    };
+    static const Case cases[] = {{"pellimo", false},     {"pellimo_PORTABLE", true}, {"PortAble", true},
+                                 {"portabl", false},     {"xportablex.exe", true},   {"", false}};
+    for (const Case &c : cases) EXPECT_EQ(is_portable_name(span_from_cstr(c.name)), c.portable) << c.name;
+}
+
+TEST(Spine, RectangleAtTheLeftEdgeIsPresentedWhole) {
+    headless_reset(200, 100);
+    ASSERT_EQ(app_start(), 0);
+    ASSERT_TRUE(app_turn());
+    DirtyRect presented[8];
+    headless_take_presented(presented, 8);
+    mark_rect_dirty(0, 10, 50, 20);
+    ASSERT_TRUE(app_turn());
+    ASSERT_EQ(headless_take_presented(presented, 8), 1);
+    EXPECT_EQ(presented[0].x, 0);
+    EXPECT_EQ(presented[0].w, 50);
+    EXPECT_EQ(presented[0].y, 10);
+    EXPECT_EQ(presented[0].h, 20);
+}

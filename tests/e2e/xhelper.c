@@ -1,0 +1,346 @@
+/* A small X client for the end-to-end tests: finds Pellimo's window, reads its
+ * pixels and title, and asks it to close the way a window manager would.
+ *
+ *   xhelper find-window <pid> [timeout ms]   window id of the mapped window of pid
+ *   xhelper screenshot <window> <file.ppm|file.png>
+ *   xhelper pixel <window> <x> <y>           0xAARRGGBB, alpha always ff
+ *   xhelper close <window>                   sends WM_DELETE_WINDOW
+ *   xhelper title <window>                   _NET_WM_NAME (else WM_NAME)
+ *   xhelper size <window>                    "<width> <height>"
+ *   xhelper ping <window>                    "pong" once the window answers _NET_WM_PING
+ *   xhelper cover <window>                   maps a black window over it, then removes it
+ *   xhelper count-other <window> <0xAARRGGBB>  pixels of another colour on screen, and the first
+ *
+ * Exit code 0 on success, 1 on failure (with a message on standard error). */
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+#include <poll.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+static Display *display;
+
+static int ignore_errors(Display *d, XErrorEvent *e) {
+    (void)d;
+    (void)e;
+    return 0;
+}
+
+static Window parse_window(const char *text) { return (Window)strtoul(text, NULL, 0); }
+
+static long property_pid(Window w, Atom pid_atom) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = NULL;
+    long pid = -1;
+    if (XGetWindowProperty(display, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && type == XA_CARDINAL && format == 32 && count == 1)
+        pid = *(long *)data;
+    if (data) XFree(data);
+    return pid;
+}
+
+/* Depth-first over the tree, so a window manager's frame does not hide the window. */
+static Window find_pid_window(Window parent, long pid, Atom pid_atom) {
+    Window root_return, parent_return, *children = NULL, found = None;
+    unsigned int n = 0;
+    if (!XQueryTree(display, parent, &root_return, &parent_return, &children, &n)) return None;
+    for (unsigned int i = 0; i < n && !found; i++) {
+        XWindowAttributes a;
+        if (property_pid(children[i], pid_atom) == pid && XGetWindowAttributes(display, children[i], &a) &&
+            a.map_state == IsViewable)
+            found = children[i];
+        else
+            found = find_pid_window(children[i], pid, pid_atom);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+static int find_window(long pid, long timeout_ms) {
+    Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    struct timespec step = {0, 10 * 1000 * 1000};
+    for (long waited = 0; waited <= timeout_ms; waited += 10) {
+        Window w = find_pid_window(DefaultRootWindow(display), pid, pid_atom);
+        if (w) {
+            printf("0x%lx\n", (unsigned long)w);
+            return 0;
+        }
+        nanosleep(&step, NULL);
+    }
+    fprintf(stderr, "xhelper: no mapped window of pid %ld\n", pid);
+    return 1;
+}
+
+static XImage *grab(Window w, int x, int y, unsigned width, unsigned height) {
+    XImage *image = XGetImage(display, w, x, y, width, height, AllPlanes, ZPixmap);
+    if (!image) fprintf(stderr, "xhelper: XGetImage failed\n");
+    return image;
+}
+
+static int shift_of(unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) mask >>= 1, shift++;
+    return shift;
+}
+
+static uint32_t argb_at(XImage *image, int x, int y, Visual *visual) {
+    unsigned long p = XGetPixel(image, x, y);
+    uint32_t r = (uint32_t)((p & visual->red_mask) >> shift_of(visual->red_mask)) & 0xff;
+    uint32_t g = (uint32_t)((p & visual->green_mask) >> shift_of(visual->green_mask)) & 0xff;
+    uint32_t b = (uint32_t)((p & visual->blue_mask) >> shift_of(visual->blue_mask)) & 0xff;
+    return 0xff000000u | (r << 16) | (g << 8) | b;
+}
+
+static Visual *window_visual(Window w, XWindowAttributes *a) {
+    if (!XGetWindowAttributes(display, w, a)) return NULL;
+    return a->visual;
+}
+
+static int write_png(const char *path, const unsigned char *rgb, int width, int height) {
+    FILE *f = fopen(path, "wb");
+    if (!f) return 1;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+    png_infop info = png ? png_create_info_struct(png) : NULL;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(f);
+        return 1;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; y++) png_write_row(png, (png_const_bytep)(rgb + (size_t)y * width * 3));
+    png_write_end(png, NULL);
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0 ? 0 : 1;
+}
+
+static int screenshot(Window w, const char *path) {
+    XWindowAttributes a;
+    Visual *visual = window_visual(w, &a);
+    if (!visual) return 1;
+    XImage *image = grab(w, 0, 0, (unsigned)a.width, (unsigned)a.height);
+    if (!image) return 1;
+    unsigned char *rgb = malloc((size_t)a.width * a.height * 3);
+    if (!rgb) return 1;
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++) {
+            uint32_t p = argb_at(image, x, y, visual);
+            unsigned char *o = rgb + ((size_t)y * a.width + x) * 3;
+            o[0] = (unsigned char)(p >> 16), o[1] = (unsigned char)(p >> 8), o[2] = (unsigned char)p;
+        }
+    XDestroyImage(image);
+    size_t n = strlen(path);
+    int failed;
+    if (n > 4 && strcmp(path + n - 4, ".png") == 0) {
+        failed = write_png(path, rgb, a.width, a.height);
+    } else {
+        FILE *f = fopen(path, "wb");
+        failed = !f || fprintf(f, "P6\n%d %d\n255\n", a.width, a.height) < 0 ||
+                 fwrite(rgb, 3, (size_t)a.width * a.height, f) != (size_t)a.width * a.height;
+        if (f && fclose(f) != 0) failed = 1;
+    }
+    free(rgb);
+    if (failed) fprintf(stderr, "xhelper: cannot write %s\n", path);
+    return failed;
+}
+
+/* XGetImage refuses a window that reaches past the screen; only its part on the
+ * screen can be read. */
+static int visible_part(Window w, XWindowAttributes *a, int *x0, int *y0, int *width, int *height) {
+    int rx, ry;
+    Window child;
+    if (!XTranslateCoordinates(display, w, DefaultRootWindow(display), 0, 0, &rx, &ry, &child)) return 0;
+    int sw = DisplayWidth(display, DefaultScreen(display)), sh = DisplayHeight(display, DefaultScreen(display));
+    *x0 = rx < 0 ? -rx : 0;
+    *y0 = ry < 0 ? -ry : 0;
+    *width = (rx + a->width > sw ? sw - rx : a->width) - *x0;
+    *height = (ry + a->height > sh ? sh - ry : a->height) - *y0;
+    return *width > 0 && *height > 0;
+}
+
+static int count_other(Window w, uint32_t colour) {
+    XWindowAttributes a;
+    Visual *visual = window_visual(w, &a);
+    int x0, y0, width, height;
+    if (!visual || !visible_part(w, &a, &x0, &y0, &width, &height)) return 1;
+    XImage *image = grab(w, x0, y0, (unsigned)width, (unsigned)height);
+    if (!image) return 1;
+    long count = 0;
+    int first_x = -1, first_y = -1;
+    uint32_t first = 0;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            uint32_t p = argb_at(image, x, y, visual);
+            if (p == (colour | 0xff000000u)) continue;
+            if (count++ == 0) first_x = x0 + x, first_y = y0 + y, first = p;
+        }
+    XDestroyImage(image);
+    if (count)
+        printf("%ld first %d %d 0x%08x\n", count, first_x, first_y, first);
+    else
+        printf("0\n");
+    return 0;
+}
+
+static int pixel(Window w, int x, int y) {
+    XWindowAttributes a;
+    Visual *visual = window_visual(w, &a);
+    if (!visual || x < 0 || y < 0 || x >= a.width || y >= a.height) {
+        fprintf(stderr, "xhelper: %d,%d is outside the window\n", x, y);
+        return 1;
+    }
+    XImage *image = grab(w, x, y, 1, 1);
+    if (!image) return 1;
+    printf("0x%08x\n", argb_at(image, 0, 0, visual));
+    XDestroyImage(image);
+    return 0;
+}
+
+static int close_window(Window w) {
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, w, False, NoEventMask, &e);
+    XSync(display, False);
+    return 0;
+}
+
+static int title(Window w) {
+    Atom names[2] = {XInternAtom(display, "_NET_WM_NAME", False), XA_WM_NAME};
+    for (int i = 0; i < 2; i++) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char *data = NULL;
+        if (XGetWindowProperty(display, w, names[i], 0, 4096, False, AnyPropertyType, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && format == 8) {
+            fwrite(data, 1, count, stdout);
+            putchar('\n');
+            XFree(data);
+            return 0;
+        }
+        if (data) XFree(data);
+    }
+    fprintf(stderr, "xhelper: window has no title\n");
+    return 1;
+}
+
+static int size(Window w) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, w, &a)) return 1;
+    printf("%d %d\n", a.width, a.height);
+    return 0;
+}
+
+/* Acts as the window manager would: the answer to a ping goes to the root window
+ * with substructure redirection, which only one client (here: us) may select. */
+static int ping(Window w) {
+    Window root = DefaultRootWindow(display);
+    Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    Atom ping_atom = XInternAtom(display, "_NET_WM_PING", False);
+    XSelectInput(display, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)ping_atom;
+    e.xclient.data.l[1] = 4242;
+    e.xclient.data.l[2] = (long)w;
+    XSendEvent(display, w, False, NoEventMask, &e);
+    XFlush(display);
+    struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+    for (int waited = 0; waited < 3000; waited += 10) {
+        while (XPending(display)) {
+            XEvent reply;
+            XNextEvent(display, &reply);
+            if (reply.type == ClientMessage && reply.xclient.window == root && reply.xclient.message_type == protocols &&
+                (Atom)reply.xclient.data.l[0] == ping_atom && reply.xclient.data.l[1] == 4242 &&
+                (Window)reply.xclient.data.l[2] == w) {
+                printf("pong\n");
+                return 0;
+            }
+        }
+        poll(&fd, 1, 10);
+    }
+    fprintf(stderr, "xhelper: no answer to the ping\n");
+    return 1;
+}
+
+/* Hides the window's content under another window for a moment; what shows
+ * afterwards is what the window repainted on Expose. */
+static int cover(Window w) {
+    XWindowAttributes a;
+    int x, y;
+    Window child;
+    if (!XGetWindowAttributes(display, w, &a) ||
+        !XTranslateCoordinates(display, w, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return 1;
+    XSetWindowAttributes set;
+    memset(&set, 0, sizeof set);
+    set.override_redirect = True;
+    set.background_pixel = BlackPixel(display, DefaultScreen(display));
+    Window c = XCreateWindow(display, DefaultRootWindow(display), x, y, (unsigned)a.width, (unsigned)a.height, 0,
+                             CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &set);
+    XMapRaised(display, c);
+    XSync(display, False);
+    struct timespec pause = {0, 200 * 1000 * 1000};
+    nanosleep(&pause, NULL);
+    XDestroyWindow(display, c);
+    XSync(display, False);
+    return 0;
+}
+
+int main(int argc, char **argv) {
+    if (argc < 3) {
+        fprintf(stderr, "usage: xhelper find-window|screenshot|pixel|close|title|size ...\n");
+        return 1;
+    }
+    display = XOpenDisplay(NULL);
+    if (!display) {
+        fprintf(stderr, "xhelper: cannot open the display\n");
+        return 1;
+    }
+    XSetErrorHandler(ignore_errors);
+    const char *command = argv[1];
+    int result = 1;
+    if (strcmp(command, "find-window") == 0)
+        result = find_window(strtol(argv[2], NULL, 10), argc > 3 ? strtol(argv[3], NULL, 10) : 5000);
+    else if (strcmp(command, "screenshot") == 0 && argc > 3)
+        result = screenshot(parse_window(argv[2]), argv[3]);
+    else if (strcmp(command, "pixel") == 0 && argc > 4)
+        result = pixel(parse_window(argv[2]), atoi(argv[3]), atoi(argv[4]));
+    else if (strcmp(command, "close") == 0)
+        result = close_window(parse_window(argv[2]));
+    else if (strcmp(command, "title") == 0)
+        result = title(parse_window(argv[2]));
+    else if (strcmp(command, "count-other") == 0 && argc > 3)
+        result = count_other(parse_window(argv[2]), (uint32_t)strtoul(argv[3], NULL, 0));
+    else if (strcmp(command, "ping") == 0)
+        result = ping(parse_window(argv[2]));
+    else if (strcmp(command, "cover") == 0)
+        result = cover(parse_window(argv[2]));
+    else if (strcmp(command, "size") == 0)
+        result = size(parse_window(argv[2]));
+    else
+        fprintf(stderr, "xhelper: unknown command %s\n", command);
+    XCloseDisplay(display);
+    return result;
+}

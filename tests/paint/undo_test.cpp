@@ -1,0 +1,235 @@
+// The undo commit, grouping, budget trimming, resize records and the
+// canvas shadows' behaviour when memory runs out.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "paint/stroke.h"
+#include "paint_fixture.h"
+
+static void fill_pattern(PaintFixture &f) {
+    for (i64 y = 0; y < f.canvas.image.height; y++)
+        for (i64 x = 0; x < f.canvas.image.width; x++) f.at(x, y) = 0xFF000000u | (u32)(y << 8 | x);
+    committed_copy_sync(&f.canvas);
+}
+
+// Paints a filled square and grows the pending box, as a tool would.
+static void paint(PaintFixture &f, i64 x, i64 y, i64 size, u32 colour) {
+    u32 state = AIR_BRUSH_SEED;
+    StampContext s = {&f.canvas, (i32)size, (i32)(size / 2), colour, 0, 0, true, false, false, 1, &state};
+    brush_stamp(&s, x, y);
+}
+
+static const UndoEnvironment NO_RESIZE = {{0, 0, 10, 10}, nullptr, nullptr};
+
+static const UndoRecord &record(PaintFixture &f, i64 index) {
+    return *dynarray_at<UndoRecord>(&f.canvas.history.records, index);
+}
+
+TEST(Undo, StrokesAreUndoneNewestFirstToTheExactPixels) {
+    PaintFixture f(32, 32, 0);
+    fill_pattern(f);
+    std::vector<u32> original = f.snapshot();
+    paint(f, 5, 5, 7, 0xFFFF0000);
+    ASSERT_EQ(commit_pending_changes(&f.canvas), UNDO_OK);
+    std::vector<u32> after_first = f.snapshot();
+    paint(f, 8, 30, 9, 0xFF00FF00);  // clipped at the bottom edge
+    commit_pending_changes(&f.canvas);
+    ASSERT_EQ(f.canvas.history.records.length, 2);
+    EXPECT_EQ(record(f, 1).d, 6);  // rows 26..34 clipped to 26..31
+    EXPECT_EQ(f.canvas.history.byte_total, (u64)(7 * 7 + 9 * 6) * 4);
+    EXPECT_TRUE(change_box_is_empty(&f.canvas.pending));
+
+    do_undo(&f.canvas, &NO_RESIZE);
+    EXPECT_EQ(f.snapshot(), after_first);
+    do_undo(&f.canvas, &NO_RESIZE);
+    EXPECT_EQ(f.snapshot(), original);
+    EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, original.data(), original.size() * 4));
+    EXPECT_EQ(f.canvas.history.byte_total, 0u);
+    do_undo(&f.canvas, &NO_RESIZE);  // nothing left: no change
+    EXPECT_EQ(f.snapshot(), original);
+}
+
+TEST(Undo, BoxOffTheCanvasStaysPendingAndMergesWithTheNext) {
+    PaintFixture f(16, 16, 0xFFFFFFFF);
+    change_box_include(&f.canvas.pending, -10, -10, -5, -5);
+    commit_pending_changes(&f.canvas);
+    EXPECT_EQ(f.canvas.history.records.length, 0);
+    EXPECT_FALSE(change_box_is_empty(&f.canvas.pending));
+    paint(f, 3, 3, 2, 0xFF000000);
+    commit_pending_changes(&f.canvas);
+    ASSERT_EQ(f.canvas.history.records.length, 1);
+    const UndoRecord &r = record(f, 0);
+    EXPECT_EQ(r.kind, UNDO_PIXELS);
+    EXPECT_EQ(r.a, 0);
+    EXPECT_EQ(r.b, 0);
+    EXPECT_EQ(r.c, 4);
+    EXPECT_EQ(r.d, 4);
+}
+
+TEST(Undo, GroupedRecordsGoTogether) {
+    PaintFixture f(8, 8, 0);
+    fill_pattern(f);
+    std::vector<u32> original = f.snapshot();
+    push_pixel_record(&f.canvas, 0, 0, 2, 2, false);
+    push_pixel_record(&f.canvas, 0, 0, 8, 8, false);
+    push_pixel_record(&f.canvas, 2, 2, 3, 3, true);
+    push_pixel_record(&f.canvas, 4, 4, 4, 4, true);
+    EXPECT_EQ(record(f, 0).flags, 0);
+    EXPECT_EQ(record(f, 1).flags, UNDO_CONTINUED_ABOVE);
+    EXPECT_EQ(record(f, 2).flags, UNDO_CONTINUED_ABOVE | UNDO_CONTINUES_BELOW);
+    EXPECT_EQ(record(f, 3).flags, UNDO_CONTINUES_BELOW);
+    for (i64 i = 0; i < 64; i++) f.pixels()[i] = 0xFFFFFFFF;
+    do_undo(&f.canvas, &NO_RESIZE);
+    EXPECT_EQ(f.canvas.history.records.length, 1);
+    EXPECT_EQ(f.snapshot(), original);
+    EXPECT_EQ(push_pixel_record(&f.canvas, 7, 0, 2, 1, false), UNDO_BAD_RECT);  // past the copy
+}
+
+TEST(Undo, BudgetDropsWholeGroupsFromTheOldestEnd) {
+    // Every record is 4 x 4 pixels = 64 bytes. Each case pushes records
+    // (true = grouped with the one before) and lists the survivors' x.
+    struct Case { u64 budget; std::vector<bool> grouped; std::vector<i64> survivors; };
+    const Case cases[] = {
+        {256, {false, false, false, false}, {0, 1, 2, 3}},
+        {200, {false, true, false, false}, {2, 3}},    // the first group goes whole
+        {200, {false, false, true, true}, {1, 2, 3}},  // a single oldest record suffices
+        {100, {false, true, true}, {2}},               // a group larger than the budget goes entirely
+        {130, {false, false, true, true}, {3}},        // over budget even alone: only the record being pushed stays
+    };
+    for (const Case &c : cases) {
+        PaintFixture f(8, 8, 0xFFFFFFFF);
+        f.canvas.history.budget = c.budget;
+        for (size_t i = 0; i < c.grouped.size(); i++)
+            push_pixel_record(&f.canvas, (i64)i, 0, 4, 4, c.grouped[i]);
+        std::vector<i64> xs;
+        for (i64 i = 0; i < f.canvas.history.records.length; i++) xs.push_back(record(f, i).a);
+        EXPECT_EQ(xs, c.survivors) << c.budget;
+        EXPECT_EQ(f.canvas.history.byte_total, (u64)xs.size() * 64);
+    }
+}
+
+// The canvas resize the undo environment provides, for the tests: margins
+// added (filled with 0x11111111) or removed on each side.
+static i32 resize_for_test(void *user, i64 top, i64 bottom, i64 left, i64 right) {
+    CanvasState *canvas = (CanvasState *)user;
+    i64 w = canvas->image.width, h = canvas->image.height;
+    i64 nw = w + left + right, nh = h + top + bottom;
+    u64 bytes;
+    if (!canvas_byte_size(nw, nh, &bytes)) return 1;
+    u32 *out = (u32 *)mem_alloc(next_power_of_two(bytes));
+    const u32 *in = canvas_pixels(canvas);
+    for (i64 y = 0; y < nh; y++)
+        for (i64 x = 0; x < nw; x++) {
+            i64 sx = x - left, sy = y - top;
+            out[y * nw + x] = sx >= 0 && sy >= 0 && sx < w && sy < h ? in[sy * w + sx] : 0x11111111u;
+        }
+    mem_free(canvas->image.pixels);
+    canvas->image = Image{nw, nh, (u8 *)out, next_power_of_two(bytes), 0, {}};
+    return 0;
+}
+
+static void recorded_resize(PaintFixture &f, i64 t, i64 b, i64 l, i64 r, bool grouped) {
+    resize_for_test(&f.canvas, t, b, l, r);
+    ASSERT_EQ(push_resize_record(&f.canvas, t, b, l, r, grouped), UNDO_OK);
+}
+
+TEST(Undo, CornerResizeIsOneGroupThatRestoresTheRemovedBands) {
+    PaintFixture f(10, 8, 0);
+    fill_pattern(f);
+    std::vector<u32> original = f.snapshot();
+    UndoEnvironment environment = {{0, 0, 50, 50}, resize_for_test, &f.canvas};
+    recorded_resize(f, -2, 0, 0, 0, false);
+    recorded_resize(f, 0, 0, -3, 0, true);
+    ASSERT_EQ(f.canvas.history.records.length, 4);
+    EXPECT_EQ(record(f, 0).d, 2);   // the top band, 10 wide
+    EXPECT_EQ(record(f, 2).c, 3);   // the left band, 6 high
+    EXPECT_EQ(record(f, 2).d, 6);
+    EXPECT_EQ(f.canvas.committed.width, 7);
+    EXPECT_EQ(f.canvas.committed.height, 6);
+    for (i64 i = 0; i < 3; i++) EXPECT_TRUE(record(f, i).flags & UNDO_CONTINUED_ABOVE) << i;
+
+    recorded_resize(f, 0, 0, 0, 4, false);  // a later, separate resize that only adds
+    EXPECT_EQ(record(f, 4).flags, 0);
+    do_undo(&f.canvas, &environment);
+    EXPECT_EQ(f.canvas.image.width, 7);
+    do_undo(&f.canvas, &environment);
+    EXPECT_EQ(f.canvas.image.width, 10);
+    EXPECT_EQ(f.canvas.image.height, 8);
+    EXPECT_EQ(f.snapshot(), original);
+    EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, original.data(), original.size() * 4));
+    EXPECT_EQ(f.canvas.history.records.length, 0);
+    EXPECT_EQ(f.canvas.history.byte_total, 0u);
+}
+
+TEST(Undo, UnknownKindIsReportedAndRemovedAndRedoOnlyLogs) {
+    PaintFixture f(8, 8, 0xFFFFFFFF);
+    push_pixel_record(&f.canvas, 0, 0, 1, 1, false);
+    push_pixel_record(&f.canvas, 0, 0, 2, 2, false);
+    dynarray_at<UndoRecord>(&f.canvas.history.records, 1)->kind = 7;
+    std::vector<u32> before = f.snapshot();
+    testing::internal::CaptureStdout();
+    do_undo(&f.canvas, &NO_RESIZE);
+    do_redo();
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(testing::internal::RE::FullMatch(
+        log, "\\[do_undo:[0-9]+\\] Unimplemented undo type\n\\[do_redo:[0-9]+\\] TODO: Redo not implemented.\n"))
+        << log;
+    EXPECT_EQ(f.canvas.history.records.length, 1);
+    EXPECT_EQ(f.snapshot(), before);
+}
+
+TEST(Undo, RecordThatCannotBeAllocatedStillRefreshesTheCommittedCopy) {
+    PaintFixture f(16, 16, 0xFFFFFFFF);
+    paint(f, 4, 4, 3, 0xFF0000FF);
+    testing::internal::CaptureStdout();
+    {
+        AllocationLimit none(0);
+        EXPECT_EQ(commit_pending_changes(&f.canvas), UNDO_NO_MEMORY);
+    }
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Out of memory"), std::string::npos);
+    EXPECT_EQ(f.canvas.history.records.length, 0);
+    EXPECT_EQ(f.canvas.history.byte_total, 0u);
+    EXPECT_TRUE(change_box_is_empty(&f.canvas.pending));
+    EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, f.pixels(), 16 * 16 * 4));
+}
+
+TEST(CanvasShadows, FailedGrowthLeavesEverythingAsItWas) {
+    PaintFixture f(8, 8, 0xFFFFFFFF);
+    f.canvas.mask[5] = 1;
+    CanvasState before = f.canvas;
+    for (int allowed : {0, 1}) {  // the copy or the mask refused
+        AllocationLimit limit(allowed);
+        EXPECT_EQ(canvas_reserve_shadows(&f.canvas, 100, 100), CANVAS_NO_MEMORY);
+        EXPECT_EQ(canvas_create_blank(&f.canvas, 100, 100, 0), CANVAS_NO_MEMORY);
+    }
+    EXPECT_EQ(0, memcmp(&before, &f.canvas, sizeof before));
+    EXPECT_EQ(f.canvas.mask[5], 1);
+    EXPECT_EQ(canvas_reserve_shadows(&f.canvas, 0, 4), CANVAS_BAD_SIZE);
+    EXPECT_EQ(canvas_reserve_shadows(&f.canvas, (i64)1 << 40, (i64)1 << 40), CANVAS_BAD_SIZE);
+}
+
+TEST(CanvasShadows, ReplacingTheCanvasResetsHistoryModifiedAndMask) {
+    PaintFixture f(8, 8, 0xFFFFFFFF);
+    canvas_set_modified(&f.canvas, true);
+    paint(f, 2, 2, 3, 0xFF000000);
+    commit_pending_changes(&f.canvas);
+    f.canvas.mask[3] = 1;
+    ASSERT_EQ(canvas_resize_mask(&f.canvas), CANVAS_OK);
+    EXPECT_EQ(f.canvas.mask[3], 1);  // no reallocation: contents kept
+
+    ASSERT_EQ(canvas_create_blank(&f.canvas, 20, 10, 0x80FFFFFF), CANVAS_OK);
+    EXPECT_TRUE(f.canvas.flags & CANVAS_TRANSPARENT);
+    bool was_modified = false;
+    ASSERT_EQ(canvas_replaced(&f.canvas, &was_modified), CANVAS_OK);
+    EXPECT_TRUE(was_modified);
+    EXPECT_EQ(f.canvas.modified, 0);
+    EXPECT_EQ(f.canvas.history.records.length, 0);
+    EXPECT_EQ(f.canvas.committed.width, 20);
+    EXPECT_EQ(f.canvas.committed.capacity, 1024u);
+    EXPECT_GE(f.canvas.mask_capacity, 200u);
+    for (int i = 0; i < 200; i++) ASSERT_EQ(f.canvas.mask[i], 0);  // reallocated: zeroed
+    EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, f.pixels(), 20 * 10 * 4));
+    ASSERT_EQ(canvas_create_blank(&f.canvas, 3, 3, 0xFF000000), CANVAS_OK);
+    EXPECT_FALSE(f.canvas.flags & CANVAS_TRANSPARENT);
+}

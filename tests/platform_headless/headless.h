@@ -1,0 +1,34 @@
+// Control of the test platform: the test queues events, reads what was presented,
+// fills the clipboard and scripts the file dialog's answers.
+#pragma once
+#include "platform/dirty_rects.h"
+#include "platform/platform.h"
+
+// Forgets every window, event, clipboard entry and scripted answer. The window that
+// platform_create_window makes next has this client size.
+void headless_reset(i64 client_width, i64 client_height);
+
+// The executable path the program sees (default: pellimo in the build directory),
+// so that config/, cache/ and plugins/ are looked up beside it.
+void headless_set_executable_path(const char *path);
+
+WindowRecord *headless_window(void);  // null before platform_create_window
+void headless_queue_event(const InputEvent &event);  // window field filled in
+i64 headless_queued_events(void);
+
+// Every presented rectangle since the last call, in order.
+i64 headless_take_presented(DirtyRect *out, i64 capacity);
+u32 headless_pixel(i64 x, i64 y);  // the window's pixel as last presented
+u8 headless_cursor(void);
+Span headless_title(void);
+
+// Dialog answers are used once each, in order; with none queued the dialog answers 2.
+void headless_script_dialog(i32 answer, const char *path);
+
+// Resizes the client area as a user would: the back buffer follows, then a
+// resized event is queued.
+void headless_resize(i64 client_width, i64 client_height);
+
+// What the program last put on the clipboard, by format; empty when absent.
+Span headless_clipboard(Span format);
+void headless_set_clipboard(const ClipboardItem *items, i64 count);

@@ -1,0 +1,94 @@
+// Which codec the host picks for an extension.
+#include <gtest/gtest.h>
+#include <cstring>
+#include "plugin_fixture.h"
+
+static i32 unused_decode(const PluginFileSpan *, PluginImage *) { return 1; }
+static i32 unused_encode(const PluginImage *, PluginFileSpan *) { return 1; }
+
+// One descriptor per fake plug-in; the tables must outlive the list.
+struct FakePlugin {
+    PluginDecoder decoders[2];
+    PluginEncoder encoders[1];
+    PluginDescriptor descriptor;
+};
+
+static void make_fake(FakePlugin *p, const char *extension, i32 priority) {
+    *p = FakePlugin{};
+    u64 n = strlen(extension);
+    p->decoders[0] = PluginDecoder{3, "xyz", 50, 0, unused_decode};
+    p->decoders[1] = PluginDecoder{n, extension, priority, 0, unused_decode};
+    p->encoders[0] = PluginEncoder{};
+    p->encoders[0].extension_length = n;
+    p->encoders[0].extension = extension;
+    p->encoders[0].priority = priority;
+    p->encoders[0].encode = unused_encode;
+    p->descriptor.decoder_count = 2;
+    p->descriptor.decoders = p->decoders;
+    p->descriptor.encoder_count = 1;
+    p->descriptor.encoders = p->encoders;
+}
+
+struct PriorityCase {
+    i32 first, second;
+    u8 winner;  // plug-in index
+};
+
+TEST(CodecChoice, GreaterPriorityWinsInEitherLoadOrderAndTiesGoToTheFirstLoaded) {
+    const PriorityCase cases[] = {{-9999, 10, 2}, {10, -9999, 1}, {5, 5, 1}, {-9999, -9999, 1}};
+    for (const PriorityCase &c : cases) {
+        FakePlugin a, b;
+        make_fake(&a, "png", c.first);
+        make_fake(&b, "png", c.second);
+        ASSERT_TRUE(plugins_create_list());
+        ASSERT_TRUE(plugins_add(&a.descriptor));
+        ASSERT_TRUE(plugins_add(&b.descriptor));
+        CodecRef d = find_decoder(SPAN_LITERAL("png"));
+        EXPECT_EQ(d.plugin, c.winner) << c.first << " then " << c.second;
+        EXPECT_EQ(d.index, 1);
+        EXPECT_EQ(decoder_at(d), &(c.winner == 1 ? a : b).decoders[1]);
+        CodecRef e = find_encoder(SPAN_LITERAL("png"));
+        EXPECT_EQ(e.plugin, c.winner);
+        EXPECT_EQ(encoder_at(e), &(c.winner == 1 ? a : b).encoders[0]);
+    }
+}
+
+TEST(CodecChoice, ExtensionsMatchExactlyAndCaseSensitively) {
+    FakePlugin jpg;
+    make_fake(&jpg, "jpg", 0);
+    ASSERT_TRUE(plugins_create_list());
+    ASSERT_TRUE(plugins_add(&jpg.descriptor));
+    EXPECT_EQ(find_decoder(path_extension(SPAN_LITERAL("photos/photo.JPG"))).plugin, 0);
+    EXPECT_EQ(find_decoder(path_extension(SPAN_LITERAL("photos/photo.jpg"))).plugin, 1);
+    const char *misses[] = {"jp", "jpgx", "jpeg", " jpg", ""};
+    for (const char *m : misses) EXPECT_EQ(find_decoder(span_from_cstr(m)).plugin, 0) << m;
+    EXPECT_EQ(decoder_at(CodecRef{0, 0}), nullptr);
+    EXPECT_EQ(decoder_at(CodecRef{1, 2}), nullptr);
+    EXPECT_EQ(encoder_at(CodecRef{1, 1}), nullptr);
+    EXPECT_EQ(decoder_at(CodecRef{9, 0}), nullptr);
+}
+
+TEST(CodecChoice, OnlyTheLow32BitsOfATableCountAreUsed) {
+    FakePlugin p;
+    make_fake(&p, "gif", 0);
+    p.descriptor.decoder_count = (1ull << 32) | 2;
+    p.descriptor.encoder_count = 1ull << 32;  // no encoders at all
+    ASSERT_TRUE(plugins_create_list());
+    ASSERT_TRUE(plugins_add(&p.descriptor));
+    EXPECT_EQ(find_decoder(SPAN_LITERAL("gif")).plugin, 1);
+    EXPECT_EQ(find_encoder(SPAN_LITERAL("gif")).plugin, 0);
+}
+
+TEST(CodecChoice, PathExtensionIsWhatFollowsTheLastDotOfTheLastComponent) {
+    struct Case {
+        const char *path, *extension;
+    };
+    const Case cases[] = {
+        {"a/b/photo.png", "png"}, {"archive.tar.gz", "gz"}, {"dir.d/name", ""}, {"name.", ""},
+        {"no_dot", ""},           {"", ""},                 {".hidden", "hidden"}, {"/x/y.JPG", "JPG"},
+    };
+    for (const Case &c : cases) {
+        Span e = path_extension(span_from_cstr(c.path));
+        EXPECT_EQ(std::string(e.pointer, (size_t)e.length), c.extension) << c.path;
+    }
+}

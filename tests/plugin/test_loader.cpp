@@ -1,0 +1,100 @@
+// Finding and binding plug-in libraries on disk.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include "plugin_fixture.h"
+#include "platform_headless/headless.h"
+
+namespace fs = std::filesystem;
+
+static std::string module(const char *name) { return std::string(PELLIMO_TEST_MODULE_DIR) + name + ".so"; }
+
+// A plug-in tree of the test's own: every entry but good/good.so must be passed over.
+static fs::path make_tree(const char *test_name) {
+    fs::path root = fs::path(PELLIMO_BUILD_DIR) / "tests" / (std::string("plugin_tree_") + test_name);
+    fs::remove_all(root);
+    fs::path plugins = root / "plugins";
+    for (const char *folder : {"good", "upper", "versioned", "no_init", "null_init", "garbage"})
+        fs::create_directories(plugins / folder);
+    fs::copy_file(module("test_plugin_good"), plugins / "good" / "good.so");
+    fs::copy_file(module("test_plugin_good"), plugins / "loose.so");  // not one level down
+    fs::copy_file(module("test_plugin_good"), plugins / "upper" / "x.SO");
+    fs::copy_file(module("test_plugin_good"), plugins / "versioned" / "x.so.1");
+    fs::copy_file(module("test_plugin_no_init"), plugins / "no_init" / "no_init.so");
+    fs::copy_file(module("test_plugin_null_init"), plugins / "null_init" / "null_init.so");
+    std::ofstream(plugins / "garbage" / "garbage.so") << "not a shared library";
+    std::ofstream(plugins / "readme.txt") << "plug-ins live one folder down";
+    return root;
+}
+
+TEST(Loader, LoadsOnlyUsableLibrariesOneFolderDown) {
+    fs::path root = make_tree("only_usable");
+    ASSERT_TRUE(plugins_create_list());
+    std::string plugins = (root / "plugins").string();
+    plugins_load_directory(span_of(plugins));
+    ASSERT_EQ(plugin_list()->length, 2) << "entry 0 and good/good.so";
+    EXPECT_EQ(std::string(plugin_at(1)->description, plugin_at(1)->description_length), "test");
+
+    // The decoder creates its image through the services in its own record.
+    CodecRef decoder = find_decoder(SPAN_LITERAL("tst"));
+    ASSERT_EQ(decoder.plugin, 1);
+    Image image = {};
+    ASSERT_EQ(decode_image(decoder, SPAN_LITERAL("x"), &image), 0);
+    EXPECT_EQ(*(u32 *)image.pixels, 0xffff0000u);  // red, now in host order
+    free_image(&image);
+    fs::remove_all(root);
+}
+
+TEST(Loader, AMissingDirectoryLoadsNothing) {
+    ASSERT_TRUE(plugins_create_list());
+    plugins_load_directory(SPAN_LITERAL(PELLIMO_BUILD_DIR "tests/no_such_plugins_directory/"));
+    EXPECT_EQ(plugin_list()->length, 1);
+}
+
+static std::string text(u64 length, const char *bytes) { return std::string(bytes, (size_t)length); }
+
+TEST(Loader, StartUpLoadsBothDeliveredPluginsFromBesideTheExecutable) {
+    headless_set_executable_path(PELLIMO_BUILD_DIR "pellimo");
+    plugins_start_up();
+    ASSERT_EQ(plugin_list()->length, 3);
+    ASSERT_NE(find_decoder(SPAN_LITERAL("png")).plugin, 0);
+    ASSERT_NE(find_encoder(SPAN_LITERAL("png")).plugin, 0);
+
+    // Both descriptors exactly as delivered, whichever the directory listed first.
+    const PluginDescriptor *decoder_plugin = plugin_at(find_decoder(SPAN_LITERAL("png")).plugin);
+    const PluginDescriptor *encoder_plugin = plugin_at(find_encoder(SPAN_LITERAL("png")).plugin);
+    ASSERT_NE(decoder_plugin, encoder_plugin);
+    for (const PluginDescriptor *d : {decoder_plugin, encoder_plugin}) {
+        EXPECT_EQ(d->version, 1u);
+        std::string description = text(d->description_length, d->description);
+        EXPECT_EQ(description.find("This plugin is a lazy fallback "), 0u);
+        EXPECT_TRUE(description.ends_with("Made using stb_image.h, see: https://github.com/nothings/stb"));
+        EXPECT_NE(d->set_pixels, nullptr);
+    }
+    ASSERT_EQ(decoder_plugin->decoder_count, 5u);
+    EXPECT_EQ(decoder_plugin->encoder_count, 0u);
+    const char *extensions[] = {"png", "jpg", "jpeg", "gif", "bmp"};
+    for (int i = 0; i < 5; i++) {
+        const PluginDecoder &e = decoder_plugin->decoders[i];
+        EXPECT_EQ(text(e.extension_length, e.extension), extensions[i]);
+        EXPECT_EQ(e.priority, -9999);
+        EXPECT_EQ(e.reserved, 0u);
+    }
+    ASSERT_EQ(encoder_plugin->encoder_count, 2u);
+    EXPECT_EQ(encoder_plugin->decoder_count, 0u);
+    const PluginEncoder &png = encoder_plugin->encoders[0], &jpg = encoder_plugin->encoders[1];
+    EXPECT_EQ(png.format_kind, 0u);
+    EXPECT_EQ(jpg.format_kind, 1u);
+    EXPECT_EQ(png.priority, -9999);
+    EXPECT_EQ(jpg.priority, -9999);
+    EXPECT_EQ(text(png.extension_length, png.extension), "png");
+    EXPECT_EQ(text(jpg.extension_length, jpg.extension), "jpg");
+    EXPECT_EQ(text(png.name_length, png.name), "PNG");
+    EXPECT_EQ(text(jpg.name_length, jpg.name), "JPEG");
+    EXPECT_EQ(text(png.icon_name_length, png.icon_name), "png.png");
+    EXPECT_EQ(text(jpg.icon_name_length, jpg.icon_name), "jpeg.png");
+    EXPECT_EQ(text(jpg.description_length, jpg.description),
+              "JPEG is a lossy image format that reduces file size by reducing the image quality.");
+    EXPECT_TRUE(text(png.description_length, png.description).ends_with("without losing any details!"));
+}

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Installs the Debian packages Pellimo needs: "build" for building and running it,
+# "test" for the whole test suite as well. Quick when everything is already there.
+set -eu
+mode=${1:-build}
+
+packages="cmake g++ make ninja-build pkg-config libx11-dev libxext-dev libxrandr-dev libxcursor-dev libstb-dev"
+if [ "$mode" = test ]; then
+    packages="$packages clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
+        xvfb xdotool xclip imagemagick x11-utils util-linux"
+fi
+
+missing=""
+for p in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing="$missing $p"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo=sudo
+echo "Installing:$missing"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+# shellcheck disable=SC2086
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing

@@ -1,10 +1,10 @@
 // What the user waits for on every pointer move: full-frame fills, a blended
-// blit and a line of text. Every iteration also times a memset of the frame's
-// bytes, and each benchmark reports its time as a ratio to that memset
-// ("x_memset"), so the figures survive a busy machine.
+// blit and a line of text, next to a memset of the same frame bytes. After the
+// benchmarks the frame-sized operations are printed as ratios to that memset.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -20,42 +20,33 @@ struct Frame {
     Rect all = {0, 0, W, H};
 };
 
-// Runs draw once per iteration after a memset of the frame's own bytes (to
-// opaque white, so the frame stays opaque like the back buffer), timing both;
-// the benchmark's own time includes both.
-template <typename Draw>
-void against_memset(benchmark::State &state, Frame &f, Draw draw) {
-    double memset_seconds = 0, draw_seconds = 0;
+void BM_Memset(benchmark::State &state) {
+    Frame f;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
         memset(f.pixels.data(), 0xFF, f.pixels.size() * 4);
         benchmark::DoNotOptimize(f.pixels.data());
         benchmark::ClobberMemory();
-        auto t1 = std::chrono::steady_clock::now();
-        draw();
-        benchmark::ClobberMemory();
-        auto t2 = std::chrono::steady_clock::now();
-        memset_seconds += std::chrono::duration<double>(t1 - t0).count();
-        draw_seconds += std::chrono::duration<double>(t2 - t1).count();
     }
-    state.counters["memset_us"] = memset_seconds / double(state.iterations()) * 1e6;
-    state.counters["draw_us"] = draw_seconds / double(state.iterations()) * 1e6;
-    state.counters["x_memset"] = draw_seconds / memset_seconds;
 }
+BENCHMARK(BM_Memset);
 
 void BM_FillOpaque(benchmark::State &state) {
     Frame f;
     u32 colour = 0xFF102030;
-    against_memset(state, f, [&] {
+    for (auto _ : state) {
         fill_rect(&f.surface, f.all, f.all, colour);
         colour ^= 0x00010101;  // a different value each time, so nothing can be skipped
-    });
+        benchmark::ClobberMemory();
+    }
 }
 BENCHMARK(BM_FillOpaque);
 
 void BM_FillBlended(benchmark::State &state) {
     Frame f;
-    against_memset(state, f, [&] { fill_rect(&f.surface, f.all, f.all, 0x80FF8040); });
+    for (auto _ : state) {
+        fill_rect(&f.surface, f.all, f.all, 0x80FF8040);  // the frame stays opaque
+        benchmark::ClobberMemory();
+    }
 }
 BENCHMARK(BM_FillBlended);
 
@@ -65,7 +56,10 @@ void BM_BlitBlended(benchmark::State &state) {
     std::vector<u32> source(size_t(W * H));
     for (size_t i = 0; i < source.size(); i++) source[i] = u32(i * 2654435761u);
     Image image = {W, H, (u8 *)source.data(), u64(W * H * 4), 3, {}};
-    against_memset(state, f, [&] { blit_image(&f.surface, f.all, &image, Rect{0, 0, W, H}, 0, 0); });
+    for (auto _ : state) {
+        blit_image(&f.surface, f.all, &image, Rect{0, 0, W, H}, 0, 0);
+        benchmark::ClobberMemory();
+    }
 }
 BENCHMARK(BM_BlitBlended);
 
@@ -102,6 +96,55 @@ void BM_DrawText60(benchmark::State &state) {
 }
 BENCHMARK(BM_DrawText60);
 
+// Ratios by the fastest of many runs, memset and drawing alternating in
+// groups: on a machine shared with other work the fastest run is the one
+// least disturbed, and alternating keeps both under the same conditions.
+typedef void (*FrameDraw)(Frame *f, const Image *image);
+
+double fastest_microseconds(Frame *f, const Image *image, FrameDraw draw, int runs) {
+    typedef std::chrono::steady_clock Clock;
+    double best = 1e30;
+    for (int i = 0; i < runs; i++) {
+        auto t0 = Clock::now();
+        draw(f, image);
+        benchmark::ClobberMemory();
+        double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        best = us < best ? us : best;
+    }
+    return best;
+}
+
+void print_ratios() {
+    struct Entry { const char *name; FrameDraw draw; };
+    static u32 colour = 0xFF102030;
+    const Entry entries[] = {
+        {"memset", [](Frame *f, const Image *) { memset(f->pixels.data(), 0xFF, f->pixels.size() * 4); }},
+        {"opaque fill_rect", [](Frame *f, const Image *) { fill_rect(&f->surface, f->all, f->all, colour ^= 0x010101); }},
+        {"blended fill_rect", [](Frame *f, const Image *) { fill_rect(&f->surface, f->all, f->all, 0x80FF8040); }},
+        {"blended blit_image", [](Frame *f, const Image *i) { blit_image(&f->surface, f->all, i, Rect{0, 0, W, H}, 0, 0); }},
+    };
+    Frame f;
+    std::vector<u32> source(size_t(W * H));
+    for (size_t i = 0; i < source.size(); i++) source[i] = u32(i * 2654435761u);
+    Image image = {W, H, (u8 *)source.data(), u64(W * H * 4), 3, {}};
+    double best[4] = {1e30, 1e30, 1e30, 1e30};
+    for (int round = 0; round < 6; round++)
+        for (int e = 0; e < 4; e++) {
+            double us = fastest_microseconds(&f, &image, entries[e].draw, 10);
+            best[e] = us < best[e] ? us : best[e];
+        }
+    printf("\nfastest of 60 runs, 1920 x 1080 frame:\n");
+    for (int e = 0; e < 4; e++)
+        printf("  %-20s %8.0f us  %5.2f x memset\n", entries[e].name, best[e], best[e] / best[0]);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    print_ratios();
+    benchmark::Shutdown();
+    return 0;
+}

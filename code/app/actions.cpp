@@ -1,5 +1,281 @@
-// Per-widget actions. Widgets so far only show hover and press, which the
-// input handler repaints; their actions arrive with the tools and documents.
+// Per-widget actions: pop-ups, focus, the canvas, and the clicks and wheel
+// turns of the buttons and toggles, looked up by element id.
 #include "actions.h"
 
-void element_event(u32, const InputEvent *) {}
+#include "app_state.h"
+#include "foundation/log.h"
+#include "paint/colour_ops.h"
+#include "paint/colours.h"
+#include "paint/dispatcher.h"
+#include "paint/resize.h"
+#include "paint/swatch_ops.h"
+#include "paint/view.h"
+#include "platform/dirty_rects.h"
+#include "state.h"
+#include "ui/font.h"
+#include "ui/hit_test.h"
+#include "ui/input_state.h"
+#include "ui/layout.h"
+#include "ui/node.h"
+#include "ui/ui_settings.h"
+
+static bool is_press(const InputEvent *e) { return e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED; }
+static bool is_left_press(const InputEvent *e) { return is_press(e) && e->button.button == BUTTON_LEFT; }
+
+// A click completes only when the left button comes up over the node it went down on.
+static bool is_click(u32 n, const InputEvent *e) {
+    return e->type == EVENT_BUTTON && e->button.state == KEY_RELEASED && e->button.button == BUTTON_LEFT &&
+           n == interaction.hovered;
+}
+
+static void repaint_whole_window(void) {
+    const WindowRecord *w = g_app.main_window;
+    if (w) reset_dirty_to_full(w->client_width, w->client_height);
+}
+
+void close_open_popup(void) {
+    if (!interaction.open_popup || interaction.open_popup >= ui_node_count()) return;
+    UiNode *popup = ui_node(interaction.open_popup);
+    interaction.open_popup = 0;
+    g_gradient_drag.element_id = 0;
+    if (popup->flags_a & NODE_A_DISABLED) return;
+    popup->flags_a |= NODE_A_DISABLED;
+    layout_needed = true;
+    repaint_whole_window();
+}
+
+// ---------------------------------------------------------------- colours and effects
+
+void make_colour_active(u8 which) { apply_paint_effects(choose_active_colour(&g_colours, which)); }
+void swap_working_colours(void) { apply_paint_effects(swap_colors(&g_colours)); }
+
+// FILE_DIMENSIONS shows the canvas size; a node without a text entry yet
+// first gets one as wide as the largest size, so the layout keeps room.
+static void show_canvas_size(void) {
+    UiNode *node = ui_find_node(ElementId::FILE_DIMENSIONS);
+    if (!node) return;
+    if (!node->text) node->text = ui_text_add(SPAN_LITERAL("100000, 100000"));
+    if (!node->text) return;
+    char text[48];
+    i64 n = format_text(text, sizeof text, "%i, %i", i32(g_canvas.image.width), i32(g_canvas.image.height));
+    ui_text_set(node->text, Span{n, text});
+    layout_needed = true;
+    mark_node_dirty(ui_find(ElementId::FILE_DIMENSIONS));
+}
+
+void carry_out_app_effects(void) {
+    u32 effects = g_dispatch.app_effects;
+    g_dispatch.app_effects = 0;
+    if (effects & PAINT_CANVAS_SIZE) show_canvas_size();
+    if (effects & PAINT_SAVE_STATE) save_state();
+}
+
+// ---------------------------------------------------------------- clicks
+
+static void toggle_always_on_top(u32) {
+    WindowRecord *w = g_app.main_window;
+    if (!w) return;
+    platform_set_always_on_top(w, !(w->flags & WINDOW_ALWAYS_ON_TOP));
+    g_dispatch.app_effects |= PAINT_SAVE_STATE;
+}
+
+static void replace_alpha_clicked(u32 n) {
+    apply_paint_effects(toggle_replace_alpha(&g_tools));
+    mark_node_dirty(n);
+}
+static void fill_contiguous_clicked(u32 n) {
+    apply_paint_effects(toggle_fill_contiguous(&g_tools));
+    mark_node_dirty(n);
+}
+static void select_fill_contiguous_clicked(u32 n) {
+    apply_paint_effects(toggle_select_fill_contiguous(&g_tools));
+    mark_node_dirty(n);
+}
+
+static void run_on_canvas(u32 (*operation)(PaintTarget *)) {
+    PaintTarget target = paint_target_global();
+    apply_paint_effects(operation(&target));
+}
+// The layout sizes the swatch grid from its own copy of the column count.
+static void add_swatch_columns(i32 step) {
+    apply_paint_effects(set_swatch_columns(&g_swatches, g_swatches.columns + step));
+    ui_settings.swatch_columns = g_swatches.columns;
+}
+static void swatch_plus(u32) { add_swatch_columns(1); }
+static void swatch_minus(u32) { add_swatch_columns(-1); }
+static void swatch_reset(u32) { apply_paint_effects(reset_swatches(&g_swatches)); }
+
+static void expand_clicked(u32) { run_on_canvas(select_expand); }
+static void crop_clicked(u32) { run_on_canvas(select_crop); }
+static void replace_clicked(u32) { run_on_canvas(select_replace); }
+
+static void activate_colour1(u32) { make_colour_active(ACTIVE_COLOUR_1); }
+static void activate_colour2(u32) { make_colour_active(ACTIVE_COLOUR_2); }
+static void swap_clicked(u32) { swap_working_colours(); }
+
+static void choose_clicked_tool(u32 n) { choose_tool(u8(ui_node(n)->element_id - TOOL_ELEMENT_OFFSET), true); }
+
+static void set_tool_size(i32 *size, u32 n, u8 settings_panel) {
+    *size = ui_node(n)->value;
+    mark_element_dirty(settings_panel);
+    g_dispatch.app_effects |= PAINT_SAVE_STATE;
+}
+static void brush_size(u32 n) { set_tool_size(&g_tools.strokes.brush_size, n, ElementId::BRUSH_SETTINGS); }
+static void air_brush_size(u32 n) {
+    set_tool_size(&g_tools.strokes.air_brush_size, n, ElementId::AIR_BRUSH_SETTINGS);
+}
+static void eraser_size(u32 n) { set_tool_size(&g_tools.strokes.eraser_size, n, ElementId::ERASER_SETTINGS); }
+
+// The density has no upper bound, and below 1 the air brush would spray nothing.
+static void add_density(i32 step) {
+    i32 *density = &g_tools.strokes.air_brush_density;
+    i64 next = i64(*density) + step;
+    *density = next < 1 ? 1 : next > INT32_MAX ? INT32_MAX : i32(next);
+    mark_element_dirty(ElementId::INPUT_AIR_BRUSH_DENSITY);
+}
+static void density_minus(u32) { add_density(-1); }
+static void density_plus(u32) { add_density(1); }
+
+static void toggle_main_menu(u32) {
+    u32 popup = ui_find(ElementId::MAIN_MENU_POPUP);
+    if (!popup) return;
+    UiNode *node = ui_node(popup);
+    bool was_hidden = node->flags_a & NODE_A_DISABLED;
+    node->flags_a ^= NODE_A_DISABLED;
+    interaction.open_popup = was_hidden ? popup : 0;
+    layout_needed = true;
+    repaint_whole_window();
+}
+
+static void repaint_node(u32 n) { mark_node_dirty(n); }
+
+static void zoom_changed(void) {
+    Rect node = canvas_node_rect();
+    update_canvas_view(&g_view, &g_canvas, node);
+    update_pointer_position();
+    mark_element_dirty(ElementId::CANVAS_ZOOM);
+    mark_element_dirty(ElementId::CANVAS);
+}
+static void zoom_actual_size(u32) {
+    zoom_reset(&g_view);
+    zoom_changed();
+}
+static void zoom_plus(u32) {
+    zoom_step_in(&g_view);
+    zoom_changed();
+}
+static void zoom_minus(u32) {
+    zoom_step_out(&g_view);
+    zoom_changed();
+}
+
+struct ClickAction {
+    u8 element_id;
+    void (*run)(u32 node);
+};
+
+static const ClickAction click_actions[] = {
+    {ElementId::WINDOW_ALWAYS_ON_TOP, toggle_always_on_top},
+    {ElementId::TOGGLE_REPLACE_ALPHA, replace_alpha_clicked},
+    {ElementId::BUTTON_SWATCH_PLUS, swatch_plus},
+    {ElementId::BUTTON_SWATCH_MINUS, swatch_minus},
+    {ElementId::BUTTON_SWATCH_RESET, swatch_reset},
+    {ElementId::BUTTON_COLOR1, activate_colour1},
+    {ElementId::BUTTON_COLOR2, activate_colour2},
+    {ElementId::BUTTON_SWAP_COLORS, swap_clicked},
+    {ElementId::BUTTON_BRUSH_SIZE, brush_size},
+    {ElementId::BUTTON_AIR_BRUSH_SIZE, air_brush_size},
+    {ElementId::BUTTON_ERASER_SIZE, eraser_size},
+    {ElementId::BUTTON_AIR_BRUSH_DENSITY_MINUS, density_minus},
+    {ElementId::BUTTON_AIR_BRUSH_DENSITY_PLUS, density_plus},
+    {ElementId::TOGGLE_FILL_CONTIGUOUS, fill_contiguous_clicked},
+    {ElementId::TOGGLE_SELECT_FILL_CONTIGUOUS, select_fill_contiguous_clicked},
+    {ElementId::SELECT_EXPAND, expand_clicked},
+    {ElementId::SELECT_CROP, crop_clicked},
+    {ElementId::SELECT_REPLACE, replace_clicked},
+    {ElementId::MAIN_MENU_TOGGLE, toggle_main_menu},
+    {ElementId::RECENT_FILES_CONTAINER, repaint_node},
+    {ElementId::CANVAS_ZOOM_1_1, zoom_actual_size},
+    {ElementId::CANVAS_ZOOM_PLUS, zoom_plus},
+    {ElementId::CANVAS_ZOOM_MINUS, zoom_minus},
+};
+
+static void click(u32 n, u8 id) {
+    if (id >= ElementId::TOOL_BRUSH && id <= ElementId::TOOL_COLOR_PICKER) {
+        choose_clicked_tool(n);
+        return;
+    }
+    for (const ClickAction &action : click_actions)
+        if (action.element_id == id) {
+            action.run(n);
+            return;
+        }
+}
+
+// ---------------------------------------------------------------- wheel
+
+// The character cell of an input field under the pointer: every character
+// takes one cell of the widest glyph.
+static i64 character_under_pointer(const UiNode *node) {
+    i64 cell = font_input.largest_glyph_width + i64(font_input.letter_spacing);
+    if (cell <= 0) return 0;
+    i64 x = interaction.pointer_window[0] - node->x - node->padding[SIDE_LEFT];
+    return x < 0 ? 0 : x / cell;
+}
+
+static bool is_colour_widget(u8 id) { return id >= ElementId::GRADIENT_HUE && id <= ElementId::INPUT_HEX; }
+
+static void wheel(u32 n, u8 id, i32 step) {
+    if (is_colour_widget(id)) {
+        apply_paint_effects(wheel_on_color_widget(&g_colours, id, step, character_under_pointer(ui_node(n))));
+        return;
+    }
+    switch (id) {
+    case ElementId::INPUT_AIR_BRUSH_DENSITY: add_density(step); break;
+    case ElementId::INPUT_FILL_TOLERANCE:
+    case ElementId::INPUT_SELECT_FILL_TOLERANCE:
+        apply_paint_effects(wheel_on_tolerance(&g_tools, id, step));
+        mark_node_dirty(n);
+        break;
+    case ElementId::RECENT_FILES_CONTAINER: mark_node_dirty(n); break;
+    default: break;
+    }
+}
+
+static void swatch_list_event(u32 n, const InputEvent *e) {
+    const i64 *p = interaction.pointer_window;
+    apply_paint_effects(swatch_event(&g_swatches, &g_colours, ui_node(n), p[0], p[1], input_held(INPUT_CTRL), e));
+}
+
+// ---------------------------------------------------------------- the handler
+
+// A press before the pop-up in the node array lies outside it and closes it.
+static bool closes_popup(u32 n, const InputEvent *e) {
+    if (!interaction.open_popup || !is_press(e) || n >= interaction.open_popup) return false;
+    u16 b = e->button.button;
+    return b == BUTTON_LEFT || b == BUTTON_MIDDLE || b == BUTTON_RIGHT;
+}
+
+void element_event(u32 n, const InputEvent *e) {
+    if (n == 0 || n >= ui_node_count()) return;
+    if (interaction.focused_field && is_left_press(e)) {
+        mark_node_dirty(interaction.focused_field);
+        interaction.focused_field = 0;
+    }
+    if (closes_popup(n, e)) {
+        close_open_popup();
+        interaction.pressed = interaction.target = 0;
+        return;
+    }
+    u8 id = ui_node(n)->element_id;
+    if (e->type == EVENT_WHEEL && id != ElementId::SWATCH_LIST) wheel(n, id, e->wheel.direction);
+    if (is_click(n, e)) click(n, id);
+    if (id == ElementId::SWATCH_LIST) swatch_list_event(n, e);
+    if (id == ElementId::CANVAS) {
+        canvas_event(n, e);
+        g_app.desired_cursor = g_dispatch.cursor;
+    }
+    // The wheel over a gradient was handled with the colour inputs above.
+    if (ui_node(n)->node_class == NodeClass::GRADIENT && e->type != EVENT_WHEEL)
+        apply_paint_effects(gradient_event(&g_colours, &g_gradient_drag, ui_node(n), interaction.pointer_window[0], e));
+}

@@ -3,3 +3,14 @@
 #include "platform/platform.h"
 
 void element_event(u32 node_index, const InputEvent *event);
+
+// Hides the open pop-up and repaints the window; nothing when none is open.
+void close_open_popup(void);
+
+// Colour 1 (0) or Colour 2 (1) becomes the one the colour widgets edit.
+void make_colour_active(u8 which);
+// Exchanges Colour 1 and Colour 2; equal colours change nothing.
+void swap_working_colours(void);
+
+// What the paint core left for the shell after an event (state file, read-outs).
+void carry_out_app_effects(void);

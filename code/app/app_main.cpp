@@ -8,38 +8,25 @@
 #include "foundation/log.h"
 #include "platform/dirty_rects.h"
 #include "platform/paths.h"
+#include "paint/colours.h"
+#include "paint/tool_state.h"
+#include "paint/view.h"
 #include "plugin/plugin_host.h"
+#include "recent_files.h"
 #include "repaint.h"
+#include "settings.h"
+#include "state.h"
 #include "ui/layout.h"
 #include "ui/node.h"
+#include "ui/render.h"
+#include "ui/theme.h"
+#include "ui/ui_settings.h"
 #include "ui/ui_build.h"
 #include "ui/input_state.h"
 
 AppState g_app;
 
-enum : u8 { TOOL_BRUSH = 1 };
-
 static const char WINDOW_TITLE[] = "Pellimo  |  0.5.1";
-
-static void install_default_colours(void) {
-    g_app.base_colour = 0xffdfe9f5;
-    g_app.window_border2 = 0xffffffff;
-    g_app.box_border = 0xff9faec2;
-    g_app.topbar1 = 0xfffbfdff;
-    g_app.topbar2 = 0xffdce7f5;
-    g_app.canvas1 = 0xffc5cfdf;
-    g_app.canvas2 = 0xffdce5f2;
-}
-
-static void install_default_zoom_levels(void) {
-    static const f32 levels[] = {1.f / 256, 1.f / 192, 1.f / 128, 1.f / 96, 1.f / 64, 1.f / 48, 1.f / 32, 1.f / 24,
-                                 1.f / 16,  1.f / 8,   1.f / 6,   1.f / 4,  1.f / 3,  1.f / 2,  1,         2,
-                                 3,         4,         6,         8,        12,       16,       24,        32,
-                                 48,        64,        96,        128,      192,      256,      512};
-    if (!g_app.zoom_levels.data) dynarray_create(&g_app.zoom_levels, sizeof(f32), 64);
-    g_app.zoom_levels.length = 0;
-    for (f32 level : levels) dynarray_push(&g_app.zoom_levels, sizeof(f32), &level);
-}
 
 bool is_portable_name(Span name) {
     static const char word[] = "portable";
@@ -50,6 +37,16 @@ bool is_portable_name(Span name) {
         if (k == n) return true;
     }
     return false;
+}
+
+// A grid restored from the session keeps its colours; otherwise the default palette.
+static void fill_swatches(void) {
+    if (!g_swatches.cells && swatches_allocate(&g_swatches, g_swatches.columns, g_swatches.rows))
+        fill_default_palette(&g_swatches);
+    ui_settings.swatch_columns = g_swatches.columns;
+    ui_settings.swatch_rows = g_swatches.rows;
+    ui_settings.swatch_cell_w = g_swatches.cell_w;
+    ui_settings.swatch_cell_h = g_swatches.cell_h;
 }
 
 // Pop-ups start closed: laid out once with the rest, then hidden.
@@ -66,11 +63,16 @@ i32 app_start(void) {
     g_app.desired_cursor = 1;
     g_app.shown_cursor = 0;
     frame_arena();
-    install_default_colours();
-    install_default_zoom_levels();
+    install_default_box_styles();
+    install_default_theme();
+    install_default_zoom_levels(&g_view.zoom_levels);
+    ui_settings.zoom_levels = &g_view.zoom_levels;
+    load_settings();
     g_app.portable_mode = is_portable_name(executable_file_name());
+    load_state();
 
-    WindowWish wish = {INT32_MIN, INT32_MIN, 1280, 720, false, false};
+    WindowWish wish = {g_session.window_x,      g_session.window_y,   g_session.window_width,
+                       g_session.window_height, g_session.always_on_top, g_settings.snap_window_to_edges};
     g_app.main_window = platform_create_window(wish, SPAN_LITERAL(WINDOW_TITLE));
     if (!g_app.main_window) {
         log_message("Pellimo could not create its window\n");
@@ -80,9 +82,11 @@ i32 app_start(void) {
     input_state_init();
 
     plugins_start_up();
+    load_recent_files();
     ui_texts_create();
+    fill_swatches();
     ui_tooltips_create();
-    if (build_interface(TOOL_BRUSH) != UI_BUILD_OK) return 1;
+    if (build_interface(g_tools.current_tool) != UI_BUILD_OK) return 1;
     lay_out_first(g_app.main_window);
     return 0;
 }

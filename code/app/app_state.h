@@ -10,9 +10,6 @@ struct AppState {
     bool window_focused;
     bool portable_mode;  // the state file is neither read nor written
     WindowRecord *main_window;
-    DynArray zoom_levels;  // f32 factors in increasing order
-    u32 base_colour;       // background and the repaint's clear colour
-    u32 window_border2, box_border, topbar1, topbar2, canvas1, canvas2;
 };
 
 extern AppState g_app;

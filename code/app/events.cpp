@@ -1,9 +1,11 @@
 // The single event callback: keeps the input-state table, decides which widget an
 // event belongs to, tracks hover and press, and sets the pointer's shape.
+// Keyboard shortcuts live in shortcuts.cpp.
 #include "events.h"
 
 #include "actions.h"
 #include "app_state.h"
+#include "paint/dispatcher.h"
 #include "platform/dirty_rects.h"
 #include "repaint.h"
 #include "ui/hit_test.h"
@@ -54,6 +56,7 @@ static void pointer_moved(const InputEvent *e) {
     if (e->pointer.crossing == CROSSING_ENTERED) g_app.shown_cursor = CURSOR_FORGOTTEN;
     interaction.pointer_window[0] = e->pointer.x - e->window->client_x;
     interaction.pointer_window[1] = e->pointer.y - e->window->client_y;
+    update_pointer_position();
     HitResult hit = hit_test(interaction.pointer_window[0], interaction.pointer_window[1]);
     if (hit.node != interaction.hovered) {
         mark_dirty_unless_passive(interaction.hovered);
@@ -122,6 +125,7 @@ void handle_input_event(InputEvent *e) {
     case EVENT_WHEEL:
         if (interaction.target) element_event(interaction.target, e);
         break;
+    case EVENT_KEY: key_event(e); break;
     case EVENT_WINDOW_RESIZED: window_resized(window); break;
     case EVENT_FOCUS:
         if (e->focus.gained) reset_dirty_to_full(window->client_width, window->client_height);
@@ -133,4 +137,5 @@ void handle_input_event(InputEvent *e) {
     case EVENT_WINDOW_CLOSED: g_app.running = false; break;
     default: break;
     }
+    carry_out_app_effects();
 }

@@ -6,3 +6,6 @@ void handle_input_event(InputEvent *event);
 
 // One line per event on standard output while PELLIMO_DEBUG contains "events".
 void debug_print_event(const InputEvent *event);
+
+// A key press, repeat or release that no text field took (shortcuts.cpp).
+void key_event(const InputEvent *event);

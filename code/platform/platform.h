@@ -150,14 +150,41 @@ LoadedLibrary platform_load_library(Span path);
 void *platform_library_symbol(void *handle, const char *name);
 
 // ---------------------------------------------------------------- clipboard
-// Formats are MIME names ("image/png", "image/bmp", "text/uri-list", "text/plain;charset=utf-8").
+// Formats are MIME names ("image/png", "image/bmp", "text/uri-list"). An item
+// named CLIPBOARD_TEXT holds UTF-8 text and is offered under every name the
+// system has for text.
+#define CLIPBOARD_TEXT "text/plain;charset=utf-8"
+
+// The lazy form of an item: called the first time a reader asks for the format,
+// so a format nobody pastes is never encoded. Returns a block from mem_alloc,
+// which the platform then owns, with its size in *size; null when it cannot.
+typedef void *(*ClipboardProvide)(void *user, Span format, i64 *size);
+
 struct ClipboardItem {
     Span format;
-    Span bytes;
+    Span bytes;                   // copied by the put; unused when provide is set
+    ClipboardProvide provide;     // optional
+    void *user;                   // for provide and release; valid until release runs
+    void (*release)(void *user);  // optional; once, when the platform is done with the item
 };
+
+// Replaces the clipboard's contents; false when the system refused (the items'
+// release functions have then already run).
 bool platform_clipboard_put(WindowRecord *window, const ClipboardItem *items, i64 count);
-bool platform_clipboard_has(WindowRecord *window, Span format);
-FileBuffer platform_clipboard_get(WindowRecord *window, Span format);  // empty when absent
+bool platform_clipboard_put_text(WindowRecord *window, Span utf8);
+bool platform_clipboard_has(WindowRecord *window, Span format);        // exactly this name
+FileBuffer platform_clipboard_get(WindowRecord *window, Span format);  // exactly this name; empty when absent
+// What a paste tries, in this order. Each result is a heap block shaped like a
+// file buffer (free it with file_buffer_free), empty when the source is absent,
+// unreadable or refused as malformed.
+FileBuffer platform_clipboard_get_png(WindowRecord *window);     // "image/png", else "PNG" in any case
+FileBuffer platform_clipboard_get_bitmap(WindowRecord *window);  // a checked BMP file
+// Copied files as local paths: NUL after each, one more at the end (count in *count).
+FileBuffer platform_clipboard_get_files(WindowRecord *window, u32 *count);
+FileBuffer platform_clipboard_get_text(WindowRecord *window);    // valid UTF-8, NUL-terminated
+// At shutdown: while Pellimo owns the clipboard, a running clipboard manager is
+// given the PNG and the text so they outlive the program. Blocks a few seconds at most.
+void platform_clipboard_hand_over(void);
 
 // ---------------------------------------------------------------- file dialogs
 struct DialogRequest {

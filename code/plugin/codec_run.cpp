@@ -8,11 +8,13 @@ void swap_red_blue(Image *image) {
     u64 bytes = 0;
     if (!image || !image->pixels || !plugin_image_bytes(image->width, image->height, &bytes)) return;
     if (bytes > image->capacity) return;
-    u8 *p = image->pixels;
-    for (u64 i = 0; i < bytes; i += 4) {
-        u8 r = p[i];
-        p[i] = p[i + 2];
-        p[i + 2] = r;
+    // Whole pixels at a time (the buffer comes from the allocator, so it is
+    // aligned for them): the compiler turns this into vector shuffles.
+    u32 *p = (u32 *)image->pixels;
+    u64 count = bytes / 4;
+    for (u64 i = 0; i < count; i++) {
+        u32 v = p[i];
+        p[i] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
     }
 }
 

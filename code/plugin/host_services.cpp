@@ -70,7 +70,8 @@ i32 host_set_pixels(PluginImage *image, u64 length, const void *source) {
     u8 flags = 0;
     for (u64 at = 0; at < length; at += block) {
         u64 n = length - at < block ? length - at : block;
-        memcpy(image->pixels + at, from + at, n);
+        // A decoder may have written straight into the buffer; then there is nothing to copy.
+        if (from != image->pixels) memcpy(image->pixels + at, from + at, n);
         if (at < scan_bytes && !(flags & IMAGE_HAS_PARTIAL_ALPHA)) {
             u64 m = scan_bytes - at < n ? scan_bytes - at : n;
             flags = alpha_flags(image->pixels + at, m / 4, flags);

@@ -2,6 +2,7 @@
 // measuring and drawing share.
 #include "ui/font.h"
 
+#include <cmath>
 #include "foundation/memory.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -10,7 +11,15 @@ Font font_bold = {};
 Font font_input = {};
 Font font_small = {};
 
-enum { FONT_GRID = 16, ASSET_OUT_OF_MEMORY = 3 };
+enum { FONT_GRID = 16 };
+
+// A plug-in may answer any i32; doubling saturates so the code stays even and non-zero.
+static i32 doubled_code(i32 result) {
+    i64 doubled = 2 * i64(result);
+    if (doubled > INT32_MAX) return INT32_MAX - 1;
+    if (doubled < INT32_MIN) return INT32_MIN;
+    return i32(doubled);
+}
 
 i32 load_image_asset(CodecRef decoder, const char *relative_path, Image *out) {
     *out = Image{};
@@ -20,13 +29,14 @@ i32 load_image_asset(CodecRef decoder, const char *relative_path, Image *out) {
     if (!file.data) return ASSET_UNREADABLE;
     i32 result = decode_image(decoder, Span{file.size, (const char *)file.data}, out);
     file_buffer_free(&file);
-    return result == 0 ? ASSET_OK : 2 * result;
+    return result == 0 ? ASSET_OK : doubled_code(result);
 }
 
 // A decoder's record is outside data: only trust pixels that the capacity covers.
 static bool image_is_readable(const Image *image) {
     if (!image->pixels || image->width <= 0 || image->height <= 0) return false;
-    u64 row_bytes = u64(image->width) * 4;
+    if (u64(image->width) > image->capacity / 4) return false;
+    u64 row_bytes = u64(image->width) * 4;  // cannot overflow: at most the capacity
     return u64(image->height) <= image->capacity / row_bytes;
 }
 
@@ -64,9 +74,10 @@ static Glyph cut_glyph(const Image *image, i64 cell_x, i64 cell_y, i64 cw, i64 c
 
 // Half away from zero; absurd values are clamped so the i32 stays defined.
 static i32 round_spacing(f32 value) {
-    if (!(value > -1000.0f)) return value != value ? 0 : -1000;
+    if (value != value) return 0;
+    if (value < -1000.0f) return -1000;
     if (value > 1000.0f) return 1000;
-    return i32(value < 0 ? value - 0.5f : value + 0.5f);
+    return i32(std::round(value));
 }
 
 i32 font_from_image(Font *out, Image image, i32 space_width, f32 letter_spacing) {

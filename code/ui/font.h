@@ -51,20 +51,21 @@ TextSize measure_text(const Font *font, Span text);
 // past the whole character. Line feeds come back as '\n' for the caller to handle.
 u8 next_glyph(Span text, i64 *position);
 
-enum AssetResult : i32 { ASSET_OK = 0, ASSET_UNREADABLE = 1 };
+enum AssetResult : i32 { ASSET_OK = 0, ASSET_UNREADABLE = 1, ASSET_OUT_OF_MEMORY = 3 };
 
 // Reads executable_directory() + relative_path and decodes it with decoder.
 // 0 ok, 1 file unreadable, else 2 x the decoder's non-zero result.
 i32 load_image_asset(CodecRef decoder, const char *relative_path, Image *out);
 
-// Loads the image and cuts it into glyphs; 0 or the image loader's result.
-// On failure the font is left all zero.
+// Loads the image and cuts it into glyphs; 0, the image loader's result, or
+// ASSET_OUT_OF_MEMORY. On failure the font is left all zero.
 i32 load_font(CodecRef decoder, Font *out, const char *relative_path, i32 space_width,
               f32 letter_spacing);
 
 // Cuts a decoded font image (host pixels) into the font's 256 glyphs and sets
-// its metrics; the font takes the image. Any image size works: cells narrower
-// or lower than one pixel give empty glyphs. 0 ok, 1 out of memory.
+// its metrics; the font takes the image (not on failure). Any image size works:
+// cells narrower or lower than one pixel give empty glyphs. 0 ok, or
+// ASSET_OUT_OF_MEMORY (odd, so it never looks like a decoder's code).
 i32 font_from_image(Font *out, Image image, i32 space_width, f32 letter_spacing);
 
 // Releases what font_from_image took (tests; the program keeps its fonts).

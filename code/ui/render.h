@@ -89,6 +89,8 @@ enum BoxVariantFlag : u8 {
 };
 enum BoxVariantIndex { BOX_NORMAL = 0, BOX_HOVERED = 1, BOX_ACTIVE = 2, BOX_ACTIVE_HOVERED = 3 };
 
+// The record is packed to its 70 bytes: read its colours by value (u32 c =
+// v.fill1), never bind a reference or pointer to one, which would be misaligned.
 #pragma pack(push, 1)
 // fill1 is the solid colour or the gradient's start; border1 colours the top
 // and left edges, border2 the bottom and right ones.

@@ -5,6 +5,8 @@
 // through blend_pixel. Both give the same bits (tests check every input).
 #include "ui/render.h"
 
+#include <cwchar>
+
 // ---------------------------------------------------------------- clipping
 
 static i64 rect_end(i64 start, i64 size) {
@@ -40,7 +42,7 @@ bool rects_meet(Rect a, Rect b) {
 
 // A translucent colour over a translucent pixel: 32-bit floats, with 1/255
 // as the float nearest 0.003921569. The operand order is part of the result.
-static u32 blend_float(u32 d, u32 s) {
+__attribute__((noinline)) static u32 blend_float(u32 d, u32 s) {
     const f32 k = 0.003921569f;
     f32 fa = f32(s >> 24) * k;
     f32 oa = (1.0f - fa) * f32(d >> 24) * k + fa;
@@ -54,124 +56,183 @@ static u32 blend_float(u32 d, u32 s) {
     return out;
 }
 
-// Over an opaque pixel. At sa = 0 and sa = 255 the formula gives the
-// destination and the source exactly, which lets the row kernels skip those tests.
-static u32 blend_opaque(u32 d, u32 s) {
+// Over an opaque pixel, for every sa: at sa = 0 and sa = 255 the formula
+// gives the destination and the source exactly. Red and blue share one
+// product in 16-bit halves that cannot carry into each other (each sum is at
+// most 65280); green has its own.
+static inline u32 blend_opaque(u32 d, u32 s) {
     u32 sa = s >> 24, ia = 255 - sa;
-    u32 out = 0xFF000000u;
-    for (u32 shift = 0; shift < 24; shift += 8) {
-        u32 sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-        out |= ((sc * sa + dc * ia + 255) >> 8) << shift;
-    }
-    return out;
+    u32 rb = ((s & 0x00FF00FFu) * sa + (d & 0x00FF00FFu) * ia + 0x00FF00FFu) >> 8;
+    u32 g = ((s & 0x0000FF00u) * sa + (d & 0x0000FF00u) * ia + 0x0000FF00u) >> 8;
+    return 0xFF000000u | (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
 }
 
-u32 blend_pixel(u32 destination, u32 source) {
+// Inlined into the row loops: the glyph and icon rows are mostly short spans
+// that never reach the vector blocks. The opaque destination, the back
+// buffer's usual case, is tested first and needs no further branch.
+static inline u32 blend_rule(u32 destination, u32 source) {
     u32 sa = source >> 24, da = destination >> 24;
-    if (sa == 255) return source;
-    if (da == 0) return source;  // a transparent pixel takes even a transparent colour's bits
-    if (sa == 0) return destination;
     if (da == 255) return blend_opaque(destination, source);
+    if (sa == 255 || da == 0) return source;  // a clear pixel takes even a clear colour's bits
+    if (sa == 0) return destination;
     return blend_float(destination, source);
 }
 
+u32 blend_pixel(u32 destination, u32 source) { return blend_rule(destination, source); }
+
 void blend_pixel(Surface *surface, i64 x, i64 y, u32 colour) {
     u32 *p = surface->pixels + (y * surface->width + x);
-    *p = blend_pixel(*p, colour);
+    *p = blend_rule(*p, colour);
 }
 
 // ---------------------------------------------------------------- row kernels
 //
-// The loops below work on blocks of BLOCK pixels with fixed inner trip counts:
-// that is the shape the compiler vectorises at -O2. Within a block a pixel is
-// read as two 16-bit words, g:b and a:r, so each channel's product sits in
-// its own 16-bit lane: S.c*sa + D.c*(255 - sa) + 255 is at most 65280.
+// The loops below work on blocks of pixels with fixed inner trip counts: that
+// is the shape the compiler vectorises at -O2. Long spans go in big blocks
+// (fewer opacity checks and loop set-ups), their tails in small ones, and
+// only the last few pixels one at a time. Over opaque blocks every sa takes
+// the integer formula (blend_opaque), so those loops have no branches.
 
-static constexpr i64 BLOCK = 64;
+static constexpr i64 BIG_BLOCK = 128, SMALL_BLOCK = 16;
 
 // The kernels read pixels as 16-bit words; the attribute tells the compiler
 // that these words alias the u32 pixels.
 typedef u16 __attribute__((__may_alias__)) PixelWord;
 
-static bool block_opaque(const u32 *p) {
+// The span functions are built twice on x86-64, for the baseline and for
+// AVX2, and the loader picks one by the processor: the same loops, twice the
+// lanes. The kernels are forced inline so that each copy compiles them for
+// its own instruction set.
+#if defined(__x86_64__) && defined(__ELF__)
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTOR_CLONES
+#endif
+#define KERNEL static inline __attribute__((always_inline))
+
+template <i64 N>
+KERNEL bool block_opaque(const u32 *p) {
     u32 all = 0xFFFFFFFFu;
-    for (i64 i = 0; i < BLOCK; i++) all &= p[i];
+    for (i64 i = 0; i < N; i++) all &= p[i];
     return all >= 0xFF000000u;
 }
 
+// Where wchar_t is a 32-bit unit the C library's wide fill is used for long
+// spans: it takes the same string-store path as memset, which writes whole
+// cache lines without reading them first, and that is the difference between
+// memset speed and twice memset once the frame no longer fits the cache.
+static constexpr i64 LIBRARY_FILL_MIN = 256;
+
 void store_span(u32 *row, i64 count, u32 colour) {
+    if constexpr (sizeof(wchar_t) == sizeof(u32)) {
+        if (count >= LIBRARY_FILL_MIN) {
+            wmemset((wchar_t *)row, wchar_t(colour), size_t(count));
+            return;
+        }
+    }
     i64 i = 0;
-    for (; i + BLOCK <= count; i += BLOCK)
-        for (i64 k = 0; k < BLOCK; k++) row[i + k] = colour;
+    for (; i + SMALL_BLOCK <= count; i += SMALL_BLOCK)
+        for (i64 k = 0; k < SMALL_BLOCK; k++) row[i + k] = colour;
     for (; i < count; i++) row[i] = colour;
 }
 
+// The per-channel constants of one colour over opaque pixels: S.c*sa + 255
+// for b, g and r, and for alpha 65280 - 255*ia, so that 255*ia + it = 65280,
+// whose high byte is 255.
+struct ColourTerms {
+    u16 ia, b, g, r, a;
+};
+
+// The one-colour kernel reads a pixel as two 16-bit words, g:b and a:r, so
+// each channel's product sits in its own 16-bit lane (a sum is at most 65280
+// and the lanes are as narrow as the baseline instruction set multiplies).
 // Low byte of a word: (c * ia + k) >> 8; high byte: the same, left in place.
-static inline u16 blend_word(u16 w, u16 ia, u16 k_low, u16 k_high) {
+KERNEL u16 blend_word(u16 w, u16 ia, u16 k_low, u16 k_high) {
     u16 low = u16(u16((w & 0xFF) * ia + k_low) >> 8);
     u16 high = u16(u16((w >> 8) * ia + k_high) & 0xFF00);
     return u16(low | high);
 }
 
-// One colour over an opaque block; k holds the constants of b, g, r and alpha.
-static void blend_block_colour(u32 *p, u16 ia, const u16 k[4]) {
+template <i64 N>
+KERNEL void blend_block_colour(u32 *p, ColourTerms t) {
     PixelWord *w = (PixelWord *)p;
-    for (i64 m = 0; m < BLOCK; m++) {
-        w[2 * m] = blend_word(w[2 * m], ia, k[0], k[1]);
-        w[2 * m + 1] = blend_word(w[2 * m + 1], ia, k[2], k[3]);
+#pragma GCC unroll 4
+    for (i64 m = 0; m < N; m++) {
+        w[2 * m] = blend_word(w[2 * m], t.ia, t.b, t.g);
+        w[2 * m + 1] = blend_word(w[2 * m + 1], t.ia, t.r, t.a);
     }
 }
 
-void blend_span(u32 *row, i64 count, u32 colour) {
+// Blends whole blocks of N from *i on; returns with *i at the first pixel left.
+template <i64 N>
+KERNEL void blend_blocks_colour(u32 *row, i64 count, i64 *i, u32 colour, ColourTerms t) {
+    for (; *i + N <= count; *i += N) {
+        u32 *p = row + *i;
+        if (block_opaque<N>(p)) {
+            blend_block_colour<N>(p, t);
+            continue;
+        }
+        for (i64 m = 0; m < N; m++) p[m] = blend_rule(p[m], colour);
+    }
+}
+
+VECTOR_CLONES static void blend_colour_over(u32 *row, i64 count, u32 colour) {
     u16 sa = u16(colour >> 24), ia = u16(255 - sa);
     if (sa == 255) {
         store_span(row, count, colour);
         return;
     }
-    // Per channel S.c*sa + 255 is the same for every pixel; alpha gets
-    // 65280 - 255*ia so that 255*ia + it = 65280, whose high byte is 255.
-    const u16 k[4] = {u16((colour & 0xFF) * sa + 255), u16(((colour >> 8) & 0xFF) * sa + 255),
-                      u16(((colour >> 16) & 0xFF) * sa + 255), u16(65280 - 255 * ia)};
+    ColourTerms t = {ia, u16((colour & 0xFF) * sa + 255), u16(((colour >> 8) & 0xFF) * sa + 255),
+                     u16(((colour >> 16) & 0xFF) * sa + 255), u16(65280 - 255 * ia)};
     i64 i = 0;
-    for (; i + BLOCK <= count; i += BLOCK) {
-        u32 *p = row + i;
-        if (block_opaque(p)) {
-            if (sa != 0) blend_block_colour(p, ia, k);
-            continue;
-        }
-        for (i64 m = 0; m < BLOCK; m++) p[m] = blend_pixel(p[m], colour);
-    }
-    for (; i < count; i++) row[i] = blend_pixel(row[i], colour);
+    blend_blocks_colour<BIG_BLOCK>(row, count, &i, colour, t);
+    blend_blocks_colour<SMALL_BLOCK>(row, count, &i, colour, t);
+    for (; i < count; i++) row[i] = blend_rule(row[i], colour);
 }
 
-// Per-pixel source alpha over an opaque block; the alpha byte is set to 255.
-static void blend_block_pixels(u32 *__restrict p, const u32 *__restrict source) {
-    PixelWord *d = (PixelWord *)p;
-    const PixelWord *s = (const PixelWord *)source;
-    for (i64 m = 0; m < BLOCK; m++) {
-        u16 gb = s[2 * m], ar = s[2 * m + 1];
-        u16 a = u16(ar >> 8), ia = u16(255 - a);
-        u16 dgb = d[2 * m], dar = d[2 * m + 1];
-        u16 b = u16(u16((gb & 0xFF) * a + (dgb & 0xFF) * ia + 255) >> 8);
-        u16 g = u16(u16((gb >> 8) * a + (dgb >> 8) * ia + 255) & 0xFF00);
-        u16 r = u16(u16((ar & 0xFF) * a + (dar & 0xFF) * ia + 255) >> 8);
-        d[2 * m] = u16(g | b);
-        d[2 * m + 1] = u16(0xFF00 | r);
+// Per-pixel source alpha over an opaque block, as blend_opaque does it.
+template <i64 N>
+KERNEL void blend_block_pixels(u32 *__restrict p, const u32 *__restrict source) {
+    for (i64 m = 0; m < N; m++) p[m] = blend_opaque(p[m], source[m]);
+}
+
+template <i64 N>
+KERNEL void blend_blocks_pixels(u32 *row, const u32 *source, i64 count, i64 *i) {
+    for (; *i + N <= count; *i += N) {
+        u32 *p = row + *i;
+        const u32 *s = source + *i;
+        if (block_opaque<N>(p)) {
+            blend_block_pixels<N>(p, s);
+            continue;
+        }
+        for (i64 m = 0; m < N; m++) p[m] = blend_rule(p[m], s[m]);
     }
+}
+
+VECTOR_CLONES static void blend_pixels_over(u32 *row, const u32 *source, i64 count) {
+    i64 i = 0;
+    blend_blocks_pixels<BIG_BLOCK>(row, source, count, &i);
+    blend_blocks_pixels<SMALL_BLOCK>(row, source, count, &i);
+    for (; i < count; i++) row[i] = blend_rule(row[i], source[i]);
+}
+
+// The clones stay inside this file: the compilers disagree on how a cloned
+// function is named for other files. Spans shorter than a block (glyph and
+// icon rows) skip the indirect call.
+void blend_span(u32 *row, i64 count, u32 colour) {
+    if (count < SMALL_BLOCK) {
+        for (i64 i = 0; i < count; i++) row[i] = blend_rule(row[i], colour);
+        return;
+    }
+    blend_colour_over(row, count, colour);
 }
 
 void blend_span_pixels(u32 *row, const u32 *source, i64 count) {
-    i64 i = 0;
-    for (; i + BLOCK <= count; i += BLOCK) {
-        u32 *p = row + i;
-        const u32 *s = source + i;
-        if (block_opaque(p)) {
-            blend_block_pixels(p, s);
-            continue;
-        }
-        for (i64 m = 0; m < BLOCK; m++) p[m] = blend_pixel(p[m], s[m]);
+    if (count < SMALL_BLOCK) {
+        for (i64 i = 0; i < count; i++) row[i] = blend_rule(row[i], source[i]);
+        return;
     }
-    for (; i < count; i++) row[i] = blend_pixel(row[i], source[i]);
+    blend_pixels_over(row, source, count);
 }
 
 void paint_span(u32 *row, i64 count, u32 colour) {

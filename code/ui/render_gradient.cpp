@@ -24,13 +24,21 @@ static u32 gradient_at(i64 p, i64 lo, i64 hi, u32 c0, u32 c1) {
     return lerp_pixel(c0, c1, step * f32(u64(p) - u64(lo)));
 }
 
+// The gradient runs from the lower end to the higher one, colours following.
+static void order_ends(i64 *p0, i64 *p1, u32 *c0, u32 *c1) {
+    if (*p1 >= *p0) return;
+    i64 p = *p0;
+    *p0 = *p1;
+    *p1 = p;
+    u32 c = *c0;
+    *c0 = *c1;
+    *c1 = c;
+}
+
 static bool both_clear(u32 c0, u32 c1) { return (c0 >> 24) == 0 && (c1 >> 24) == 0; }
 
 void fill_vertical_gradient(Surface *surface, Rect clip, Rect r, i64 y0, i64 y1, u32 c0, u32 c1) {
-    if (y1 < y0) {
-        i64 y = y0; y0 = y1; y1 = y;
-        u32 c = c0; c0 = c1; c1 = c;
-    }
+    order_ends(&y0, &y1, &c0, &c1);
     if (both_clear(c0, c1)) return;
     Rect area = clip_to_surface(surface, clip, r);
     u32 *row = surface->pixels + (area.y * surface->width + area.x);
@@ -57,10 +65,7 @@ static void paint_pixels(u32 *row, const u32 *colours, i64 count) {
 }
 
 void fill_horizontal_gradient(Surface *surface, Rect clip, Rect r, i64 x0, i64 x1, u32 c0, u32 c1) {
-    if (x1 < x0) {
-        i64 x = x0; x0 = x1; x1 = x;
-        u32 c = c0; c0 = c1; c1 = c;
-    }
+    order_ends(&x0, &x1, &c0, &c1);
     if (both_clear(c0, c1)) return;
     Rect area = clip_to_surface(surface, clip, r);
     u32 colours[GRADIENT_CHUNK];
@@ -74,10 +79,7 @@ void fill_horizontal_gradient(Surface *surface, Rect clip, Rect r, i64 x0, i64 x
 
 void fill_horizontal_gradient_opaque(Surface *surface, Rect clip, Rect r, i64 x0, i64 x1, u32 c0,
                                      u32 c1) {
-    if (x1 < x0) {
-        i64 x = x0; x0 = x1; x1 = x;
-        u32 c = c0; c0 = c1; c1 = c;
-    }
+    order_ends(&x0, &x1, &c0, &c1);
     Rect area = clip_to_surface(surface, clip, r);
     if (area.w <= 0) return;
     u32 *first = surface->pixels + (area.y * surface->width + area.x);

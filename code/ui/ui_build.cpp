@@ -1,7 +1,6 @@
 // The interface build: the order of its steps and the two things that only
 // happen here, the generated save buttons and the fixed adjustments.
 #include "ui_build.h"
-#include <cstring>
 #include "font.h"
 #include "foundation/log.h"
 #include "icons.h"

@@ -7,6 +7,8 @@
 
 // ---------------------------------------------------------------- value syntaxes
 
+static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 i32 ui_parse_integer(Span text) {
     i64 at = 0;
     bool negative = text.length > 0 && text.pointer[0] == '-';
@@ -15,7 +17,7 @@ i32 ui_parse_integer(Span text) {
     for (; at < text.length; at++) {
         char c = text.pointer[at];
         if (c == '_') continue;
-        if (c < '0' || c > '9') break;
+        if (!is_digit(c)) break;
         number = number * 10u + (u32)(c - '0');
     }
     return (i32)(negative ? 0u - number : number);
@@ -44,12 +46,12 @@ void ui_parse_sides(Span text, u16 sides[4]) {
                 if (side >= 0) selected[side] = true;
                 else if (d != ' ') break;
             }
-        } else if (c >= '0' && c <= '9') {
+        } else if (is_digit(c)) {
             u16 number = 0;
-            for (; at < text.length && text.pointer[at] >= '0' && text.pointer[at] <= '9'; at++)
+            for (; at < text.length && is_digit(text.pointer[at]); at++)
                 number = (u16)(number * 10u + (u16)(text.pointer[at] - '0'));
             // The rest of the number's run (spaces and later digits) adds nothing.
-            while (at < text.length && (text.pointer[at] == ' ' || (text.pointer[at] >= '0' && text.pointer[at] <= '9'))) at++;
+            while (at < text.length && (text.pointer[at] == ' ' || is_digit(text.pointer[at]))) at++;
             for (int side = 0; side < 4; side++)
                 if (selected[side]) sides[side] = number;
         } else {

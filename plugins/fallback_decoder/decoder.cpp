@@ -3,6 +3,7 @@
 // offering the same extension is preferred.
 #include <climits>
 #include <stb_image.h>
+#include "decode_target.h"
 #include "input_checks.h"
 #include "plugin/plugin_api.h"
 
@@ -60,14 +61,18 @@ static int32_t decode(const PluginFileSpan *file, PluginImage *out) {
     if (plugin.create_image(&image, &size) != 0) return DECODE_NO_IMAGE;
 
     int decoded_width = 0, decoded_height = 0;
+    decode_target_offer(image.pixels, (size_t)pixel_bytes, (size_t)image.capacity);
     stbi_uc *pixels = stbi_load_from_memory(bytes, length, &decoded_width, &decoded_height, &channels, 4);
+    // In place, the decoded pixels are the host's buffer: nothing to copy or free.
+    bool in_place = decode_target_holds(pixels);
+    decode_target_clear();
     if (!pixels || decoded_width != width || decoded_height != height) {
-        stbi_image_free(pixels);
+        if (!in_place) stbi_image_free(pixels);
         plugin.free_image(&image);
         return DECODE_FAILED;
     }
     int32_t refused = plugin.set_pixels(&image, pixel_bytes, pixels);
-    stbi_image_free(pixels);
+    if (!in_place) stbi_image_free(pixels);
     if (refused) {
         plugin.free_image(&image);
         return DECODE_PIXELS_REFUSED;

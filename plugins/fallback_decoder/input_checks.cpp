@@ -1,9 +1,11 @@
 // stb_image reads past the end of a BMP or GIF as zero bytes and stops a PNG
 // at IEND without its checksum, so a truncated file, or a few header bytes that
-// promise a huge image, would "decode" into a picture of nothing; and its JPEG
-// reader trusts the code counts of Huffman tables. These walks refuse such
-// files before the library runs.
+// promise a huge image, would "decode" into a picture of nothing. Its JPEG
+// reader trusts the code counts of Huffman tables and decodes with tables that
+// were never defined, both of which let a file reach outside its arrays.
+// These walks refuse such files before the library reads a byte of them.
 #include "input_checks.h"
+#include <cstring>
 
 static uint32_t le16(const uint8_t *p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8; }
 static uint32_t le32(const uint8_t *p) { return le16(p) | le16(p + 2) << 16; }
@@ -82,27 +84,61 @@ static bool gif_complete(const uint8_t *p, uint64_t n) {
     }
 }
 
+// What the walk of a JPEG has seen so far: the Huffman tables defined, and
+// whether the scans are progressive (which decides the tables a scan uses).
+struct JpegState {
+    bool dc[4], ac[4];
+    bool progressive;
+};
+
+// The library reads zeros past the end of the data.
+static uint8_t byte_at(const uint8_t *p, uint64_t n, uint64_t i) { return i < n ? p[i] : 0; }
+
 // The library writes the code sizes of a Huffman table into an array of 257
 // entries without checking the counts, which may add up to 4080: a few bytes
-// of a JPEG could overwrite its decoder state. Every DHT segment, before the
-// first scan and between scans, is read here first.
-static bool dht_sound(const uint8_t *p, uint64_t n, uint64_t at, uint64_t segment_end) {
+// of a JPEG could overwrite its decoder state. It also reads each table whole
+// even when that overruns the segment.
+static bool dht_sound(const uint8_t *p, uint64_t n, uint64_t at, uint64_t segment_end, JpegState *state) {
     while (at < segment_end) {
-        // The library reads each table whole even when it overruns the segment,
-        // and reads zeros past the end of the file.
+        uint8_t kind = byte_at(p, n, at);
         uint32_t codes = 0;
-        for (uint64_t i = at + 1; i <= at + 16 && i < n; i++) codes += p[i];
+        for (uint64_t i = at + 1; i <= at + 16; i++) codes += byte_at(p, n, i);
         if (codes > 256) return false;
+        uint8_t table = kind & 15;
+        if (kind >> 4 <= 1 && table <= 3) (kind >> 4 ? state->ac : state->dc)[table] = true;
         at += 17 + codes;
     }
     return true;
 }
 
-static bool jpeg_sound(const uint8_t *p, uint64_t n) {
-    uint64_t at = 2;
+// A scan that decodes with a Huffman table no DHT defined would make the
+// library read its uninitialised tables, with indices anywhere.
+static bool sos_sound(const uint8_t *p, uint64_t n, uint64_t at, const JpegState *state) {
+    uint8_t components = byte_at(p, n, at);
+    uint64_t tail = at + 1 + 2 * (uint64_t)components;
+    uint8_t spectral_start = byte_at(p, n, tail);
+    uint8_t refinement = byte_at(p, n, tail + 2) >> 4;
+    // Baseline scans use both tables; progressive DC scans only the DC table,
+    // and not at all when refining; progressive AC scans only the AC table.
+    bool uses_dc = !state->progressive || (spectral_start == 0 && refinement == 0);
+    bool uses_ac = !state->progressive || spectral_start != 0;
+    for (uint8_t c = 0; c < components; c++) {
+        uint8_t tables = byte_at(p, n, at + 2 + 2 * (uint64_t)c);
+        uint8_t dc = tables >> 4, ac = tables & 15;
+        if (dc > 3 || ac > 3) return true;  // the library refuses the scan
+        if ((uses_dc && !state->dc[dc]) || (uses_ac && !state->ac[ac])) return false;
+    }
+    return true;
+}
+
+static bool jpeg_sound(const uint8_t *p, uint64_t n, uint64_t at) {
+    JpegState state = {};
     while (at + 1 < n) {
         if (p[at] != 0xff) {
-            at++;  // entropy-coded data of a scan
+            // Entropy-coded data of a scan runs to the next marker.
+            const void *next = memchr(p + at, 0xff, (size_t)(n - at));
+            if (!next) return true;
+            at = (uint64_t)((const uint8_t *)next - p);
             continue;
         }
         uint8_t marker = p[at + 1];
@@ -116,7 +152,9 @@ static bool jpeg_sound(const uint8_t *p, uint64_t n) {
         uint64_t segment = be16(p + at + 2);
         if (segment < 2) return true;  // the library refuses a bad length
         uint64_t end = at + 2 + segment;
-        if (marker == 0xc4 && !dht_sound(p, n, at + 4, end)) return false;
+        if (marker == 0xc0 || marker == 0xc1 || marker == 0xc2) state.progressive = marker == 0xc2;
+        if (marker == 0xc4 && !dht_sound(p, n, at + 4, end, &state)) return false;
+        if (marker == 0xda && !sos_sound(p, n, at + 4, &state)) return false;
         at = end;
     }
     return true;
@@ -130,7 +168,10 @@ bool input_is_acceptable(const uint8_t *bytes, uint64_t length) {
         for (int i = 0; i < 8; i++) png &= bytes[i] == png_signature[i];
         if (png) return png_complete(bytes, length);
     }
-    if (length >= 2 && bytes[0] == 0xff && bytes[1] == 0xd8) return jpeg_sound(bytes, length);
+    // The library takes any run of fill bytes before the start-of-image marker.
+    uint64_t fill = 0;
+    while (fill < length && bytes[fill] == 0xff) fill++;
+    if (fill > 0 && fill < length && bytes[fill] == 0xd8) return jpeg_sound(bytes, length, fill + 1);
     if (length >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return bmp_complete(bytes, length);
     if (length >= 6 && bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F') return gif_complete(bytes, length);
     return true;

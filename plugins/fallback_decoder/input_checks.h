@@ -7,5 +7,6 @@
 
 // False when a PNG's chunks up to IEND, a BMP's pixel rows or a GIF's first
 // image run past the end of the file, or a JPEG defines a Huffman table of more
-// than 256 codes; true for anything else, which stb_image then judges itself.
+// than 256 codes or scans with a table it never defined; true for anything
+// else, which stb_image then judges by itself.
 bool input_is_acceptable(const uint8_t *bytes, uint64_t length);

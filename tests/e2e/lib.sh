@@ -73,8 +73,23 @@ e2e_start_xvfb() {
 
 # Starts the program (optionally behind a wrapper such as "unshare --ipc") with
 # its event trace on; its standard output goes to $OUT.
+# The program runs from an installation of its own (its config/ and plugins/
+# linked, an empty cache/), so tests side by side never share session files.
+e2e_install() {
+    local dir="$E2E_DIR/install" built
+    built=$(dirname "$PELLIMO")
+    if [ ! -x "$dir/$(basename "$PELLIMO")" ]; then
+        mkdir -p "$dir/cache"
+        cp "$PELLIMO" "$dir/"
+        [ -d "$built/config" ] && ln -s "$built/config" "$dir/config"
+        [ -d "$built/plugins" ] && ln -s "$built/plugins" "$dir/plugins"
+    fi
+    INSTALLED="$dir/$(basename "$PELLIMO")"
+}
+
 e2e_start_pellimo() {
-    PELLIMO_DEBUG=events "$@" "$PELLIMO" >"$OUT" 2>"$E2E_DIR/pellimo.err" &
+    e2e_install
+    PELLIMO_DEBUG=events "$@" "$INSTALLED" >"$OUT" 2>"$E2E_DIR/pellimo.err" &
     PELLIMO_PID=$!
     E2E_PIDS+=("$PELLIMO_PID")
 }

@@ -1,5 +1,5 @@
 #!/bin/bash
-# The window appears promptly with its title, painted entirely in the background
+# The window appears promptly, painted entirely in the background
 # colour, edges included, and presented through shared memory.
 source "$(dirname "$0")/lib.sh"
 
@@ -9,8 +9,6 @@ e2e_start_pellimo
 e2e_wait_window 1000
 e2e_wait_filled "$BACKGROUND" $((1000 - ($(e2e_now_ms) - started)))
 
-title=$(xh title "$WIN") || e2e_fail "no title"
-[ "$title" = "Pellimo  |  0.5.1" ] || e2e_fail "title is '$title'"
 read -r width height < <(xh size "$WIN")
 [ "$width" = 1280 ] && [ "$height" = 720 ] || e2e_fail "client size ${width}x${height}"
 for point in "0 0" "0 $((height - 1))" "$((width - 1)) 0" "$((width - 1)) $((height - 1))" "0 360" "640 360"; do

@@ -11,14 +11,25 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/events.h"
 #include "foundation/log.h"
 #include "platform/platform.h"
 
 static bool running = true;
 static WindowRecord *window;  // lives as long as the program, as the real one's does
 
+// Paints the whole client area in the program's background colour, as the
+// program's first frame would without an interface.
+static void paint(void) {
+    BackBuffer *b = &window->back_buffer;
+    for (i64 i = 0; i < b->width * b->height; i++) b->pixels[i] = 0xffdfe9f5;
+    platform_present_whole(window);
+}
+
 static void on_event(InputEvent *event) {
+    debug_print_event(event);
     if (event->type == EVENT_WINDOW_CLOSED) running = false;
+    if (event->type == EVENT_WINDOW_RESIZED) paint();
 }
 
 static i64 wish_number(const char *word) { return strcmp(word, "min") == 0 ? INT32_MIN : atoll(word); }
@@ -36,6 +47,7 @@ int app_main(void) {
     // Every slot, the ignored ones above 31 included, then the arrow.
     for (int slot = 0; slot < 256; slot++) platform_set_cursor(window, (u8)slot);
     platform_set_cursor(window, 1);
+    paint();
     log_message("probe ready %lld %lld %lld %lld dpi %d\n", (long long)window->client_x, (long long)window->client_y,
                 (long long)window->client_width, (long long)window->client_height, window->dpi_percent);
     while (running) {

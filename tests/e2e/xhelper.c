@@ -10,6 +10,9 @@
  *   xhelper ping <window>                    "pong" once the window answers _NET_WM_PING
  *   xhelper cover <window>                   maps a black window over it, then removes it
  *   xhelper count-other <window> <0xAARRGGBB>  pixels of another colour on screen, and the first
+ *   xhelper drop <window> <x> <y> <uri-list>  an XDND source dropping the list at x, y
+ *   xhelper bad-owner silent|incr-silent|incr-endless <target>  a CLIPBOARD owner that misbehaves
+ *   xhelper save-manager <out>               a clipboard manager taking one SAVE_TARGETS hand-over
  *
  * Exit code 0 on success, 1 on failure (with a message on standard error). */
 #include <X11/Xatom.h>
@@ -308,6 +311,208 @@ static int cover(Window w) {
     return 0;
 }
 
+/* ---- clipboard and drop peers (tests/e2e_clipboard) ---- */
+
+static Atom atom(const char *name) { return XInternAtom(display, name, False); }
+
+static long now_ms(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
+/* Waits up to timeout_ms for an event of this type on window w (any window for None). */
+static int wait_event(Window w, int type, XEvent *out, long timeout_ms) {
+    long deadline = now_ms() + timeout_ms;
+    for (;;) {
+        while (XPending(display)) {
+            XNextEvent(display, out);
+            if (out->type == type && (w == None || out->xany.window == w)) return 1;
+            if (out->type == SelectionRequest) return 1; /* callers answer requests as they come */
+        }
+        long left = deadline - now_ms();
+        if (left <= 0) return 0;
+        struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, (int)(left < 100 ? left : 100));
+    }
+}
+
+static Window peer_window(void) {
+    Window w = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, w, PropertyChangeMask);
+    return w;
+}
+
+static void notify(const XSelectionRequestEvent *r, Atom property) {
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xselection.type = SelectionNotify;
+    e.xselection.requestor = r->requestor;
+    e.xselection.selection = r->selection;
+    e.xselection.target = r->target;
+    e.xselection.property = property;
+    e.xselection.time = r->time;
+    XSendEvent(display, r->requestor, False, NoEventMask, &e);
+    XFlush(display);
+}
+
+static void client_message(Window to, Atom type, long l0, long l1, long l2, long l3, long l4) {
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = to;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = l0, e.xclient.data.l[1] = l1, e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3, e.xclient.data.l[4] = l4;
+    XSendEvent(display, to, False, NoEventMask, &e);
+    XFlush(display);
+}
+
+/* The text itself, or the contents of the file named after an '@'. */
+static const char *text_argument(const char *text) {
+    if (text[0] != '@') return text;
+    static char contents[1 << 22];
+    FILE *f = fopen(text + 1, "rb");
+    size_t n = f ? fread(contents, 1, sizeof contents - 1, f) : 0;
+    if (f) fclose(f);
+    contents[n] = 0;
+    return contents;
+}
+
+/* An XDND source dropping a text/uri-list (or @file) at window coordinates x, y.
+ * Prints "status <accept>" and "finished <accepted>". */
+static int drop(Window target, int x, int y, const char *list) {
+    list = text_argument(list);
+    Window source = peer_window();
+    Atom selection = atom("XdndSelection"), uri_list = atom("text/uri-list");
+    Time time = 0;
+    XChangeProperty(display, source, atom("PELLIMO_XH_TIME"), XA_STRING, 8, PropModeAppend, (unsigned char *)"", 0);
+    XEvent e;
+    if (wait_event(source, PropertyNotify, &e, 2000) && e.type == PropertyNotify) time = e.xproperty.time;
+    XSetSelectionOwner(display, selection, source, time);
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(display, target, DefaultRootWindow(display), x, y, &rx, &ry, &child);
+    client_message(target, atom("XdndEnter"), (long)source, 5L << 24, (long)uri_list, 0, 0);
+    client_message(target, atom("XdndPosition"), (long)source, 0, ((long)rx << 16) | ry, (long)time,
+                   (long)atom("XdndActionCopy"));
+    int accepted = -1;
+    long deadline = now_ms() + 5000;
+    while (accepted < 0 && now_ms() < deadline)
+        if (wait_event(None, ClientMessage, &e, 200) && e.type == ClientMessage &&
+            e.xclient.message_type == atom("XdndStatus"))
+            accepted = (int)(e.xclient.data.l[1] & 1);
+    printf("status %d\n", accepted);
+    client_message(target, atom("XdndDrop"), (long)source, 0, (long)time, 0, 0);
+    deadline = now_ms() + 15000;
+    while (now_ms() < deadline) {
+        if (!wait_event(None, ClientMessage, &e, 200)) continue;
+        if (e.type == SelectionRequest) {
+            XSelectionRequestEvent *r = &e.xselectionrequest;
+            int ok = r->target == uri_list && r->property != None;
+            if (ok)
+                XChangeProperty(display, r->requestor, r->property, uri_list, 8, PropModeReplace,
+                                (const unsigned char *)list, (int)strlen(list));
+            notify(r, ok ? r->property : None);
+        } else if (e.xclient.message_type == atom("XdndFinished")) {
+            printf("finished %ld\n", e.xclient.data.l[1] & 1);
+            return 0;
+        }
+    }
+    fprintf(stderr, "xhelper: no XdndFinished\n");
+    return 1;
+}
+
+/* A CLIPBOARD owner that misbehaves: "silent" never answers; "incr-silent"
+ * announces INCR and then sends nothing; "incr-endless" sends 1 MiB chunks for
+ * ever. It offers the one target given and runs until ended. */
+static int bad_owner(const char *mode, const char *target_name) {
+    Window w = peer_window();
+    Atom clipboard = atom("CLIPBOARD"), targets = atom("TARGETS"), incr = atom("INCR");
+    Atom target = atom(target_name);
+    XSetSelectionOwner(display, clipboard, w, CurrentTime);
+    if (XGetSelectionOwner(display, clipboard) != w) return 1;
+    printf("owning\n");
+    fflush(stdout);
+    static unsigned char chunk[1 << 20];
+    memset(chunk, 'x', sizeof chunk);
+    Window reader = None;
+    Atom reader_property = None;
+    for (;;) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if (e.type == SelectionRequest && strcmp(mode, "silent") != 0) {
+            XSelectionRequestEvent *r = &e.xselectionrequest;
+            if (r->target == targets) {
+                Atom list[2] = {targets, target};
+                XChangeProperty(display, r->requestor, r->property, XA_ATOM, 32, PropModeReplace,
+                                (unsigned char *)list, 2);
+            } else if (r->target == target) {
+                long size = 1 << 30;
+                XSelectInput(display, r->requestor, PropertyChangeMask);
+                XChangeProperty(display, r->requestor, r->property, incr, 32, PropModeReplace,
+                                (unsigned char *)&size, 1);
+                reader = r->requestor;
+                reader_property = r->property;
+            }
+            notify(r, r->target == targets || r->target == target ? r->property : None);
+        } else if (e.type == PropertyNotify && e.xproperty.window == reader && e.xproperty.atom == reader_property &&
+                   e.xproperty.state == PropertyDelete && strcmp(mode, "incr-endless") == 0) {
+            XChangeProperty(display, reader, reader_property, target, 8, PropModeReplace, chunk, sizeof chunk);
+            XFlush(display);
+        }
+    }
+}
+
+/* A clipboard manager for one hand-over: owns CLIPBOARD_MANAGER, answers
+ * SAVE_TARGETS by reading image/png and UTF8_STRING (small, without INCR) from
+ * the clipboard into <out>.png and <out>.txt, then prints "saved <targets>". */
+static int save_manager(const char *out) {
+    Window w = peer_window();
+    Atom manager = atom("CLIPBOARD_MANAGER"), save = atom("SAVE_TARGETS");
+    XSetSelectionOwner(display, manager, w, CurrentTime);
+    printf("managing\n");
+    fflush(stdout);
+    XEvent e;
+    do
+        XNextEvent(display, &e);
+    while (e.type != SelectionRequest || e.xselectionrequest.target != save);
+    XSelectionRequestEvent request = e.xselectionrequest;
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char *data = NULL;
+    XGetWindowProperty(display, request.requestor, request.property, 0, 64, False, XA_ATOM, &type, &format, &count,
+                       &after, &data);
+    printf("saved");
+    for (unsigned long i = 0; data && i < count; i++) {
+        char *name = XGetAtomName(display, ((Atom *)data)[i]);
+        printf(" %s", name);
+        XFree(name);
+    }
+    printf("\n");
+    if (data) XFree(data);
+    const char *names[2] = {"image/png", "UTF8_STRING"}, *suffix[2] = {".png", ".txt"};
+    for (int i = 0; i < 2; i++) {
+        Atom property = atom("PELLIMO_XH_SAVE");
+        XConvertSelection(display, atom("CLIPBOARD"), atom(names[i]), property, w, CurrentTime);
+        if (!wait_event(w, SelectionNotify, &e, 5000) || e.xselection.property == None) continue;
+        unsigned char *bytes = NULL;
+        XGetWindowProperty(display, w, property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &count, &after,
+                           &bytes);
+        char path[4096];
+        snprintf(path, sizeof path, "%s%s", out, suffix[i]);
+        FILE *f = fopen(path, "wb");
+        if (f && bytes) fwrite(bytes, 1, count, f);
+        if (f) fclose(f);
+        if (bytes) XFree(bytes);
+    }
+    notify(&request, request.property);
+    XSync(display, False);
+    return 0;
+}
+
 int main(int argc, char **argv) {
     if (argc < 3) {
         fprintf(stderr, "usage: xhelper find-window|screenshot|pixel|close|title|size ...\n");
@@ -339,6 +544,12 @@ int main(int argc, char **argv) {
         result = cover(parse_window(argv[2]));
     else if (strcmp(command, "size") == 0)
         result = size(parse_window(argv[2]));
+    else if (strcmp(command, "drop") == 0 && argc > 5)
+        result = drop(parse_window(argv[2]), atoi(argv[3]), atoi(argv[4]), argv[5]);
+    else if (strcmp(command, "bad-owner") == 0 && argc > 3)
+        result = bad_owner(argv[2], argv[3]);
+    else if (strcmp(command, "save-manager") == 0)
+        result = save_manager(argv[2]);
     else
         fprintf(stderr, "xhelper: unknown command %s\n", command);
     XCloseDisplay(display);

@@ -1,10 +1,43 @@
 // The test platform's executable path, clipboard and file dialog.
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "headless.h"
+#include "platform/clipboard_formats.h"
 #include "platform/linux/posix.h"
 
-static char g_exe_path[PATH_MAX_BYTES] = PELLIMO_BUILD_DIR "pellimo";
+static char g_exe_path[PATH_MAX_BYTES + 16];
+static char g_installation[64];
+
+static int remove_entry(const char *path, const struct stat *, int, struct FTW *) { return remove(path); }
+
+// Depth first and without following the two links, so the build's own files stay.
+static void remove_installation(void) { nftw(g_installation, remove_entry, 16, FTW_DEPTH | FTW_PHYS); }
+
+// Each test process gets an installation of its own: config/ and plugins/ of the
+// build, and a cache/ nobody else writes, so tests running side by side never
+// see each other's state or cached canvas.
+static void make_installation(void) {
+    snprintf(g_installation, sizeof g_installation, "%s", "/tmp/pellimo-test.XXXXXX");
+    if (!mkdtemp(g_installation)) {
+        snprintf(g_exe_path, sizeof g_exe_path, "%s", PELLIMO_BUILD_DIR "pellimo");
+        return;
+    }
+    char path[PATH_MAX_BYTES + 32];
+    snprintf(path, sizeof path, "%s/config", g_installation);
+    if (symlink(PELLIMO_BUILD_DIR "config", path) != 0) perror("symlink config");
+    snprintf(path, sizeof path, "%s/plugins", g_installation);
+    if (symlink(PELLIMO_BUILD_DIR "plugins", path) != 0) perror("symlink plugins");
+    snprintf(path, sizeof path, "%s/cache", g_installation);
+    if (mkdir(path, 0700) != 0) perror("mkdir cache");
+    snprintf(g_exe_path, sizeof g_exe_path, "%s/pellimo", g_installation);
+    atexit(remove_installation);
+}
 
 void headless_set_executable_path(const char *path) {
     size_t n = strlen(path);
@@ -12,7 +45,10 @@ void headless_set_executable_path(const char *path) {
     memcpy(g_exe_path, path, n + 1);
 }
 
-Span platform_executable_path(void) { return span_from_cstr(g_exe_path); }
+Span platform_executable_path(void) {
+    if (!g_exe_path[0]) make_installation();
+    return span_from_cstr(g_exe_path);
+}
 
 // ---------------------------------------------------------------- clipboard
 struct StoredItem {
@@ -55,23 +91,73 @@ Span headless_clipboard(Span format) {
     return item ? strbuf_span(&item->bytes) : Span{0, nullptr};
 }
 
+// Lazy items are produced at once: the test platform has no other reader to wait for.
 bool platform_clipboard_put(WindowRecord *, const ClipboardItem *items, i64 count) {
-    headless_set_clipboard(items, count);
+    clipboard_clear();
+    for (i64 i = 0; i < count; i++) {
+        ClipboardItem item = items[i];
+        void *made = nullptr;
+        if (item.provide) {
+            i64 size = 0;
+            made = item.provide(item.user, item.format, &size);
+            item.bytes = made ? Span{size, (const char *)made} : Span{0, nullptr};
+        }
+        if (!item.provide || made) {
+            StoredItem stored = {strbuf_create(item.format.length), strbuf_create(item.bytes.length)};
+            strbuf_append_span(&stored.format, item.format);
+            strbuf_append_span(&stored.bytes, item.bytes);
+            dynarray_push(&g_clipboard, sizeof stored, &stored);
+        }
+        mem_free(made);
+        if (item.release) item.release(item.user);
+    }
     return true;
+}
+
+bool platform_clipboard_put_text(WindowRecord *window, Span utf8) {
+    ClipboardItem item = {SPAN_LITERAL(CLIPBOARD_TEXT), utf8, nullptr, nullptr, nullptr};
+    return platform_clipboard_put(window, &item, 1);
 }
 
 bool platform_clipboard_has(WindowRecord *, Span format) { return find_item(format) != nullptr; }
 
 FileBuffer platform_clipboard_get(WindowRecord *, Span format) {
     const StoredItem *item = find_item(format);
-    if (!item) return FileBuffer{0, nullptr};
-    // Same shape as a file buffer: 32 zero bytes before, at least 32 after.
-    i64 n = item->bytes.length;
-    u8 *block = (u8 *)mem_alloc_zeroed(u64(n) + 64 + 32);
-    if (!block) return FileBuffer{0, nullptr};
-    memcpy(block + 32, item->bytes.data, size_t(n));
-    return FileBuffer{n, block + 32};
+    return item ? clipboard_buffer_copy(strbuf_span(&item->bytes)) : FileBuffer{0, nullptr};
 }
+
+static const StoredItem *find_first(const char *const *names) {
+    for (; *names; names++)
+        if (const StoredItem *item = find_item(span_from_cstr(*names))) return item;
+    return nullptr;
+}
+
+FileBuffer platform_clipboard_get_png(WindowRecord *) {
+    const StoredItem *item = find_item(SPAN_LITERAL("image/png"));
+    for (i64 i = 0; !item && i < g_clipboard.length; i++) {
+        const StoredItem *other = dynarray_at<StoredItem>(&g_clipboard, i);
+        if (clipboard_is_png_name(strbuf_span(&other->format))) item = other;
+    }
+    return item ? clipboard_buffer_copy(strbuf_span(&item->bytes)) : FileBuffer{0, nullptr};
+}
+
+FileBuffer platform_clipboard_get_bitmap(WindowRecord *) {
+    const StoredItem *item = find_first(clipboard_bitmap_names);
+    return item ? clipboard_bitmap_file(strbuf_span(&item->bytes)) : FileBuffer{0, nullptr};
+}
+
+FileBuffer platform_clipboard_get_files(WindowRecord *, u32 *count) {
+    *count = 0;
+    const StoredItem *item = find_first(clipboard_file_list_names);
+    return item ? clipboard_file_list(strbuf_span(&item->bytes), Span{0, ""}, count) : FileBuffer{0, nullptr};
+}
+
+FileBuffer platform_clipboard_get_text(WindowRecord *) {
+    const StoredItem *item = find_item(SPAN_LITERAL(CLIPBOARD_TEXT));
+    return item ? clipboard_text(strbuf_span(&item->bytes), false) : FileBuffer{0, nullptr};
+}
+
+void platform_clipboard_hand_over(void) {}
 
 // ---------------------------------------------------------------- file dialog
 struct ScriptedAnswer {

@@ -40,6 +40,16 @@ TEST_F(Decoder, EachFormatDecodesToAHostImage) {
     }
 }
 
+TEST_F(Decoder, APictureWhoseScratchBufferHasItsSizeStillDecodesRight) {
+    // stb_image inflates a 1 x 1 RGB PNG into 4 bytes, the size of the finished
+    // picture, so the buffer offered for the picture serves as scratch first.
+    std::vector<u8> bytes = read_bytes(source_path("tests/data/codec/rgb1x1.png"));
+    Image image = {};
+    ASSERT_EQ(decode_with("png", bytes, &image), 0);
+    EXPECT_EQ(*(const u32 *)image.pixels, 0xff336699u);
+    free_image(&image);
+}
+
 TEST_F(Decoder, TheBytesDecideTheFormatNotTheExtension) {
     std::vector<u8> jpeg = read_bytes(source_path("tests/data/codec/baseline.jpg"));
     Image image = {};
@@ -130,14 +140,30 @@ TEST_F(Decoder, OversizedHeadersAreRefusedBeforeAnythingIsAllocated) {
     expect_refused(bmp, 1, "BMP header only", true);
 }
 
-TEST_F(Decoder, AJpegHuffmanTableOfMoreThan256CodesIsRefused) {
-    // stb_image would write the code sizes past the end of its table.
-    std::vector<u8> jpeg = read_bytes(source_path("tests/data/codec/baseline.jpg"));
-    size_t dht = 0;
-    while (dht + 21 < jpeg.size() && !(jpeg[dht] == 0xff && jpeg[dht + 1] == 0xc4)) dht++;
-    ASSERT_LT(dht + 21, jpeg.size());
-    for (size_t i = 0; i < 16; i++) jpeg[dht + 5 + i] = 0xff;  // 4080 codes
-    expect_refused(jpeg, 1, "DHT with 4080 codes", true);
+static size_t find_marker(const std::vector<u8> &jpeg, u8 marker) {
+    size_t at = 0;
+    while (at + 1 < jpeg.size() && !(jpeg[at] == 0xff && jpeg[at + 1] == marker)) at++;
+    return at;
+}
+
+TEST_F(Decoder, JpegHuffmanTablesTheLibraryWouldMisuseAreRefused) {
+    const std::vector<u8> original = read_bytes(source_path("tests/data/codec/baseline.jpg"));
+    // More than 256 codes in one table: stb_image would write past its arrays.
+    std::vector<u8> overfull = original;
+    size_t dht = find_marker(overfull, 0xc4);
+    ASSERT_LT(dht + 21, overfull.size());
+    for (size_t i = 0; i < 16; i++) overfull[dht + 5 + i] = 0xff;  // 4080 codes
+    expect_refused(overfull, 1, "DHT with 4080 codes", true);
+    // A scan that names tables no DHT defined: stb_image would read them uninitialised.
+    std::vector<u8> undefined = original;
+    size_t sos = find_marker(undefined, 0xda);
+    ASSERT_LT(sos + 6, undefined.size());
+    undefined[sos + 6] = 0x33;  // first component: DC and AC table 3
+    expect_refused(undefined, 1, "scan with undefined tables", true);
+    // With the fill bytes the library skips before the start of the image, the same holds.
+    std::vector<u8> filled = overfull;
+    filled.insert(filled.begin(), 4, (u8)0xff);
+    expect_refused(filled, 1, "fill bytes, then DHT with 4080 codes", true);
 }
 
 TEST_F(Decoder, FailedCreationAndAllocationAreReported) {

@@ -35,7 +35,7 @@ u32 destination_for(u32 v) { return 0xFF000000u | (255 - v) << 16 | (v ^ 0xAA) <
 u32 colour_for(u32 alpha, u32 v) { return alpha << 24 | (v ^ 0x55) << 16 | (255 - v) << 8 | v; }
 
 // Every source alpha, source channel and destination channel, through both
-// kernels; rows of 256 cover more than one chunk and a remainder.
+// kernels; rows of 256 go through the vector blocks.
 TEST(BlendSpan, OverOpaqueIsExactForEveryInput) {
     std::vector<u32> row(256), source(256);
     for (u32 sa = 0; sa < 256; sa++) {
@@ -60,18 +60,18 @@ TEST(BlendSpan, OverOpaqueIsExactForEveryInput) {
     }
 }
 
-// A chunk with one translucent or clear pixel goes pixel by pixel; the
-// chunks around it stay on the fast path. Both must agree with blend_pixel.
+// A block with one translucent or clear pixel goes pixel by pixel; the
+// blocks around it stay on the fast path. Lengths straddle the block sizes.
 TEST(BlendSpan, MixedDestinationsMatchThePixelRule) {
     const u32 odd_ones[] = {0x00336699, 0x80336699, 0xFE336699};
     const u32 colours[] = {0x80FF0000, 0x00ABCDEF, 0xFF102030, 0x01FFFFFF};
     for (u32 odd : odd_ones) {
         for (u32 colour : colours) {
-            for (i64 count : {1, 63, 64, 65, 200}) {
-                std::vector<u32> row(size_t(count)), expected(size_t(count));
+            for (i64 count : {1, 15, 16, 17, 127, 128, 129, 200, 300}) {
+                std::vector<u32> row(static_cast<size_t>(count)), expected(static_cast<size_t>(count));
                 for (i64 i = 0; i < count; i++) row[size_t(i)] = destination_for(u32(i * 7) & 0xFF);
                 row[size_t(count / 2)] = odd;
-                std::vector<u32> source(size_t(count), colour), row2 = row;
+                std::vector<u32> source(static_cast<size_t>(count), colour), row2 = row;
                 for (i64 i = 0; i < count; i++) expected[size_t(i)] = blend_pixel(row[size_t(i)], colour);
                 blend_span(row.data(), count, colour);
                 blend_span_pixels(row2.data(), source.data(), count);

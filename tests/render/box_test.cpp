@@ -1,10 +1,13 @@
 // Widget boxes: the mitred bevel, the variant and fill choice, the cascade
-// of set_box_fill / set_box_border and the built-in styles.
+// of set_box_fill / set_box_border and the built-in styles. The record is
+// packed, so its fields are read by value (value(...)), never bound to a reference.
 #include "render_fixture.h"
 
 namespace {
 
 constexpr u32 BG = 0xFF808080, LIGHT = 0xFFFFFFFF, DARK = 0xFF000000;
+
+u32 value(u32 field) { return field; }
 
 BoxStyle bevel(u16 thickness, u32 border1, u32 border2) {
     BoxStyle style = {};
@@ -74,18 +77,18 @@ TEST(BoxCascade, ExplicitVariantsSurviveAndLaterOnesOverride) {
     BoxStyle style = {};
     set_box_fill(&style, BoxPaint{0, 0xFF111111, 0xFF999999});
     for (const BoxVariant &v : style.variants) {
-        EXPECT_EQ(v.fill1, 0xFF111111u);
-        EXPECT_EQ(v.fill2, 0xFF111111u);  // no gradient bit: both fills the first colour
+        EXPECT_EQ(value(v.fill1), 0xFF111111u);
+        EXPECT_EQ(value(v.fill2), 0xFF111111u);  // no gradient bit: both fills the first colour
     }
     EXPECT_EQ(style.variants[BOX_NORMAL].flags, BOX_FILL_GIVEN);
     EXPECT_EQ(style.variants[BOX_HOVERED].flags, 0);
 
     style.variants[BOX_HOVERED] = BoxVariant{BOX_FILL_GIVEN, 0xFF222222, 0xFF222222, 0, 0};
     set_box_fill(&style, BoxPaint{BOX_FILL_VERTICAL, 0xFF333333, 0xFF444444});
-    EXPECT_EQ(style.variants[BOX_HOVERED].fill1, 0xFF222222u);
+    EXPECT_EQ(value(style.variants[BOX_HOVERED].fill1), 0xFF222222u);
     for (int i : {BOX_NORMAL, BOX_ACTIVE, BOX_ACTIVE_HOVERED}) {
-        EXPECT_EQ(style.variants[i].fill1, 0xFF333333u) << i;
-        EXPECT_EQ(style.variants[i].fill2, 0xFF444444u) << i;
+        EXPECT_EQ(value(style.variants[i].fill1), 0xFF333333u) << i;
+        EXPECT_EQ(value(style.variants[i].fill2), 0xFF444444u) << i;
         EXPECT_TRUE(style.variants[i].flags & BOX_FILL_VERTICAL) << i;
     }
     set_box_fill(&style, BoxPaint{0, 0xFF555555, 0});
@@ -94,13 +97,13 @@ TEST(BoxCascade, ExplicitVariantsSurviveAndLaterOnesOverride) {
     style.variants[BOX_ACTIVE].flags |= BOX_BORDER_GIVEN;
     style.variants[BOX_ACTIVE].border1 = 0xFF666666;
     set_box_border(&style, BoxPaint{BOX_BORDER_TWO_COLOURS, 0xFF777777, 0xFF888888});
-    EXPECT_EQ(style.variants[BOX_ACTIVE].border1, 0xFF666666u);
-    EXPECT_EQ(style.variants[BOX_HOVERED].border1, 0xFF777777u);
-    EXPECT_EQ(style.variants[BOX_HOVERED].border2, 0xFF888888u);
+    EXPECT_EQ(value(style.variants[BOX_ACTIVE].border1), 0xFF666666u);
+    EXPECT_EQ(value(style.variants[BOX_HOVERED].border1), 0xFF777777u);
+    EXPECT_EQ(value(style.variants[BOX_HOVERED].border2), 0xFF888888u);
     EXPECT_EQ(style.variants[BOX_NORMAL].flags & (BOX_BORDER_GIVEN | BOX_BORDER_TWO_COLOURS),
               BOX_BORDER_GIVEN | BOX_BORDER_TWO_COLOURS);
     // Fill and border settings are independent of each other.
-    EXPECT_EQ(style.variants[BOX_HOVERED].fill1, 0xFF222222u);
+    EXPECT_EQ(value(style.variants[BOX_HOVERED].fill1), 0xFF222222u);
 }
 
 TEST(DefaultBoxStyles, ValuesOfTheFiveStyles) {
@@ -124,21 +127,23 @@ TEST(DefaultBoxStyles, ValuesOfTheFiveStyles) {
         const BoxVariant &v = box_styles[r.style].variants[r.variant];
         EXPECT_EQ(bool(v.flags & BOX_FILL_VERTICAL), r.vertical) << r.style << "/" << r.variant;
         EXPECT_FALSE(v.flags & BOX_FILL_HORIZONTAL) << r.style << "/" << r.variant;
-        EXPECT_EQ(v.fill1 >> 24 ? v.fill1 : 0, r.fill1) << r.style << "/" << r.variant;
-        if (r.fill1 >> 24) EXPECT_EQ(v.fill2, r.fill2) << r.style << "/" << r.variant;
-        EXPECT_EQ(v.border1, r.border1) << r.style << "/" << r.variant;
-        EXPECT_EQ(v.border2, r.border2) << r.style << "/" << r.variant;
+        EXPECT_EQ(v.fill1 >> 24 ? value(v.fill1) : 0u, r.fill1) << r.style << "/" << r.variant;
+        if (r.fill1 >> 24) {
+            EXPECT_EQ(value(v.fill2), r.fill2) << r.style << "/" << r.variant;
+        }
+        EXPECT_EQ(value(v.border1), r.border1) << r.style << "/" << r.variant;
+        EXPECT_EQ(value(v.border2), r.border2) << r.style << "/" << r.variant;
     }
     for (int i = 0; i < 4; i++) {
         const BoxVariant &info = box_styles[BOX_INFO].variants[i];
-        EXPECT_EQ(info.fill1, 0x11000000u);
-        EXPECT_EQ(info.border1, 0x33000000u);
-        EXPECT_EQ(info.border2, 0x33000000u);
+        EXPECT_EQ(value(info.fill1), 0x11000000u);
+        EXPECT_EQ(value(info.border1), 0x33000000u);
+        EXPECT_EQ(value(info.border2), 0x33000000u);
         const BoxVariant &warning = box_styles[BOX_WARNING].variants[i];
         EXPECT_EQ(warning.fill1 >> 24, 0u);
         EXPECT_EQ(warning.flags & (BOX_FILL_VERTICAL | BOX_FILL_HORIZONTAL), 0);
-        EXPECT_EQ(warning.border1, 0xFFFF0000u);
-        EXPECT_EQ(warning.border2, 0xFFFF0000u);
+        EXPECT_EQ(value(warning.border1), 0xFFFF0000u);
+        EXPECT_EQ(value(warning.border2), 0xFFFF0000u);
     }
     const u16 thickness[BOX_STYLE_COUNT] = {1, 1, 1, 1, 2};
     for (int i = 0; i < BOX_STYLE_COUNT; i++) EXPECT_EQ(box_styles[i].thickness, thickness[i]) << i;

@@ -65,10 +65,11 @@ TEST(Clipping, NothingIsWrittenOutsideClipAndSurface) {
                 ASSERT_TRUE(s.guards_intact()) << op.name;
                 for (i64 y = 0; y < 8; y++)
                     for (i64 x = 0; x < 10; x++)
-                        if (!inside(clip, x, y))
+                        if (!inside(clip, x, y)) {
                             ASSERT_EQ(s.at(x, y), BG) << op.name << " at " << x << "," << y
                                                       << " shape " << r.x << "," << r.y << " "
                                                       << r.w << "x" << r.h;
+                        }
             }
         }
     }

@@ -18,10 +18,10 @@ struct TinyFont {
     Glyph glyphs[256] = {};
     Font font = {};
     explicit TinyFont(i32 spacing) {
-        glyphs['a'] = Glyph{0, 0, 2, 1, 0};
-        glyphs['b'] = Glyph{2, 0, 3, 2, 1};
+        glyphs[u8('a')] = Glyph{0, 0, 2, 1, 0};
+        glyphs[u8('b')] = Glyph{2, 0, 3, 2, 1};
         glyphs[0] = Glyph{5, 0, 1, 1, 0};
-        glyphs['c'] = Glyph{6, 0, 2, 0, 0};
+        glyphs[u8('c')] = Glyph{6, 0, 2, 0, 0};
         font.glyphs = glyphs;
         font.image = Image{8, 3, (u8 *)font_pixels, 128, 1, {}};
         font.largest_glyph_width = 3;

@@ -1,5 +1,7 @@
 // Cutting font images into glyphs, measuring text, and loading the images.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "platform_headless/headless.h"
@@ -100,6 +102,10 @@ TEST(FontCut, ImageRecordThatLiesIsNotRead) {
     CutFont a(short_buffer);
     EXPECT_EQ(a.glyph('A').width, 0);
     EXPECT_EQ(a.glyph(' ').width, 4);
+    Image overflowing = blank_image(16, 16);
+    overflowing.width = i64(1) << 62;  // width x 4 bytes overflows 64 bits
+    CutFont o(overflowing);
+    EXPECT_EQ(o.glyph('A').width, 0);
     Image no_pixels = {};
     no_pixels.width = 128;
     no_pixels.height = 192;
@@ -169,7 +175,7 @@ TEST(IconTable, EntriesAndBounds) {
 TEST(LoadImageAsset, ReportsUnreadableAndDecoderFailures) {
     std::string directory = std::string(PELLIMO_BUILD_DIR) + "tests/ui_layout_assets/";
     std::string config = directory + "config/";
-    ASSERT_EQ(system(("mkdir -p " + config).c_str()), 0);
+    std::filesystem::create_directories(config);
     FILE *file = fopen((config + "junk.png").c_str(), "wb");
     ASSERT_NE(file, nullptr);
     fputs("not a picture", file);

@@ -5,7 +5,6 @@
 // the empty rows above it as the glyph's top offset, which is how the baseline survives.
 #include "assets.h"
 
-#include <cstring>
 
 namespace {
 

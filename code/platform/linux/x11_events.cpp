@@ -273,6 +273,8 @@ void handle_event(XEvent *event) {
         if (x11.XRefreshKeyboardMapping) x11.XRefreshKeyboardMapping(&event->xmapping);
         return;
     }
+    // Clipboard traffic arrives on windows of its own and of other programs.
+    if (x11_selection_handle_event(event)) return;
     if (x11_is_presenter_event(event)) return;
     WindowRecord *w = x11_state.window;
     if (!w || !(w->flags & WINDOW_ALIVE) || event->xany.window != x11_state.xwindow) return;
@@ -299,6 +301,8 @@ void handle_event(XEvent *event) {
 }
 
 }  // namespace
+
+void x11_handle_event(XEvent *event) { handle_event(event); }
 
 void x11_send_event(InputEvent *event) {
     if (x11_state.callback) x11_state.callback(event);
@@ -327,10 +331,14 @@ void platform_wait_for_events(void) {
     if (!d) return;
     pollfd fd = {ConnectionNumber(d), POLLIN, 0};
     // XPending reads what arrived; data that holds no event (replies, errors)
-    // sends us back to sleep.
+    // sends us back to sleep. Clipboard transfers in flight wake us at their
+    // deadlines, so a peer that goes silent is given up on even when nothing else happens.
     while (x11.XPending(d) == 0) {
-        if (poll(&fd, 1, -1) < 0 && errno != EINTR) return;
-        if (fd.revents & (POLLERR | POLLNVAL)) return;
+        if (x11_selection_has_delivery()) return;
+        int ready = poll(&fd, 1, x11_selection_timeout_ms());
+        if (ready < 0 && errno != EINTR) return;
+        if (ready == 0) x11_selection_expire();
+        if (ready > 0 && (fd.revents & (POLLERR | POLLNVAL))) return;
     }
 }
 
@@ -342,4 +350,5 @@ void platform_dispatch_events(void) {
         x11.XNextEvent(d, &event);
         handle_event(&event);
     }
+    x11_selection_deliver();
 }

@@ -64,6 +64,11 @@ enum X11Library : u8 { LIB_X11, LIB_XEXT, LIB_XRANDR, LIB_XCURSOR, LIB_COUNT };
     F(LIB_X11, X11_REPORTED, XGetImage)                 \
     F(LIB_X11, X11_REPORTED, XDefineCursor)             \
     F(LIB_X11, X11_REPORTED, XGetErrorText)             \
+    F(LIB_X11, X11_REPORTED, XSetSelectionOwner)        \
+    F(LIB_X11, X11_REPORTED, XGetSelectionOwner)        \
+    F(LIB_X11, X11_REPORTED, XConvertSelection)         \
+    F(LIB_X11, X11_REPORTED, XSelectInput)              \
+    F(LIB_X11, X11_REPORTED, XMaxRequestSize)           \
     F(LIB_XEXT, X11_REPORTED, XShmQueryExtension)       \
     F(LIB_XEXT, X11_REPORTED, XShmGetEventBase)         \
     F(LIB_XEXT, X11_REPORTED, XShmCreateImage)          \
@@ -149,6 +154,15 @@ i64 x11_utf8_to_utf16(const char *text, i64 length, u16 *out, i64 capacity, bool
 // x11_events.cpp
 void x11_send_event(InputEvent *event);
 void x11_close_window(void);
+void x11_handle_event(XEvent *event);  // one event, as the dispatch loop handles it
+
+// x11_selection*.cpp, x11_clipboard*.cpp, x11_drop.cpp: clipboard and drops.
+// Sees every event first; true when it was one of theirs.
+bool x11_selection_handle_event(XEvent *event);
+int x11_selection_timeout_ms(void);   // until the next transfer deadline; -1 for none
+void x11_selection_expire(void);      // abandons transfers past their deadline
+bool x11_selection_has_delivery(void);  // a finished drop waits to reach the program
+void x11_selection_deliver(void);
 
 // x11_cursors.cpp
 void x11_cursors_release(void);

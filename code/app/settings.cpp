@@ -1,0 +1,260 @@
+// The settings reader: the line syntax and the table of keys. Malformed values
+// follow the value rules (a bad boolean is off, a bad colour 0); values whose
+// number is outside what the program can use keep the previous value and say
+// so on standard output.
+#include "app/settings.h"
+
+#include "app/settings_values.h"
+#include "foundation/log.h"
+#include "paint/colours.h"
+#include "paint/view.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "ui/icons.h"
+#include "ui/node.h"
+#include "ui/theme.h"
+#include "ui/ui_settings.h"
+
+AppSettings g_settings = app_settings_defaults();
+
+static bool span_equals(Span a, const char *b) {
+    Span s = span_from_cstr(b);
+    if (a.length != s.length) return false;
+    for (i64 i = 0; i < a.length; i++)
+        if (a.pointer[i] != s.pointer[i]) return false;
+    return true;
+}
+
+static void report_range(Span key, i64 low, i64 high) {
+    log_message("Setting %.*s ignored: its numbers must be between %lld and %lld\n", (int)key.length, key.pointer,
+                (long long)low, (long long)high);
+}
+
+static bool in_range(Span key, i64 value, i64 low, i64 high) {
+    if (value >= low && value <= high) return true;
+    report_range(key, low, high);
+    return false;
+}
+
+// ---------------------------------------------------------------- single values
+
+struct BooleanKey {
+    const char *key;
+    bool AppSettings::*field;
+};
+static const BooleanKey boolean_keys[] = {
+    {"snap_window_to_edges", &AppSettings::snap_window_to_edges},
+    {"remember_canvas", &AppSettings::remember_canvas},
+    {"remove_selection_on_copy", &AppSettings::remove_selection_on_copy},
+    {"remove_selection_on_cut", &AppSettings::remove_selection_on_cut},
+    {"remove_selection_on_delete", &AppSettings::remove_selection_on_delete},
+};
+
+static void set_zoom_center(Span, Span value) { g_view.zoom_center_on_window = settings_boolean(value) ? 1 : 0; }
+
+static void set_max_recent(Span key, Span value) {
+    i64 n = settings_integer(value);
+    if (in_range(key, n, 0, SETTINGS_MAX_RECENT_FILES)) g_settings.max_recent_files = n;
+}
+
+static void set_grid_size(Span key, Span value) {
+    i64 n = settings_integer(value);
+    if (in_range(key, n, 1, SETTINGS_MAX_GRID_CELL)) g_theme.canvas_transparency_grid_size = n;
+}
+
+static void set_icon_fade(Span key, Span value) {
+    f64 fade = settings_decimal(value);
+    if (fade >= 0 && fade <= 1) g_theme.inactive_icon_fade = (f32)fade;
+    else log_message("Setting %.*s ignored: it must be between 0 and 1\n", (int)key.length, key.pointer);
+}
+
+// ---------------------------------------------------------------- colours
+
+struct ColourName {
+    const char *name;
+    u32 Theme::*field;
+};
+static const ColourName colour_names[] = {
+    {"base", &Theme::base},       {"window_border1", &Theme::window_border1},
+    {"window_border2", &Theme::window_border2}, {"scaler", &Theme::scaler},
+    {"box_border", &Theme::box_border},         {"topbar1", &Theme::topbar1},
+    {"topbar2", &Theme::topbar2},   {"canvas1", &Theme::canvas1},
+    {"canvas2", &Theme::canvas2},   {"tooltip_bg", &Theme::tooltip_bg},
+    {"popup_bg", &Theme::popup_bg},
+};
+
+static void set_colour(Span, Span value) {
+    Span name = settings_next_token(&value);
+    Span colour = settings_next_token(&value);
+    for (const ColourName &entry : colour_names)
+        if (span_equals(name, entry.name)) g_theme.*entry.field = settings_colour(colour);
+}
+
+// ---------------------------------------------------------------- zoom levels
+
+// "1", "/N" or "*N" with N a positive integer; 0 for anything else.
+static f32 zoom_factor(Span token) {
+    if (span_equals(token, "1")) return 1;
+    if (token.length < 2 || (token.pointer[0] != '/' && token.pointer[0] != '*')) return 0;
+    Span number = {token.length - 1, token.pointer + 1};
+    if (!settings_all_digits(number)) return 0;
+    i64 n = settings_integer(number);
+    if (n < 1 || n > SETTINGS_MAX_ZOOM_FACTOR) return 0;
+    return token.pointer[0] == '/' ? 1.0f / (f32)n : (f32)n;
+}
+
+// The new table is built aside and swapped in, so running out of memory keeps
+// the old one.
+static void set_zoom_levels(Span key, Span value) {
+    DynArray levels;
+    if (!dynarray_create(&levels, sizeof(f32), 64)) return;
+    bool capped = false;
+    for (Span token = settings_next_token(&value); token.length; token = settings_next_token(&value)) {
+        f32 factor = zoom_factor(token);
+        if (factor == 0) continue;
+        if (levels.length == SETTINGS_MAX_ZOOM_LEVELS) {
+            capped = true;
+            break;
+        }
+        if (dynarray_push(&levels, sizeof(f32), &factor) < 0) {
+            dynarray_free(&levels);
+            return;
+        }
+    }
+    if (capped)
+        log_message("Setting %.*s: only the first %d zoom levels are used\n", (int)key.length, key.pointer,
+                    (int)SETTINGS_MAX_ZOOM_LEVELS);
+    if (levels.length == 0) {
+        f32 one = 1;
+        dynarray_push(&levels, sizeof(f32), &one);
+    }
+    dynarray_free(&g_view.zoom_levels);
+    g_view.zoom_levels = levels;
+    ui_settings.zoom_levels = &g_view.zoom_levels;
+}
+
+// ---------------------------------------------------------------- swatches
+
+static void set_swatch_size(Span key, Span value) {
+    i64 w = settings_integer(settings_next_token(&value));
+    i64 h = settings_integer(settings_next_token(&value));
+    if (!in_range(key, w, 1, SETTINGS_MAX_SWATCH_CELL) || !in_range(key, h, 1, SETTINGS_MAX_SWATCH_CELL)) return;
+    g_swatches.cell_w = (i32)w;
+    g_swatches.cell_h = (i32)h;
+    ui_settings.swatch_cell_w = w;
+    ui_settings.swatch_cell_h = h;
+}
+
+static void set_swatch_grid(Span key, Span value) {
+    i64 columns = settings_integer(settings_next_token(&value));
+    i64 rows = settings_integer(settings_next_token(&value));
+    if (columns == 0 || rows == 0 || g_swatches.cells) return;
+    if (!in_range(key, columns, 1, SETTINGS_MAX_SWATCH_SIDE) || !in_range(key, rows, 1, SETTINGS_MAX_SWATCH_SIDE))
+        return;
+    if (!swatches_allocate(&g_swatches, (i32)columns, (i32)rows)) return;
+    ui_settings.swatch_columns = columns;
+    ui_settings.swatch_rows = rows;
+}
+
+static void set_swatch_row(Span, Span value) {
+    if (!g_swatches.cells) return;
+    i64 row = settings_integer(settings_next_token(&value));
+    if (row >= g_swatches.rows) return;
+    const f32 k = 0.003921569f;  // a byte as a colour component, as everywhere else
+    for (i32 column = 0; column < g_swatches.columns; column++) {
+        Span token = settings_next_token(&value);
+        if (!token.length) break;
+        u32 c = settings_colour(token);
+        *swatch_at(&g_swatches, column, (i32)row) =
+            Colour{f32((c >> 16) & 0xFF) * k, f32((c >> 8) & 0xFF) * k, f32(c & 0xFF) * k, f32(c >> 24) * k};
+    }
+}
+
+// ---------------------------------------------------------------- icons
+
+static void set_icon(Span key, Span value) {
+    i32 icon = icon_from_name(settings_next_token(&value));
+    if (icon <= 0 || icon >= ICON_TABLE_COUNT) return;
+    i64 n[8];
+    for (i64 &number : n) {
+        number = settings_signed_integer(settings_next_token(&value));
+        if (!in_range(key, number, -SETTINGS_MAX_ICON_NUMBER, SETTINGS_MAX_ICON_NUMBER)) return;
+    }
+    // Written as cell, source rectangle, offset; kept as cell, offset, source.
+    icon_table[icon] = IconEntry{n[0], n[1], n[6], n[7], n[2], n[3], n[4], n[5]};
+}
+
+// ---------------------------------------------------------------- the key table
+
+struct KeyHandler {
+    const char *key;
+    void (*apply)(Span key, Span value);
+};
+static const KeyHandler key_handlers[] = {
+    {"zoom_center_on_window", set_zoom_center},
+    {"max_recent_files", set_max_recent},
+    {"canvas_transparency_grid_size", set_grid_size},
+    {"inactive_icon_fade", set_icon_fade},
+    {"zoom_levels_list", set_zoom_levels},
+    {"color", set_colour},
+    {"swatch_button_size", set_swatch_size},
+    {"swatch_grid_size", set_swatch_grid},
+    {"swatch_row", set_swatch_row},
+    {"icon", set_icon},
+};
+
+static void apply_setting(Span key, Span value) {
+    for (const BooleanKey &entry : boolean_keys)
+        if (span_equals(key, entry.key)) {
+            g_settings.*entry.field = settings_boolean(value);
+            return;
+        }
+    for (const KeyHandler &entry : key_handlers)
+        if (span_equals(key, entry.key)) {
+            entry.apply(key, value);
+            return;
+        }
+}
+
+// ---------------------------------------------------------------- line syntax
+
+static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+static i64 end_of_line(Span text, i64 at) {
+    while (at < text.length && text.pointer[at] != '\n') at++;
+    return at;
+}
+
+void settings_apply_text(Span text) {
+    const char *p = text.pointer;
+    i64 at = 0;
+    while (at < text.length) {
+        while (at < text.length && settings_is_space(p[at])) at++;
+        if (at >= text.length) break;
+        i64 line_end = end_of_line(text, at);
+        if (line_end - at >= 2 && p[at] == '/' && p[at + 1] == '/') {
+            at = line_end;
+            continue;
+        }
+        i64 key_start = at;
+        while (at < line_end && !settings_is_space(p[at])) at++;
+        Span key = {at - key_start, p + key_start};
+        while (at < line_end && is_blank(p[at])) at++;
+        i64 value_end = line_end;
+        while (value_end > at && is_blank(p[value_end - 1])) value_end--;
+        apply_setting(key, Span{value_end - at, p + at});
+        at = line_end;
+    }
+}
+
+void load_settings(void) {
+    Span path = data_path("config/settings.txt");
+    if (!path.pointer) return;
+    FileBuffer file = platform_read_file(path);
+    if (!file.data) return;
+    if (file.size > SETTINGS_FILE_LIMIT)
+        log_message("config/settings.txt ignored: larger than %lld bytes\n", (long long)SETTINGS_FILE_LIMIT);
+    else
+        settings_apply_text(Span{file.size, (const char *)file.data});
+    file_buffer_free(&file);
+}

@@ -1,0 +1,38 @@
+// config/settings.txt: the user's options, interface colours, zoom steps,
+// swatch grid and icon geometry, read once at start-up after the built-in
+// defaults are installed. Values with an owner elsewhere (the theme, the view,
+// the swatch grid, the icon table, the layout's swatch sizes) are written into
+// that owner's record; the options nobody else owns live here.
+#pragma once
+#include "foundation/types.h"
+
+struct AppSettings {
+    bool snap_window_to_edges;
+    bool remember_canvas;
+    bool remove_selection_on_copy;
+    bool remove_selection_on_cut;
+    bool remove_selection_on_delete;
+    i64 max_recent_files;  // 0 keeps no new entries
+};
+
+constexpr AppSettings app_settings_defaults(void) { return AppSettings{true, false, false, false, false, 10}; }
+
+extern AppSettings g_settings;
+
+// Reads config/settings.txt beside the executable; a missing file changes nothing.
+void load_settings(void);
+// Applies every recognised line of text in order; later lines win.
+void settings_apply_text(Span text);
+
+// Files above this are refused whole: a settings file is a few kilobytes.
+static const i64 SETTINGS_FILE_LIMIT = (i64)1 << 20;
+// Upper bounds that keep outside numbers from turning into huge allocations.
+enum : i64 {
+    SETTINGS_MAX_RECENT_FILES = 1000,
+    SETTINGS_MAX_GRID_CELL = 1024,
+    SETTINGS_MAX_SWATCH_CELL = 256,
+    SETTINGS_MAX_SWATCH_SIDE = 256,
+    SETTINGS_MAX_ZOOM_LEVELS = 1024,
+    SETTINGS_MAX_ZOOM_FACTOR = 65536,
+    SETTINGS_MAX_ICON_NUMBER = 4096,
+};

@@ -1,0 +1,156 @@
+// Keyboard shortcuts: one table of key, modifiers and operation; the tool
+// keys come from the tool table. Keys typed into a text field never get here.
+#include "actions.h"
+#include "events.h"
+#include "paint/canvas.h"
+#include "paint/colours.h"
+#include "paint/dispatcher.h"
+#include "paint/resize.h"
+#include "paint/selection.h"
+#include "paint/undo.h"
+#include "paint/view.h"
+#include "settings.h"
+#include "ui/hit_test.h"
+#include "ui/input_state.h"
+#include "ui/node.h"
+
+enum : u16 {
+    KEY_ENTER = 13, KEY_ESC = 27, KEY_SPACE = 32, KEY_LEFT = 37, KEY_UP = 38, KEY_RIGHT = 39, KEY_DOWN = 40,
+    KEY_DELETE = 46,
+};
+
+// Which modifiers a row accepts; rows are tried in order, so the row with
+// more modifiers comes first.
+enum : u8 {
+    MODS_ANY,         // the key alone decides
+    MODS_NO_CTRL,     // CTRL not held
+    MODS_CTRL,        // CTRL held
+    MODS_CTRL_SHIFT,  // CTRL and SHIFT held
+};
+
+struct Shortcut {
+    u16 key;
+    u8 modifiers;
+    void (*run)(void);
+};
+
+static void on_canvas(u32 (*operation)(PaintTarget *)) {
+    PaintTarget target = paint_target_global();
+    apply_paint_effects(operation(&target));
+    mark_element_dirty(ElementId::CANVAS);
+    mark_element_dirty(ElementId::SELECTION_RECT);
+}
+
+static bool selection_has_area(void) { return g_tools.selection.w != 0 && g_tools.selection.h != 0; }
+
+static void clear_selection_rect(void) { on_canvas(empty_selection_rect); }
+static void select_whole_canvas(void) { on_canvas(select_all); }
+
+static void escape(void) {
+    if (interaction.open_popup) close_open_popup();
+    else if (g_tools.selection.w != 0 || g_tools.selection.h != 0) clear_selection_rect();
+}
+
+static void delete_selected(void) {
+    PaintTarget target = paint_target_global();
+    apply_paint_effects(delete_selection(&target, g_settings.remove_selection_on_delete));
+    mark_element_dirty(ElementId::CANVAS);
+}
+
+static void invert(void) {
+    if (selection_has_area() && !selection_floating(&g_selection)) on_canvas(invert_selection);
+}
+
+static void hold_pan(void) {
+    if (g_tools.current_tool != TOOL_PAN) choose_tool_temporarily(TOOL_PAN);
+}
+
+static void hold_picker(void) {
+    if (g_tools.current_tool != TOOL_COLOR_PICKER) choose_tool_temporarily(TOOL_COLOR_PICKER);
+}
+
+static void colour1_active(void) { make_colour_active(ACTIVE_COLOUR_1); }
+static void colour2_active(void) { make_colour_active(ACTIVE_COLOUR_2); }
+
+static void undo(void) {
+    // A stroke still being drawn becomes its own step, so undo takes it away
+    // whole instead of leaving half of it pending.
+    end_stroke();
+    PaintTarget target = paint_target_global();
+    i64 width = g_canvas.image.width, height = g_canvas.image.height;
+    UndoEnvironment environment = {target.canvas_node, resize_canvas_for_undo, &target};
+    do_undo(&g_canvas, &environment);
+    if (g_canvas.image.width != width || g_canvas.image.height != height) {
+        update_canvas_view(&g_view, &g_canvas, target.canvas_node);
+        update_pointer_position();
+        apply_paint_effects(PAINT_CANVAS_SIZE | PAINT_LAYOUT);
+    }
+}
+
+static void redo(void) { do_redo(); }
+
+static const Shortcut shortcuts[] = {
+    {KEY_ESC, MODS_ANY, escape},
+    {KEY_SPACE, MODS_ANY, hold_pan},
+    {'1', MODS_ANY, colour1_active},
+    {'2', MODS_ANY, colour2_active},
+    {KEY_DELETE, MODS_ANY, delete_selected},
+    {'A', MODS_CTRL_SHIFT, clear_selection_rect},
+    {'A', MODS_CTRL, select_whole_canvas},
+    {'I', MODS_ANY, invert},
+    {'R', MODS_CTRL, redo},
+    {'X', MODS_NO_CTRL, swap_working_colours},
+    {'Z', MODS_CTRL_SHIFT, redo},
+    {'Z', MODS_CTRL, undo},
+    {'Z', MODS_NO_CTRL, hold_picker},
+};
+
+static bool modifiers_match(u8 modifiers, bool ctrl, bool shift) {
+    switch (modifiers) {
+    case MODS_NO_CTRL: return !ctrl;
+    case MODS_CTRL: return ctrl;
+    case MODS_CTRL_SHIFT: return ctrl && shift;
+    default: return true;
+    }
+}
+
+static void run_shortcut(u16 key) {
+    bool ctrl = input_held(INPUT_CTRL), shift = input_held(INPUT_SHIFT);
+    for (const Shortcut &s : shortcuts)
+        if (s.key == key && modifiers_match(s.modifiers, ctrl, shift)) {
+            s.run();
+            return;
+        }
+    u8 tool = tool_for_shortcut(key, ctrl);
+    if (tool) choose_tool(tool, true);
+}
+
+// Arrows move a selection by one canvas pixel, ten with CTRL; SHIFT leaves a
+// copy behind. False when the key is no arrow or there is nothing to move.
+static bool nudge(u16 key) {
+    static const i64 steps[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+    if (key < KEY_LEFT || key > KEY_DOWN || !selection_has_area()) return false;
+    i64 n = input_held(INPUT_CTRL) ? 10 : 1;
+    PaintTarget target = paint_target_global();
+    const i64 *step = steps[key - KEY_LEFT];
+    apply_paint_effects(nudge_selection(&target, step[0] * n, step[1] * n, input_held(INPUT_SHIFT)));
+    mark_whole_window_dirty();
+    return true;
+}
+
+void key_event(const InputEvent *e) {
+    u16 key = e->key.key;
+    if (interaction.focused_field) {
+        // Enter leaves the field; the editor itself sees no other key yet.
+        if (key == KEY_ENTER) {
+            mark_node_dirty(interaction.focused_field);
+            interaction.focused_field = 0;
+        }
+        return;
+    }
+    bool down = e->key.state == KEY_PRESSED || e->key.state == KEY_REPEATED;
+    if (down && nudge(key)) return;
+    if (e->key.state == KEY_PRESSED) run_shortcut(key);
+    // Letting go of a held-tool key gives the chosen tool back.
+    else if (e->key.state == KEY_RELEASED && (key == KEY_SPACE || key == 'Z')) choose_tool(g_tools.last_tool, false);
+}

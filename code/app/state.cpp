@@ -1,0 +1,177 @@
+// Reading, applying and writing the session record. A file is applied only
+// when every value in it is one the program can use; anything else leaves the
+// built-in defaults in place.
+#include "app/state.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "foundation/log.h"
+#include "paint/canvas.h"
+#include "paint/colours.h"
+#include "paint/tool_state.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+
+SessionState g_session = session_state_defaults();
+
+// What was last written or read, so a save that changes nothing costs no write.
+static StateRecord last_record;
+static bool last_record_valid;
+
+static const char STATE_FILE[] = "cache/pellimo.state";
+
+// The colour fields sit at odd offsets of the packed record, so they are
+// copied out and in rather than used through a pointer.
+static_assert(sizeof(Colour) == 16, "four f32 components");
+
+static Colour load_colour(const StateRecord &r, size_t offset) {
+    Colour c;
+    memcpy(&c, (const u8 *)&r + offset, sizeof c);
+    return c;
+}
+
+static void store_colour(StateRecord *r, size_t offset, Colour c) { memcpy((u8 *)r + offset, &c, sizeof c); }
+
+static bool colour_valid(Colour colour) {
+    const f32 c[4] = {colour.r, colour.g, colour.b, colour.a};
+    for (f32 v : c)
+        if (!std::isfinite(v) || v < 0 || v > 1) return false;
+    return true;
+}
+
+static bool position_valid(i32 v) {
+    // The extremes stand for "centre the window".
+    return v == INT32_MIN || v == INT32_MAX || (v >= -STATE_MAX_WINDOW_POSITION && v <= STATE_MAX_WINDOW_POSITION);
+}
+
+static bool between(i64 v, i64 low, i64 high) { return v >= low && v <= high; }
+
+static bool colours_valid(const StateRecord &r) {
+    return colour_valid(load_colour(r, offsetof(StateRecord, colour1))) &&
+           colour_valid(load_colour(r, offsetof(StateRecord, colour2)));
+}
+
+static bool record_valid(const StateRecord &r) {
+    bool canvas = (r.canvas_width == 0 || r.canvas_height == 0) ||
+                  (r.canvas_width <= STATE_MAX_CANVAS_SIDE && r.canvas_height <= STATE_MAX_CANVAS_SIDE &&
+                   (i64)r.canvas_width * r.canvas_height <= STATE_MAX_CANVAS_PIXELS);
+    return canvas && position_valid(r.window_x) && position_valid(r.window_y) &&
+           r.window_width <= STATE_MAX_WINDOW_SIDE && r.window_height <= STATE_MAX_WINDOW_SIDE &&
+           colours_valid(r) && between(r.tool, 1, TOOL_COUNT) &&
+           between(r.brush_size, 1, STATE_MAX_TOOL_SIZE) && between(r.air_brush_size, 1, STATE_MAX_TOOL_SIZE) &&
+           between(r.eraser_size, 1, STATE_MAX_TOOL_SIZE) && between(r.air_brush_density, 0, STATE_MAX_DENSITY);
+}
+
+static void apply_record(const StateRecord &r) {
+    u8 flags = r.flags & STATE_FLAG_MASK;
+    g_session.always_on_top = (flags & STATE_FLAG_ALWAYS_ON_TOP) != 0;
+    g_colours.active = (flags & STATE_FLAG_SECOND_COLOUR_ACTIVE) ? ACTIVE_COLOUR_2 : ACTIVE_COLOUR_1;
+    g_tools.strokes.replace_alpha = (flags & STATE_FLAG_REPLACE_ALPHA) ? 1 : 0;
+    g_tools.fill_contiguous = (flags & STATE_FLAG_FILL_CONTIGUOUS) ? 1 : 0;
+    g_tools.select_fill_contiguous = (flags & STATE_FLAG_SELECT_FILL_CONTIGUOUS) ? 1 : 0;
+    g_session.window_x = r.window_x;
+    g_session.window_y = r.window_y;
+    g_session.window_width = r.window_width;
+    g_session.window_height = r.window_height;
+    g_session.reserved = r.reserved;
+    g_session.canvas_width = r.canvas_width;
+    g_session.canvas_height = r.canvas_height;
+    g_colours.colour1 = load_colour(r, offsetof(StateRecord, colour1));
+    g_colours.colour2 = load_colour(r, offsetof(StateRecord, colour2));
+    g_tools.current_tool = r.tool;
+    g_tools.last_tool = r.tool;
+    g_tools.strokes.brush_size = r.brush_size;
+    g_tools.strokes.air_brush_size = r.air_brush_size;
+    g_tools.strokes.air_brush_density = r.air_brush_density;
+    g_tools.strokes.eraser_size = r.eraser_size;
+    g_tools.fill_tolerance = r.fill_tolerance;
+    g_tools.select_fill_tolerance = r.select_fill_tolerance;
+}
+
+static StateResult check_and_apply(const u8 *bytes, i64 size) {
+    if (size != (i64)sizeof(StateRecord)) return STATE_WRONG_SIZE;
+    StateRecord r;
+    memcpy(&r, bytes, sizeof r);
+    if (r.version != STATE_VERSION) return STATE_WRONG_VERSION;
+    if (!record_valid(r)) {
+        log_message("cache/pellimo.state ignored: it holds values out of range\n");
+        return STATE_OUT_OF_RANGE;
+    }
+    apply_record(r);
+    last_record = r;
+    last_record.flags &= STATE_FLAG_MASK;
+    last_record_valid = true;
+    return STATE_APPLIED;
+}
+
+StateResult state_apply_bytes(const u8 *bytes, i64 size) {
+    if (!bytes || size < 4) return STATE_TOO_SHORT;
+    StateResult result = check_and_apply(bytes, size);
+    if (g_session.window_width < STATE_MIN_WINDOW_WIDTH) g_session.window_width = STATE_MIN_WINDOW_WIDTH;
+    if (g_session.window_height < STATE_MIN_WINDOW_HEIGHT) g_session.window_height = STATE_MIN_WINDOW_HEIGHT;
+    return result;
+}
+
+StateResult load_state(void) {
+    last_record_valid = false;
+    if (g_app.portable_mode) return STATE_MISSING;
+    Span path = data_path(STATE_FILE);
+    if (!path.pointer) return STATE_MISSING;
+    FileBuffer file = platform_read_file(path);
+    if (!file.data) return STATE_MISSING;
+    StateResult result = state_apply_bytes(file.data, file.size);
+    file_buffer_free(&file);
+    return result;
+}
+
+static i32 clamp_i32(i64 v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (i32)v; }
+
+StateRecord state_record_current(void) {
+    StateRecord r;
+    memset(&r, 0, sizeof r);
+    r.version = STATE_VERSION;
+    const WindowRecord *w = g_app.main_window;
+    bool on_top = w ? (w->flags & WINDOW_ALWAYS_ON_TOP) != 0 : g_session.always_on_top;
+    u32 flags = (on_top ? STATE_FLAG_ALWAYS_ON_TOP : 0) |
+                (g_colours.active == ACTIVE_COLOUR_2 ? STATE_FLAG_SECOND_COLOUR_ACTIVE : 0) |
+                ((g_tools.strokes.replace_alpha & 1) ? STATE_FLAG_REPLACE_ALPHA : 0) |
+                ((g_tools.fill_contiguous & 1) ? STATE_FLAG_FILL_CONTIGUOUS : 0) |
+                ((g_tools.select_fill_contiguous & 1) ? STATE_FLAG_SELECT_FILL_CONTIGUOUS : 0);
+    r.flags = (u8)(flags & STATE_FLAG_MASK);
+    r.window_x = w ? clamp_i32(w->window_x) : g_session.window_x;
+    r.window_y = w ? clamp_i32(w->window_y) : g_session.window_y;
+    r.window_width = w ? clamp_i32(w->window_width) : g_session.window_width;
+    r.window_height = w ? clamp_i32(w->window_height) : g_session.window_height;
+    r.reserved = g_session.reserved;
+    r.canvas_width = (u32)g_canvas.image.width;
+    r.canvas_height = (u32)g_canvas.image.height;
+    store_colour(&r, offsetof(StateRecord, colour1), g_colours.colour1);
+    store_colour(&r, offsetof(StateRecord, colour2), g_colours.colour2);
+    r.tool = g_tools.last_tool;
+    r.brush_size = g_tools.strokes.brush_size;
+    r.air_brush_size = g_tools.strokes.air_brush_size;
+    r.air_brush_density = g_tools.strokes.air_brush_density;
+    r.eraser_size = g_tools.strokes.eraser_size;
+    r.fill_tolerance = g_tools.fill_tolerance;
+    r.select_fill_tolerance = g_tools.select_fill_tolerance;
+    return r;
+}
+
+i32 save_state(void) {
+    if (g_app.portable_mode) return 0;
+    StateRecord r = state_record_current();
+    if (last_record_valid && memcmp(&r, &last_record, sizeof r) == 0) return 0;
+    Span path = data_path(STATE_FILE);
+    if (!path.pointer) return 1;
+    // Replaced whole rather than overwritten in place: a longer file left
+    // behind would keep its tail and never be read back.
+    i32 result = platform_write_file(path, sizeof r, &r, true);
+    if (result == 0) {
+        last_record = r;
+        last_record_valid = true;
+    }
+    return result;
+}

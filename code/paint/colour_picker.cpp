@@ -1,0 +1,36 @@
+// The colour picker: while a button is held the canvas pixel under the
+// pointer becomes Colour 1 (left) or Colour 2 (right), moves included, so
+// dragging over the picture samples it continuously.
+#include "paint/colour_ops.h"
+#include "paint/dispatcher.h"
+#include "ui/input_state.h"
+
+static bool same_colour(Colour a, Colour b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+static bool pixel_under_pointer(const PaintTarget *target, u32 *pixel) {
+    const CanvasState *canvas = target->canvas;
+    i64 x = target->view->pointer_canvas_x, y = target->view->pointer_canvas_y;
+    if (x < 0 || y < 0 || x >= canvas->image.width || y >= canvas->image.height) return false;
+    *pixel = canvas_pixels(canvas)[y * canvas->image.width + x];
+    return true;
+}
+
+static u32 pick(PaintTarget *target) {
+    WorkingColours *colours = target->colours;
+    Colour *into = input_held(INPUT_LEFT_BUTTON)    ? &colours->colour1
+                   : input_held(INPUT_RIGHT_BUTTON) ? &colours->colour2
+                                                    : nullptr;
+    u32 pixel;
+    if (!into || !pixel_under_pointer(target, &pixel)) return 0;
+    Colour picked = pixel_to_color(pixel);
+    if (same_colour(*into, picked)) return 0;
+    *into = picked;
+    mark_colour_widgets_dirty();
+    return PAINT_SAVE_STATE;
+}
+
+u32 colour_picker_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *e) {
+    u32 effects = pick(target);
+    if (e->type == EVENT_POINTER_MOVED) show_pointer_square(target, context);
+    return effects;
+}

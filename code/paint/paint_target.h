@@ -1,0 +1,64 @@
+// The records the fill, selection, resize and colour operations work on, the
+// held keys of the event that drives them, and the effects they leave for the
+// application shell (state file, layout, read-outs, title), which the paint
+// core cannot reach itself.
+#pragma once
+#include "canvas.h"
+#include "colours.h"
+#include "selection_state.h"
+#include "tool_state.h"
+#include "view.h"
+
+struct CanvasOverlay;
+
+// The program passes its globals (paint_target_global); tests pass their own.
+struct PaintTarget {
+    CanvasState *canvas;
+    ViewState *view;
+    ToolState *tools;        // selection rectangle, tolerances, replace alpha
+    SelectionState *selection;
+    WorkingColours *colours;
+    CanvasOverlay *overlay;  // what the canvas view draws; may be null
+    Rect canvas_node;        // the CANVAS node, window pixels
+};
+
+// What one canvas event carries besides the event itself.
+struct CanvasEventContext {
+    bool shift, ctrl, alt;
+    i64 previous_x, previous_y;      // pointer canvas position after the previous canvas event
+    i64 drag_origin_x, drag_origin_y;  // pointer window position at the last left press
+};
+
+// Effects the caller carries out; several may be set at once.
+enum PaintEffect : u32 {
+    PAINT_BECAME_MODIFIED = 1u << 0,  // the modified flag went on: show NOT_SAVED_WARNING
+    PAINT_SAVE_STATE = 1u << 1,       // a persisted value changed: write the state file (not in portable mode)
+    PAINT_LAYOUT = 1u << 2,           // request layout
+    PAINT_REPAINT_WINDOW = 1u << 3,   // the whole window is dirty
+    PAINT_CANVAS_SIZE = 1u << 4,      // FILE_DIMENSIONS shows "%i, %i" of the new size
+    PAINT_CANVAS_REPLACED = 1u << 5,  // a new picture: document path from the pending path, title,
+                                      // FILE_NAME, NOT_SAVED_WARNING hidden
+    PAINT_TITLE = 1u << 6,            // refresh the window title
+    PAINT_REFUSED = 1u << 7,          // the operation was refused (out of memory, image limits); nothing changed
+};
+
+// The value of vacated and cleared pixels: Colour 2, or transparent black on a
+// canvas with transparency.
+u32 background_value(const PaintTarget *target);
+
+// The CANVAS node's whole rectangle goes to the dirty list.
+void repaint_canvas_node(const PaintTarget *target);
+// Every node with the element id (the dispatcher's helper); none in a tree without it.
+void mark_element_dirty(u8 element_id);
+
+// The tool preview becomes the 1 x 1 square under the pointer, and the box
+// spanning the previous and the current pointer positions is repainted.
+void show_pointer_square(const PaintTarget *target, const CanvasEventContext *context);
+
+// The modified flag on; PAINT_BECAME_MODIFIED when it was off.
+u32 mark_canvas_modified(const PaintTarget *target);
+
+// Clamped conversions used by the screen mappings.
+static inline i64 min_i64(i64 a, i64 b) { return a < b ? a : b; }
+static inline i64 max_i64(i64 a, i64 b) { return a > b ? a : b; }
+static inline i64 abs_i64(i64 a) { return a < 0 ? -a : a; }

@@ -1,0 +1,31 @@
+// Canvas resize by margins on the four sides: the canvas handles, and the
+// selection buttons that expand the canvas around the selection, crop it to
+// the selection or make the floating picture the canvas.
+#pragma once
+#include "paint_target.h"
+#include "platform/platform.h"
+
+// Rows or columns to add (positive) or remove (negative) on each side.
+struct ResizeMargins {
+    i64 top, bottom, left, right;
+};
+
+// Applies the margins (removals first, then additions); with record the
+// steps become one undo group. Refused with PAINT_REFUSED, and canvas,
+// selection and undo history as they were, when the result would pass the
+// image limits or memory runs out.
+u32 resize_canvas(PaintTarget *target, ResizeMargins margins, bool record);
+// The UndoEnvironment's resize: user is a PaintTarget; runs without recording.
+i32 resize_canvas_for_undo(void *user, i64 top, i64 bottom, i64 left, i64 right);
+
+// The margins a drag of canvas handle 3-10 by (dx, dy) canvas pixels asks for;
+// ALT moves the opposite side as well.
+ResizeMargins handle_drag_margins(u8 handle, i64 dx, i64 dy, bool alt);
+// Grab, drag and release of a canvas handle (grab targets 3-10).
+u32 canvas_handle_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event);
+
+u32 select_expand(PaintTarget *target);
+u32 select_crop(PaintTarget *target);
+// Without a floating selection a crop; with one, the floating picture becomes
+// the canvas with an empty undo history. The view is fitted either way.
+u32 select_replace(PaintTarget *target);

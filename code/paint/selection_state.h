@@ -1,0 +1,43 @@
+// The selection's own records besides its rectangle (ToolState::selection)
+// and the mask (CanvasState::mask): the floating picture, the drags of the
+// selection tools and of the canvas handles, and the freehand outline.
+#pragma once
+#include "foundation/image.h"
+#include "foundation/memory.h"
+#include "foundation/types.h"
+
+enum : u8 { SELECTION_FLOATING = 1u << 0 };
+
+// One pointer sample of the freehand selection, canvas pixels.
+struct OutlinePoint {
+    i32 x, y;
+};
+
+struct SelectionState {
+    u8 flags;        // SELECTION_FLOATING
+    Image floating;  // drawn and anchored with its top-left at the rectangle's (x, y)
+    Rect screen;     // the selection rectangle in window pixels
+
+    Rect drag;       // the TOOL_SELECT_RECT drag rectangle; zero when no drag is in progress
+    u8 drag_active;
+    u8 drag_subtract;  // ALT was held at the press
+    i64 drag_start_x, drag_start_y;
+
+    u8 body_grabbed;
+    i64 move_start_x, move_start_y;  // rectangle (x, y) when the body was grabbed
+
+    DynArray outline;  // OutlinePoint; created with room for 1024 on first use
+    u8 outline_active; // the left button is held with TOOL_SELECT_OUTLINE
+    u8 outline_subtract, outline_add;
+
+    u8 handle_grabbed;     // canvas handle 3-10 being dragged, 0 = none
+    i64 pending_margins[4];  // top, bottom, left, right of that drag
+};
+
+enum : i64 { OUTLINE_INITIAL_POINTS = 1024 };
+
+constexpr SelectionState selection_state_initial(void) { return SelectionState{}; }
+
+extern SelectionState g_selection;
+
+static inline bool selection_floating(const SelectionState *s) { return (s->flags & SELECTION_FLOATING) != 0; }

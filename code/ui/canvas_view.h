@@ -1,0 +1,112 @@
+// The painter of the CANVAS node: the backdrop, the shadow and ring around the
+// picture, the picture at the current zoom (over the transparency checker when
+// it has transparent pixels), the selection, a pending resize, the tool's
+// pointer preview and the canvas handles. It only reads the paint core's state;
+// the one thing it writes is the area its pointer preview used, so the next
+// repaint can erase it.
+#pragma once
+#include "foundation/image.h"
+#include "foundation/types.h"
+#include "paint/view.h"
+#include "platform/dirty_rects.h"
+#include "ui/node.h"
+#include "ui/render.h"
+
+// Fixed colours of the view.
+enum : u32 {
+    CANVAS_CHECKER_DARK = 0xFFDDDDDD,   // X / c + Y / c even
+    CANVAS_CHECKER_LIGHT = 0xFFEEEEEE,  // odd
+    CANVAS_SHADOW = 0x22000000,
+    CANVAS_RING = 0x0A000000,
+    SELECTION_TINT = 0xC8FF0000,
+    RESIZE_RING_INNER = 0x64000000,
+    RESIZE_RING_OUTER = 0x64FFFFFF,
+    HANDLE_FILL = 0x96FFFFFF,
+    HANDLE_OUTLINE = 0xC8000000,
+};
+enum { CANVAS_SHADOW_RADIUS = 24, CANVAS_HANDLE_INSET = 4 };
+
+// Paint-core state the view draws that the canvas, view and tool records do
+// not hold: the floating selection, the pointer previews and the margins of a
+// canvas-handle drag. The tools keep it current; the view only reads it.
+struct CanvasOverlay {
+    const Image *floating;  // the floating picture, or null when nothing floats
+    Rect floating_screen;   // its screen rectangle, window pixels
+    Rect tool_preview;      // the square under the pointer, canvas pixels
+    Rect drag_rect;         // the select-rect drag, canvas pixels; zero when none
+    i64 margins[4];         // pending resize: SIDE_TOP, SIDE_BOTTOM, SIDE_LEFT, SIDE_RIGHT
+};
+extern CanvasOverlay canvas_overlay;
+
+// Everything one paint of the node reads, gathered so the painter can be
+// driven by the program's state or by a test.
+struct CanvasScene {
+    Rect node;                 // the CANVAS node, window pixels
+    const Image *canvas;
+    bool transparent;          // the canvas has pixels with alpha below 255
+    const ViewState *view;     // zoom, scales, origin, screen size, handles, grab target
+    Rect selection;            // canvas pixels; none when w or h is 0
+    const u8 *mask;            // one byte per canvas pixel, non-zero = selected
+    const CanvasOverlay *overlay;
+    u8 tool;                   // ToolNumber
+    u32 backdrop_top, backdrop_bottom;  // theme canvas1 and canvas2
+    i64 checker_cell;          // canvas_transparency_grid_size
+};
+
+// Paints the scene inside clip ∩ node and adds the area of this paint's
+// pointer and resize previews to last_preview (the union, so several dirty
+// rectangles of one repaint all leave their part to be erased).
+void draw_canvas_scene(Surface *surface, Rect clip, const CanvasScene *scene, DirtyRect *last_preview);
+
+// The CANVAS node's painter, called by draw_node: the scene of the running
+// program into the widget surface, the preview area into pending_preview_rect.
+void draw_canvas_view(u32 index, Rect clip);
+
+// ---------------------------------------------------------------- shared by the canvas view files
+
+// How an image lands on the window: pixel (0, 0) at (x, y); above zoom 1 each
+// image pixel is a multiplier-square block, below it each window pixel stands
+// for a divisor-square block of image pixels. One of the two is 1.
+struct PictureMapping {
+    const u32 *pixels;
+    i64 width, height;  // rows are width pixels apart
+    i64 x, y;
+    i64 multiplier, divisor;
+};
+
+enum PictureMode : u8 {
+    PICTURE_STORE,         // pixels (or block averages) stored as they are
+    PICTURE_OVER_CHECKER,  // composited over the window-anchored checker
+    PICTURE_BLEND,         // composited over what the surface holds
+};
+
+// Samples the mapping into area (clipped to the surface and to the image's
+// screen extent). Below zoom 1, PICTURE_STORE averages all four channels over
+// the block; the other modes average alpha over the block and the colour over
+// the samples that are not fully transparent, so those lower the alpha but do
+// not darken the colour. A block cut by the image's edge averages what is there.
+void draw_picture(Surface *surface, Rect area, const PictureMapping *map, PictureMode mode,
+                  i64 checker_cell);
+
+// The checker colour of window pixel (x, y), both non-negative.
+static inline u32 checker_colour(i64 x, i64 y, i64 cell) {
+    return ((x / cell + y / cell) & 1) ? CANVAS_CHECKER_LIGHT : CANVAS_CHECKER_DARK;
+}
+
+// Black or white, whichever stands out against the pixel.
+u32 contrast_pixel(u32 pixel);
+// Top and bottom rows, left and right columns of r with contrast pixels; each
+// pixel is turned once even where the sides meet.
+void draw_contrast_outline(Surface *surface, Rect clip, Rect r);
+
+// A canvas rectangle on the window at the view's integer scale: below zoom 1
+// the corner is floored and the size rounded up.
+Rect canvas_rect_to_window(const ViewState *view, Rect canvas_rect);
+
+// Step 5 of the paint: the tint of selected pixels or the floating picture,
+// then the outline of the selection rectangle. picture is the canvas's screen
+// rectangle ∩ the drawable area.
+void draw_selection(Surface *surface, Rect area, Rect picture, const CanvasScene *scene);
+// The current tool's pointer preview; returns the window area the erase of
+// the next repaint must cover, empty when the tool leaves that to others.
+Rect draw_tool_preview(Surface *surface, Rect area, const CanvasScene *scene);

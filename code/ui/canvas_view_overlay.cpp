@@ -1,0 +1,219 @@
+// What the view draws over the picture: the selection (tint or floating
+// picture, and its outline) and the tool's pointer preview. Outlines use
+// contrast pixels so they stay visible over any picture.
+#include "paint/tool_state.h"
+#include "ui/canvas_view.h"
+
+namespace {
+
+i64 floor_div(i64 a, i64 b) { return a / b - (a % b != 0 && a < 0); }
+i64 ceil_div(i64 a, i64 b) { return -floor_div(-a, b); }
+i64 min64(i64 a, i64 b) { return a < b ? a : b; }
+i64 max64(i64 a, i64 b) { return a > b ? a : b; }
+
+// The view's float products are held in range before the cast, which is
+// undefined beyond it; no window coordinate comes near.
+i64 truncate_f32(f32 v) {
+    const f32 limit = 4.0e18f;
+    if (v != v) return 0;
+    return v > limit ? i64(limit) : v < -limit ? -i64(limit) : i64(v);
+}
+
+void contrast_at(Surface *surface, Rect area, i64 x, i64 y) {
+    if (x < area.x || y < area.y || x >= area.x + area.w || y >= area.y + area.h) return;
+    u32 *p = surface->pixels + (y * surface->width + x);
+    *p = contrast_pixel(*p);
+}
+
+void contrast_span(Surface *surface, Rect clip, Rect r) {
+    Rect a = clip_to_surface(surface, clip, r);
+    for (i64 y = a.y; y < a.y + a.h; y++) {
+        u32 *p = surface->pixels + (y * surface->width + a.x);
+        for (i64 i = 0; i < a.w; i++) p[i] = contrast_pixel(p[i]);
+    }
+}
+
+// ---------------------------------------------------------------- selection tint
+
+// The canvas columns or rows behind window offset o: one pixel above zoom 1,
+// a divisor-wide block below it.
+struct Span64 {
+    i64 lo, hi;
+};
+
+Span64 canvas_span_at(const ViewState *view, i64 o) {
+    if (view->zoom > 1) return Span64{o / view->multiplier, o / view->multiplier + 1};
+    if (view->zoom < 1) return Span64{o * view->divisor, (o + 1) * view->divisor};
+    return Span64{o, o + 1};
+}
+
+// Only mask bytes inside both the selection rectangle and the canvas count.
+bool any_selected(const CanvasScene *s, Span64 cols, Span64 rows) {
+    const Rect r = s->selection;
+    cols = Span64{max64(max64(cols.lo, r.x), 0), min64(min64(cols.hi, r.x + r.w), s->canvas->width)};
+    rows = Span64{max64(max64(rows.lo, r.y), 0), min64(min64(rows.hi, r.y + r.h), s->canvas->height)};
+    for (i64 y = rows.lo; y < rows.hi; y++) {
+        const u8 *m = s->mask + y * s->canvas->width;
+        for (i64 x = cols.lo; x < cols.hi; x++)
+            if (m[x]) return true;
+    }
+    return false;
+}
+
+// Runs of selected window pixels, one row at a time. The tint is limited to
+// the selection rectangle: mask bytes outside it are stale (emptying the
+// rectangle leaves the mask alone) and belong to no selection.
+void tint_selected(Surface *surface, Rect picture, const CanvasScene *s) {
+    const ViewState *view = s->view;
+    Rect a = clip_to_surface(surface, picture, canvas_rect_to_window(view, s->selection));
+    for (i64 y = a.y; y < a.y + a.h; y++) {
+        u32 *row = surface->pixels + y * surface->width;
+        Span64 rows = canvas_span_at(view, y - view->origin_y), previous{-1, -1};
+        bool selected = false;
+        i64 run = 0;
+        for (i64 x = a.x; x < a.x + a.w; x++) {
+            Span64 cols = canvas_span_at(view, x - view->origin_x);
+            if (cols.lo != previous.lo) selected = any_selected(s, cols, rows);
+            previous = cols;
+            if (selected) {
+                run++;
+                continue;
+            }
+            blend_span(row + x - run, run, SELECTION_TINT);
+            run = 0;
+        }
+        blend_span(row + a.x + a.w - run, run, SELECTION_TINT);
+    }
+}
+
+void draw_floating(Surface *surface, Rect area, const CanvasScene *s) {
+    const Image *f = s->overlay->floating;
+    const ViewState *view = s->view;
+    PictureMapping map{(const u32 *)f->pixels, f->width, f->height,
+                       s->overlay->floating_screen.x, s->overlay->floating_screen.y,
+                       view->zoom > 1 ? view->multiplier : 1, view->zoom < 1 ? view->divisor : 1};
+    draw_picture(surface, area, &map, PICTURE_BLEND, 1);
+}
+
+// ---------------------------------------------------------------- tool preview
+
+enum PreviewKind : u8 { PREVIEW_NONE, PREVIEW_SQUARE, PREVIEW_CIRCLE, PREVIEW_SELECT_RECT };
+
+const PreviewKind preview_of_tool[TOOL_COUNT + 1] = {
+    PREVIEW_NONE,         // no tool
+    PREVIEW_SQUARE,       // TOOL_BRUSH
+    PREVIEW_CIRCLE,       // TOOL_AIR_BRUSH
+    PREVIEW_SQUARE,       // TOOL_ERASER
+    PREVIEW_SQUARE,       // TOOL_FILL
+    PREVIEW_NONE,         // TOOL_GRADIENT
+    PREVIEW_NONE,         // TOOL_TEXT
+    PREVIEW_NONE,         // TOOL_ZOOM
+    PREVIEW_NONE,         // TOOL_PAN
+    PREVIEW_SELECT_RECT,  // TOOL_SELECT_RECT
+    PREVIEW_NONE,         // TOOL_SELECT_OUTLINE
+    PREVIEW_SQUARE,       // TOOL_SELECT_FILL
+    PREVIEW_SQUARE,       // TOOL_COLOR_PICKER
+};
+
+// The eight points mirrored around (cx, cy), each distinct point turned once:
+// turning a pixel twice would undo its contrast.
+void plot_eight(Surface *surface, Rect area, i64 cx, i64 cy, i64 x, i64 y) {
+    const i64 points[8][2] = {{x, y}, {-x, y}, {x, -y}, {-x, -y}, {y, x}, {-y, x}, {y, -x}, {-y, -x}};
+    for (int i = 0; i < 8; i++) {
+        bool seen = false;
+        for (int k = 0; k < i; k++)
+            seen = seen || (points[k][0] == points[i][0] && points[k][1] == points[i][1]);
+        if (!seen) contrast_at(surface, area, cx + points[i][0], cy + points[i][1]);
+    }
+}
+
+bool same_octant_pair(i64 x, i64 y, const i64 earlier[2]) {
+    i64 ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
+    return (ax == earlier[0] && ay == earlier[1]) || (ax == earlier[1] && ay == earlier[0]);
+}
+
+// Midpoint circle. The last step can cross the diagonal onto a point whose
+// mirror set was drawn one or two steps before; that set is not turned again.
+void draw_circle(Surface *surface, Rect area, i64 cx, i64 cy, i64 rad) {
+    i64 x = 0, y = rad, e = 3 - 2 * rad;
+    i64 history[2][2] = {{-1, -1}, {-1, -1}};
+    plot_eight(surface, area, cx, cy, x, y);
+    history[1][0] = x;
+    history[1][1] = y < 0 ? -y : y;
+    while (y >= x) {
+        x += 1;
+        if (e >= 1) {
+            e += 4 * x - 4 * y + 14;
+            y -= 1;
+        } else {
+            e += 4 * x + 6;
+        }
+        if (!same_octant_pair(x, y, history[0]) && !same_octant_pair(x, y, history[1]))
+            plot_eight(surface, area, cx, cy, x, y);
+        history[0][0] = history[1][0];
+        history[0][1] = history[1][1];
+        history[1][0] = x;
+        history[1][1] = y < 0 ? -y : y;
+    }
+}
+
+Rect draw_air_brush_preview(Surface *surface, Rect area, const CanvasScene *s) {
+    const Rect r = s->overlay->tool_preview;
+    const Rect corner = canvas_rect_to_window(s->view, r);
+    const i64 d = truncate_f32(s->view->zoom * f32(r.w)), e = truncate_f32(s->view->zoom * f32(r.h));
+    draw_circle(surface, area, corner.x + d / 2, corner.y + e / 2, d / 2);
+    return clip_to_surface(surface, area, Rect{corner.x, corner.y, d + 1, e + 1});
+}
+
+}  // namespace
+
+u32 contrast_pixel(u32 pixel) {
+    u32 r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return g + b / 4 + r / 16 <= 150 ? 0xFFFFFFFFu : 0xFF000000u;
+}
+
+void draw_contrast_outline(Surface *surface, Rect clip, Rect r) {
+    if (r.w <= 0 || r.h <= 0 || !rect_in_range(r)) return;
+    contrast_span(surface, clip, Rect{r.x, r.y, r.w, 1});
+    if (r.h > 1) contrast_span(surface, clip, Rect{r.x, r.y + r.h - 1, r.w, 1});
+    if (r.h <= 2) return;
+    contrast_span(surface, clip, Rect{r.x, r.y + 1, 1, r.h - 2});
+    if (r.w > 1) contrast_span(surface, clip, Rect{r.x + r.w - 1, r.y + 1, 1, r.h - 2});
+}
+
+Rect canvas_rect_to_window(const ViewState *view, Rect r) {
+    const i64 ox = view->origin_x, oy = view->origin_y;
+    if (view->zoom > 1) {
+        const i64 m = view->multiplier;
+        return Rect{ox + r.x * m, oy + r.y * m, r.w * m, r.h * m};
+    }
+    if (view->zoom < 1) {
+        const i64 d = view->divisor;
+        return Rect{ox + floor_div(r.x, d), oy + floor_div(r.y, d), ceil_div(r.w, d), ceil_div(r.h, d)};
+    }
+    return Rect{ox + r.x, oy + r.y, r.w, r.h};
+}
+
+void draw_selection(Surface *surface, Rect area, Rect picture, const CanvasScene *s) {
+    if (s->selection.w == 0 || s->selection.h == 0) return;
+    if (s->overlay->floating && s->overlay->floating->pixels)
+        draw_floating(surface, area, s);
+    else if (s->mask && s->canvas && s->canvas->pixels)
+        tint_selected(surface, picture, s);
+    draw_contrast_outline(surface, area, canvas_rect_to_window(s->view, s->selection));
+}
+
+Rect draw_tool_preview(Surface *surface, Rect area, const CanvasScene *s) {
+    const PreviewKind kind = s->tool <= TOOL_COUNT ? preview_of_tool[s->tool] : PREVIEW_NONE;
+    const CanvasOverlay *o = s->overlay;
+    if (kind == PREVIEW_CIRCLE) return draw_air_brush_preview(surface, area, s);
+    if (kind == PREVIEW_SELECT_RECT) {
+        const bool dragging = o->drag_rect.w != 0 && o->drag_rect.h != 0;
+        draw_contrast_outline(surface, area, canvas_rect_to_window(s->view, dragging ? o->drag_rect : o->tool_preview));
+        return Rect{0, 0, 0, 0};
+    }
+    if (kind != PREVIEW_SQUARE) return Rect{0, 0, 0, 0};
+    const Rect r = canvas_rect_to_window(s->view, o->tool_preview);
+    draw_contrast_outline(surface, area, r);
+    return clip_to_surface(surface, area, r);
+}

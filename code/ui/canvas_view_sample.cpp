@@ -1,0 +1,379 @@
+// Sampling a picture onto the window at an integer scale: nearest neighbour
+// above zoom 1, block averages below it, optionally over the checker.
+//
+// This is where a repaint spends its time, so the work is shaped for the
+// compiler and the memory system. Above zoom 1 a window row is built once and
+// copied to the following rows that show the same picture row (and the same
+// checker band). Below zoom 1 the rows of a block are first summed column by
+// column into 16-bit lanes, byte by byte, in loops with fixed inner trip counts
+// that vectorise at -O2; the short horizontal sums and the divisions by
+// reciprocal multiplication are then done once per window pixel.
+#include <cstring>
+
+#include "ui/canvas_view.h"
+
+namespace {
+
+// Source columns summed per pass below zoom 1: the lanes (8 KiB) and counts
+// stay in the first-level cache while the rows of a block stream past.
+constexpr i64 CHUNK_COLUMNS = 1024;
+// Up to this divisor a column sum of 8-bit values fits 16 bits (255 x 257 is
+// 65535) and a block of at least four pixels fits a pass.
+constexpr i64 LANE_DIVISOR_LIMIT = 256;
+// Expanded source pixels per pass above zoom 1 when they are blended.
+constexpr i64 EXPAND_CHUNK = 512;
+// Fixed inner trip count of the summing loops, in bytes.
+constexpr i64 LANE_BLOCK = 32;
+// Checker cells beyond any surface look the same and keep sums from overflowing.
+constexpr i64 CELL_LIMIT = i64(1) << 40;
+
+i64 min64(i64 a, i64 b) { return a < b ? a : b; }
+
+// Walks the checker along one window row without dividing per pixel.
+struct CheckerWalk {
+    i64 cell, phase;
+    u32 colour;
+};
+
+CheckerWalk checker_walk(i64 x, i64 y, i64 cell) {
+    return CheckerWalk{cell, x % cell, checker_colour(x, y, cell)};
+}
+
+u32 checker_next(CheckerWalk *walk) {
+    u32 colour = walk->colour;
+    if (++walk->phase == walk->cell) {
+        walk->phase = 0;
+        walk->colour ^= CANVAS_CHECKER_LIGHT ^ CANVAS_CHECKER_DARK;
+    }
+    return colour;
+}
+
+// The checker repeats every two cells, so after the first period the row is
+// filled by copying what is already there, doubling each time: a few memcpy
+// calls instead of a short store per cell.
+void store_checker_row(u32 *row, i64 x, i64 y, i64 count, i64 cell) {
+    const i64 period = min64(2 * cell, count);
+    CheckerWalk walk = checker_walk(x, y, cell);
+    for (i64 i = 0; i < period;) {
+        i64 run = min64(cell - walk.phase, period - i);
+        store_span(row + i, run, walk.colour);
+        i += run;
+        walk.phase = 0;
+        walk.colour ^= CANVAS_CHECKER_LIGHT ^ CANVAS_CHECKER_DARK;
+    }
+    for (i64 done = period; done < count; done *= 2) memcpy(row + done, row, size_t(min64(done, count - done)) * 4);
+}
+
+// ---------------------------------------------------------------- above zoom 1
+
+// count window pixels from window offset u into the picture row: each source
+// pixel repeated m times.
+void expand_row(u32 *__restrict out, const u32 *__restrict source, i64 u, i64 count, i64 m) {
+    const u32 *s = source + u / m;
+    i64 i = min64(m - u % m, count);
+    for (i64 k = 0; k < i; k++) out[k] = *s;
+    s++;
+    for (; i + m <= count; i += m, s++)
+        for (i64 k = 0; k < m; k++) out[i + k] = *s;
+    for (i64 k = i; k < count; k++) out[k] = *s;
+}
+
+// The picture's rows are far apart in memory and a row of the view spans
+// few of them, so the hardware's stream detection starts over on each row and
+// every page; asking for the next row's lines while this one is composed keeps
+// the memory busy. A hint only: where it does nothing the result is the same.
+constexpr i64 PIXELS_PER_LINE = 16;
+void prefetch_pixels(const u32 *row, i64 first, i64 count) {
+    for (i64 i = 0; i < count; i += PIXELS_PER_LINE) __builtin_prefetch(row + first + i);
+}
+
+// The source pixels (repeated m times) for count window pixels from offset u,
+// pointing into the picture itself when nothing needs repeating.
+const u32 *source_run(u32 *buffer, const u32 *source, i64 u, i64 count, i64 m) {
+    if (m == 1) return source + u;
+    expand_row(buffer, source, u, count, m);
+    return buffer;
+}
+
+void blend_expanded(u32 *row, const u32 *source, i64 u, i64 count, i64 m) {
+    u32 buffer[EXPAND_CHUNK];
+    for (i64 done = 0; done < count; done += EXPAND_CHUNK) {
+        i64 n = min64(EXPAND_CHUNK, count - done);
+        blend_span_pixels(row + done, source_run(buffer, source, u + done, n, m), n);
+    }
+}
+
+// Composed in a buffer that stays in the first-level cache and copied out
+// once, so each window pixel is written to the frame a single time.
+void compose_over_checker(u32 *row, const u32 *source, const u32 *next, i64 x, i64 y, i64 u, i64 count, i64 m,
+                          i64 cell) {
+    u32 composed[EXPAND_CHUNK], expanded[EXPAND_CHUNK];
+    for (i64 done = 0; done < count; done += EXPAND_CHUNK) {
+        i64 n = min64(EXPAND_CHUNK, count - done);
+        if (next) prefetch_pixels(next, (u + done) / m, (n + m - 1) / m);
+        store_checker_row(composed, x + done, y, n, cell);
+        blend_span_pixels(composed, source_run(expanded, source, u + done, n, m), n);
+        memcpy(row + done, composed, size_t(n) * 4);
+    }
+}
+
+void draw_magnified(Surface *surface, Rect a, const PictureMapping *map, PictureMode mode, i64 cell) {
+    const i64 m = map->multiplier, u = a.x - map->x;
+    u32 *row = surface->pixels + (a.y * surface->width + a.x);
+    i64 previous_source_row = -1;
+    for (i64 j = 0; j < a.h; j++, row += surface->width) {
+        const i64 y = a.y + j, source_row = (y - map->y) / m;
+        // A blend depends on what lies beneath, which differs row by row.
+        bool repeat = j > 0 && source_row == previous_source_row && mode != PICTURE_BLEND &&
+                      (mode == PICTURE_STORE || y % cell != 0);
+        previous_source_row = source_row;
+        if (repeat) {
+            memcpy(row, row - surface->width, size_t(a.w) * 4);
+            continue;
+        }
+        const u32 *source = map->pixels + source_row * map->width;
+        if (mode == PICTURE_STORE) {
+            if (m == 1)
+                memcpy(row, source + u, size_t(a.w) * 4);
+            else
+                expand_row(row, source, u, a.w, m);
+            continue;
+        }
+        const i64 next_row = (y + m - map->y) / m;  // the next picture row this area shows
+        const u32 *next = next_row < map->height && y + m < a.y + a.h ? map->pixels + next_row * map->width : nullptr;
+        if (mode == PICTURE_OVER_CHECKER)
+            compose_over_checker(row, source, next, a.x, y, u, a.w, m, cell);
+        else
+            blend_expanded(row, source, u, a.w, m);
+    }
+}
+
+// ---------------------------------------------------------------- below zoom 1
+
+// x / d for x below 2^24 and d up to 2^16 by one multiplication: with
+// r = floor(2^40 / d) + 1 the error of x * r / 2^40 stays below 1 / d.
+constexpr u64 reciprocal(u64 d) { return (u64(1) << 40) / d + 1; }
+
+// Counts of visible samples vary block by block; up to a 32 x 32 block they
+// find their reciprocal here instead of costing three divisions.
+constexpr i64 RECIPROCAL_TABLE_SIZE = 1025;
+struct ReciprocalTable {
+    u64 r[RECIPROCAL_TABLE_SIZE];
+};
+constexpr ReciprocalTable make_reciprocals() {
+    ReciprocalTable t{};
+    for (i64 d = 1; d < RECIPROCAL_TABLE_SIZE; d++) t.r[d] = reciprocal(u64(d));
+    return t;
+}
+constexpr ReciprocalTable reciprocals = make_reciprocals();
+
+// The three or four quotients of one block by the same divisor.
+struct Divider {
+    u64 d, r;  // r = 0: divide outright
+};
+
+Divider divider_for(u64 d) {
+    if (d < u64(RECIPROCAL_TABLE_SIZE)) return Divider{d, reciprocals.r[d]};
+    if (d <= (u64(1) << 16)) return Divider{d, reciprocal(d)};
+    return Divider{d, 0};
+}
+
+u64 divide(u64 x, Divider q) { return q.r ? (x * q.r) >> 40 : x / q.d; }
+
+// The sums of one block: channels b, g, r, a; visible = samples whose alpha is
+// not 0; area = samples in the block.
+struct BlockSums {
+    u64 channel[4];
+    u64 visible, area;
+};
+
+u32 pack_channels(u64 b, u64 g, u64 r, u64 a) {
+    return u32(b) | u32(g) << 8 | u32(r) << 16 | u32(a) << 24;
+}
+
+// One window pixel from its block; under is what the block is composited over.
+u32 finish_block(const BlockSums *s, PictureMode mode, u32 under) {
+    const u64 *c = s->channel;
+    const Divider area = divider_for(s->area);
+    if (mode == PICTURE_STORE)
+        return pack_channels(divide(c[0], area), divide(c[1], area), divide(c[2], area), divide(c[3], area));
+    if (s->visible == 0) return under;
+    const Divider n = divider_for(s->visible);
+    return blend_pixel(under, pack_channels(divide(c[0], n), divide(c[1], n), divide(c[2], n), divide(c[3], area)));
+}
+
+// Column sums of the rows of one block row, four byte lanes per pixel.
+struct ColumnSums {
+    u16 lanes[CHUNK_COLUMNS * 4];
+    u16 visible[CHUNK_COLUMNS];
+};
+
+// acc += the bytes of up to four rows; rows past the count read as zero rows.
+void add_rows(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1,
+              const u8 *__restrict s2, const u8 *__restrict s3, i64 n) {
+    i64 i = 0;
+    for (; i + LANE_BLOCK <= n; i += LANE_BLOCK)
+        for (i64 k = 0; k < LANE_BLOCK; k++)
+            acc[i + k] = u16(acc[i + k] + s0[i + k] + s1[i + k] + s2[i + k] + s3[i + k]);
+    for (; i < n; i++) acc[i] = u16(acc[i] + s0[i] + s1[i] + s2[i] + s3[i]);
+}
+
+// Samples of alpha 0 add nothing and do not count: their colour is not shown.
+void add_row_visible(u16 *__restrict acc, u16 *__restrict visible, const u32 *__restrict s, i64 cols) {
+    constexpr i64 N = LANE_BLOCK / 4;
+    u32 kept[N];
+    i64 i = 0;
+    for (; i + N <= cols; i += N) {
+        for (i64 k = 0; k < N; k++) {
+            u32 keep = s[i + k] > 0x00FFFFFFu ? 0xFFFFFFFFu : 0;
+            kept[k] = s[i + k] & keep;
+            visible[i + k] = u16(visible[i + k] + (keep & 1));
+        }
+        const u8 *b = (const u8 *)kept;
+        for (i64 k = 0; k < LANE_BLOCK; k++) acc[4 * i + k] = u16(acc[4 * i + k] + b[k]);
+    }
+    for (; i < cols; i++) {
+        u32 p = (s[i] >> 24) ? s[i] : 0;
+        visible[i] = u16(visible[i] + (p != 0));
+        for (int k = 0; k < 4; k++) acc[4 * i + k] = u16(acc[4 * i + k] + ((p >> (8 * k)) & 0xFF));
+    }
+}
+
+void sum_columns(ColumnSums *sums, const u32 *source, i64 width, i64 rows, i64 cols, bool visible_only) {
+    memset(sums->lanes, 0, size_t(cols) * 4 * sizeof(u16));
+    if (visible_only) {
+        memset(sums->visible, 0, size_t(cols) * sizeof(u16));
+        for (i64 r = 0; r < rows; r++) add_row_visible(sums->lanes, sums->visible, source + r * width, cols);
+        return;
+    }
+    // A zero row stands in for the rows missing from the last group of four.
+    static const u8 zeros[CHUNK_COLUMNS * 4] = {};
+    const u8 *s = (const u8 *)source;
+    const i64 stride = width * 4, n = cols * 4;
+    for (i64 r = 0; r < rows; r += 4) {
+        const u8 *row = s + r * stride;
+        add_rows(sums->lanes, row, r + 1 < rows ? row + stride : zeros, r + 2 < rows ? row + 2 * stride : zeros,
+                 r + 3 < rows ? row + 3 * stride : zeros, n);
+    }
+}
+
+BlockSums block_from_columns(const ColumnSums *sums, i64 first, i64 cols, i64 rows, bool visible_only) {
+    const u16 *lane = sums->lanes + 4 * first;
+    u32 c0 = 0, c1 = 0, c2 = 0, c3 = 0, n = 0;
+    for (i64 k = 0; k < cols; k++, lane += 4) {
+        c0 += lane[0];
+        c1 += lane[1];
+        c2 += lane[2];
+        c3 += lane[3];
+    }
+    if (visible_only)
+        for (i64 k = 0; k < cols; k++) n += sums->visible[first + k];
+    return BlockSums{{c0, c1, c2, c3}, n, u64(cols * rows)};
+}
+
+// The common case of an opaque canvas below zoom 1: a pass of whole blocks
+// stored. With the block width known the horizontal sums unroll into a few
+// vector adds, which is most of the time left once the rows are summed.
+template <int D>
+void store_whole_blocks(u32 *__restrict out, const u16 *__restrict lanes, i64 blocks, Divider area) {
+    for (i64 b = 0; b < blocks; b++, lanes += 4 * D) {
+        u32 c[4] = {0, 0, 0, 0};
+        for (int k = 0; k < D; k++)
+            for (int ch = 0; ch < 4; ch++) c[ch] += lanes[4 * k + ch];
+        out[b] = pack_channels(divide(c[0], area), divide(c[1], area), divide(c[2], area), divide(c[3], area));
+    }
+}
+
+void store_whole_blocks_any(u32 *out, const u16 *lanes, i64 blocks, i64 d, Divider area) {
+    for (i64 b = 0; b < blocks; b++, lanes += 4 * d) {
+        u32 c[4] = {0, 0, 0, 0};
+        for (i64 k = 0; k < d; k++)
+            for (int ch = 0; ch < 4; ch++) c[ch] += lanes[4 * k + ch];
+        out[b] = pack_channels(divide(c[0], area), divide(c[1], area), divide(c[2], area), divide(c[3], area));
+    }
+}
+
+void store_blocks(u32 *out, const u16 *lanes, i64 blocks, i64 d) {
+    const Divider area = divider_for(u64(d * d));
+    switch (d) {
+    case 2: store_whole_blocks<2>(out, lanes, blocks, area); break;
+    case 3: store_whole_blocks<3>(out, lanes, blocks, area); break;
+    case 4: store_whole_blocks<4>(out, lanes, blocks, area); break;
+    default: store_whole_blocks_any(out, lanes, blocks, d, area); break;
+    }
+}
+
+// Blocks too large for the lanes: summed straight from the picture.
+BlockSums block_direct(const PictureMapping *map, i64 c0, i64 r0, i64 cols, i64 rows, bool visible_only) {
+    BlockSums s{{0, 0, 0, 0}, 0, u64(cols * rows)};
+    for (i64 r = 0; r < rows; r++) {
+        const u32 *p = map->pixels + (r0 + r) * map->width + c0;
+        for (i64 k = 0; k < cols; k++) {
+            u32 v = p[k];
+            if (visible_only && (v >> 24) == 0) continue;
+            s.visible++;
+            for (int ch = 0; ch < 4; ch++) s.channel[ch] += (v >> (8 * ch)) & 0xFF;
+        }
+    }
+    return s;
+}
+
+// What a block is composited over; a stored block reads nothing beneath.
+u32 block_under(const u32 *out, PictureMode mode, CheckerWalk *walk) {
+    if (mode == PICTURE_OVER_CHECKER) return checker_next(walk);
+    return mode == PICTURE_BLEND ? *out : 0;
+}
+
+void draw_reduced(Surface *surface, Rect a, const PictureMapping *map, PictureMode mode, i64 cell) {
+    const i64 d = map->divisor, u = a.x - map->x;
+    const bool lanes = d <= LANE_DIVISOR_LIMIT, visible_only = mode != PICTURE_STORE;
+    const i64 per_pass = lanes ? CHUNK_COLUMNS / d : a.w;
+    ColumnSums sums_storage;  // 10 KiB on the stack: drawing never allocates
+    ColumnSums *sums = &sums_storage;
+    u32 *row = surface->pixels + (a.y * surface->width + a.x);
+    for (i64 j = 0; j < a.h; j++, row += surface->width) {
+        const i64 y = a.y + j, r0 = (y - map->y) * d, rows = min64(d, map->height - r0);
+        CheckerWalk walk = checker_walk(a.x, y, cell);
+        for (i64 done = 0; done < a.w; done += per_pass) {
+            const i64 blocks = min64(per_pass, a.w - done), c0 = (u + done) * d;
+            const i64 cols = min64(blocks * d, map->width - c0);
+            const u32 *source = map->pixels + r0 * map->width + c0;
+            if (lanes) sum_columns(sums, source, map->width, rows, cols, visible_only);
+            if (lanes && mode == PICTURE_STORE && rows == d && cols == blocks * d) {
+                store_blocks(row + done, sums->lanes, blocks, d);
+                continue;
+            }
+            for (i64 b = 0; b < blocks; b++) {
+                const i64 bc = min64(d, cols - b * d);
+                BlockSums s = lanes ? block_from_columns(sums, b * d, bc, rows, visible_only)
+                                    : block_direct(map, c0 + b * d, r0, bc, rows, visible_only);
+                u32 *out = row + done + b;
+                *out = finish_block(&s, mode, block_under(out, mode, &walk));
+            }
+        }
+    }
+}
+
+Rect picture_extent(const PictureMapping *map) {
+    if (map->divisor > 1)
+        return Rect{map->x, map->y, (map->width + map->divisor - 1) / map->divisor,
+                    (map->height + map->divisor - 1) / map->divisor};
+    return Rect{map->x, map->y, map->width * map->multiplier, map->height * map->multiplier};
+}
+
+}  // namespace
+
+void draw_picture(Surface *surface, Rect area, const PictureMapping *map, PictureMode mode,
+                  i64 checker_cell) {
+    if (!map->pixels || map->width <= 0 || map->height <= 0 || map->multiplier < 1 || map->divisor < 1)
+        return;
+    Rect extent = picture_extent(map);
+    if (!rect_in_range(extent)) return;
+    Rect a = clip_to_surface(surface, area, extent);
+    if (a.w <= 0) return;
+    i64 cell = checker_cell < 1 ? 1 : checker_cell > CELL_LIMIT ? CELL_LIMIT : checker_cell;
+    if (map->divisor > 1)
+        draw_reduced(surface, a, map, mode, cell);
+    else
+        draw_magnified(surface, a, map, mode, cell);
+}

@@ -1,0 +1,66 @@
+# Sourced by the clipboard tests after tests/e2e/lib.sh: sample files, foreign
+# owners started through xclip, and one-shot reads through the probe.
+command -v xclip >/dev/null || e2e_skip "xclip is not installed"
+command -v python3 >/dev/null || e2e_skip "python3 is not installed"
+
+D=$E2E_DIR
+
+# A 3 x 2 RGBA PNG, its first 60 bytes, a BMP file and a UTF-8 text.
+make_samples() {
+    python3 - "$D" <<'PY' || e2e_fail "cannot write the sample files"
+import struct, sys, zlib
+d = sys.argv[1]
+def chunk(t, b): return struct.pack('>I', len(b)) + t + b + struct.pack('>I', zlib.crc32(t + b) & 0xffffffff)
+raw = b''.join(b'\0' + bytes([255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0]) for _ in range(2))
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 3, 2, 8, 6, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b'')
+open(d + '/a.png', 'wb').write(png)
+open(d + '/trunc.png', 'wb').write(png[:60])
+dib = struct.pack('<IiiHHIIiiII', 40, 2, 2, 1, 32, 0, 0, 0, 0, 0, 0) + bytes(range(16))
+open(d + '/a.dib', 'wb').write(dib)
+open(d + '/a.bmp', 'wb').write(b'BM' + struct.pack('<IHHI', 14 + len(dib), 0, 0, 54) + dib)
+lying = struct.pack('<IiiHHIIiiII', 40, 1000, 1000, 1, 32, 0, 16, 0, 0, 0, 0) + bytes(16)
+open(d + '/lying.dib', 'wb').write(lying)
+open(d + '/t.txt', 'wb').write('café ✓ 🎨'.encode())
+PY
+}
+
+# Starts xclip as the CLIPBOARD owner of file $2 under target $1; sets OWNER.
+own_with_xclip() {
+    xclip -quiet -selection clipboard -t "$1" -i "$2" >/dev/null 2>&1 &
+    OWNER=$!
+    E2E_PIDS+=("$OWNER")
+    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
+    until xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qxF -- "$1"; do
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "xclip did not take the clipboard for $1"
+        sleep 0.02
+    done
+}
+
+# Starts xhelper in the background with its output in $D/$1.out; sets PEER.
+# (Not through the xh function: that would put a subshell's PID in $!.)
+start_peer() {
+    local name=$1
+    shift
+    ASAN_OPTIONS=detect_leaks=0 "$XHELPER" "$@" >"$D/$name.out" &
+    PEER=$!
+    E2E_PIDS+=("$PEER")
+}
+
+stop_pid() {
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    e2e_forget_pid "$1"
+}
+
+# Reads once through the probe: "$1" is png, bitmap, files, text or a target
+# name; the bytes go to $D/got, the probe's lines to stdout.
+probe_get() {
+    rm -f "$D/got"
+    CLIP_GET=$1 CLIP_OUT="$D/got" timeout $((60 * E2E_TIME_SCALE)) "$PELLIMO" || e2e_fail "probe read of $1 failed"
+}
+
+# xclip's reading of target $1 into $D/xgot.
+xclip_get() {
+    timeout $((60 * E2E_TIME_SCALE)) xclip -selection clipboard -t "$1" -o >"$D/xgot" 2>/dev/null ||
+        e2e_fail "xclip could not read $1"
+}

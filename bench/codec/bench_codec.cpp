@@ -1,8 +1,10 @@
 // The cost of the plug-in interface: a 4000 x 3000 photo-like picture decoded
-// and encoded as PNG and JPEG through the delivered plug-ins (with the host's
-// red-blue exchange) and, in the same run, by calling stb directly.
+// and encoded as PNG and JPEG by calling stb directly, through the delivered
+// plug-ins' descriptors, and through the host (which adds the exchange of red
+// and blue between its pixel order and the plug-ins'), all in the same run.
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -67,68 +69,84 @@ static Fixture &fixture() {
     return f;
 }
 
-static void decode_through_plugin(benchmark::State &state, const char *extension, const std::vector<u8> &file) {
-    CodecRef decoder = find_decoder(span_from_cstr(extension));
-    Span bytes = {(i64)file.size(), (const char *)file.data()};
-    for (auto _ : state) {
-        Image image = {};
-        if (decode_image(decoder, bytes, &image) != 0) state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(image.pixels);
-        free_image(&image);
-    }
+// Each iteration runs the direct call and the plug-in paths back to back, and
+// the fastest run of each is compared: the machine is shared, and only runs
+// side by side see the same conditions (separate benchmarks drifted by more
+// than the difference being measured).
+struct Fastest {
+    double direct = 1e30, plugin = 1e30, host = 1e30;
+};
+
+static double milliseconds_of(void (*run)(const void *), const void *context) {
+    auto start = std::chrono::steady_clock::now();
+    run(context);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-static void decode_direct(benchmark::State &state, const std::vector<u8> &file) {
-    for (auto _ : state) {
-        int w, h, c;
-        stbi_uc *pixels = stbi_load_from_memory(file.data(), (int)file.size(), &w, &h, &c, 4);
-        if (!pixels) state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(pixels);
-        stbi_image_free(pixels);
-    }
+static void report(benchmark::State &state, const Fastest &f) {
+    state.counters["direct_ms"] = f.direct;
+    state.counters["plugin_ms"] = f.plugin;
+    state.counters["with_exchange_ms"] = f.host;
+    state.counters["plugin_over_direct_%"] = 100 * (f.plugin / f.direct - 1);
+    state.counters["with_exchange_over_direct_%"] = 100 * (f.host / f.direct - 1);
 }
 
-// The plug-in's decode alone, through its descriptor, without the host's
-// exchange of red and blue that follows every decode.
-static void decode_call_only(benchmark::State &state, const char *extension, const std::vector<u8> &file) {
-    const PluginDecoder *decoder = decoder_at(find_decoder(span_from_cstr(extension)));
-    PluginFileSpan bytes = {file.size(), (u8 *)file.data()};
-    for (auto _ : state) {
-        Image image = {};
-        if (decoder->decode(&bytes, &image) != 0) state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(image.pixels);
-        free_image(&image);
-    }
+struct DecodeCase {
+    const std::vector<u8> *file;
+    const char *extension;
+};
+
+static void decode_direct(const void *context) {
+    const DecodeCase *c = (const DecodeCase *)context;
+    int w, h, channels;
+    stbi_uc *pixels = stbi_load_from_memory(c->file->data(), (int)c->file->size(), &w, &h, &channels, 4);
+    benchmark::DoNotOptimize(pixels);
+    stbi_image_free(pixels);
 }
 
-static void BM_DecodePng_Plugin(benchmark::State &s) { decode_through_plugin(s, "png", fixture().png); }
-static void BM_DecodePng_PluginCall(benchmark::State &s) { decode_call_only(s, "png", fixture().png); }
-static void BM_DecodeJpeg_PluginCall(benchmark::State &s) { decode_call_only(s, "jpg", fixture().jpeg); }
-static void BM_DecodePng_Direct(benchmark::State &s) { decode_direct(s, fixture().png); }
-static void BM_DecodeJpeg_Plugin(benchmark::State &s) { decode_through_plugin(s, "jpg", fixture().jpeg); }
-static void BM_DecodeJpeg_Direct(benchmark::State &s) { decode_direct(s, fixture().jpeg); }
-
-static void encode_through_plugin(benchmark::State &state, const char *extension) {
-    CodecRef encoder = find_encoder(span_from_cstr(extension));
-    for (auto _ : state) {
-        PluginFileSpan out = {};
-        if (encode_image(encoder, &fixture().host, &out) != 0) state.SkipWithError("encode failed");
-        benchmark::DoNotOptimize(out.bytes);
-        mem_free(out.bytes);
-    }
+// The plug-in's decode alone, through its descriptor.
+static void decode_plugin(const void *context) {
+    const DecodeCase *c = (const DecodeCase *)context;
+    const PluginDecoder *decoder = decoder_at(find_decoder(span_from_cstr(c->extension)));
+    PluginFileSpan bytes = {c->file->size(), (u8 *)c->file->data()};
+    Image image = {};
+    decoder->decode(&bytes, &image);
+    benchmark::DoNotOptimize(image.pixels);
+    free_image(&image);
 }
 
-static void BM_EncodePng_Plugin(benchmark::State &s) { encode_through_plugin(s, "png"); }
-static void BM_EncodeJpeg_Plugin(benchmark::State &s) { encode_through_plugin(s, "jpg"); }
+// What the program does: the decode and then the exchange into host order.
+static void decode_host(const void *context) {
+    const DecodeCase *c = (const DecodeCase *)context;
+    Image image = {};
+    decode_image(find_decoder(span_from_cstr(c->extension)), Span{(i64)c->file->size(), (const char *)c->file->data()},
+                 &image);
+    benchmark::DoNotOptimize(image.pixels);
+    free_image(&image);
+}
 
-static void BM_EncodePng_Direct(benchmark::State &state) {
+static void run_decode(benchmark::State &state, const std::vector<u8> &file, const char *extension) {
+    DecodeCase c = {&file, extension};
+    Fastest f;
+    for (auto _ : state) {
+        f.direct = std::min(f.direct, milliseconds_of(decode_direct, &c));
+        double plugin = milliseconds_of(decode_plugin, &c);
+        f.plugin = std::min(f.plugin, plugin);
+        f.host = std::min(f.host, milliseconds_of(decode_host, &c));
+        state.SetIterationTime(plugin / 1000);
+    }
+    report(state, f);
+}
+
+static void BM_DecodePng(benchmark::State &s) { run_decode(s, fixture().png, "png"); }
+static void BM_DecodeJpeg(benchmark::State &s) { run_decode(s, fixture().jpeg, "jpg"); }
+
+static void encode_png_direct(const void *) {
     const std::vector<u8> &rgba = fixture().rgba;
-    for (auto _ : state) {
-        int length = 0;
-        unsigned char *png = stbi_write_png_to_mem(rgba.data(), WIDTH * 4, WIDTH, HEIGHT, 4, &length);
-        benchmark::DoNotOptimize(png);
-        free(png);
-    }
+    int length = 0;
+    unsigned char *png = stbi_write_png_to_mem(rgba.data(), WIDTH * 4, WIDTH, HEIGHT, 4, &length);
+    benchmark::DoNotOptimize(png);
+    free(png);
 }
 
 struct Sink {
@@ -136,32 +154,60 @@ struct Sink {
     size_t length, capacity;
 };
 
-static void BM_EncodeJpeg_Direct(benchmark::State &state) {
-    const std::vector<u8> &rgba = fixture().rgba;
-    for (auto _ : state) {
-        Sink sink = {(u8 *)malloc(1 << 20), 0, 1 << 20};
-        stbi_write_jpg_to_func(
-            [](void *context, void *data, int n) {
-                Sink *s = (Sink *)context;
-                while (s->length + (size_t)n > s->capacity) s->bytes = (u8 *)realloc(s->bytes, s->capacity *= 2);
-                memcpy(s->bytes + s->length, data, (size_t)n);
-                s->length += (size_t)n;
-            },
-            &sink, WIDTH, HEIGHT, 4, rgba.data(), 98);
-        benchmark::DoNotOptimize(sink.bytes);
-        free(sink.bytes);
-    }
+static void encode_jpeg_direct(const void *) {
+    Sink sink = {(u8 *)malloc(1 << 20), 0, 1 << 20};
+    stbi_write_jpg_to_func(
+        [](void *context, void *data, int n) {
+            Sink *s = (Sink *)context;
+            while (s->length + (size_t)n > s->capacity) s->bytes = (u8 *)realloc(s->bytes, s->capacity *= 2);
+            memcpy(s->bytes + s->length, data, (size_t)n);
+            s->length += (size_t)n;
+        },
+        &sink, WIDTH, HEIGHT, 4, fixture().rgba.data(), 98);
+    benchmark::DoNotOptimize(sink.bytes);
+    free(sink.bytes);
 }
 
-// Direct and plug-in runs alternate so that both see the same machine state.
-BENCHMARK(BM_DecodePng_Direct)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_DecodePng_Plugin)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_DecodePng_PluginCall)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_DecodeJpeg_Direct)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_DecodeJpeg_Plugin)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_DecodeJpeg_PluginCall)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_EncodePng_Direct)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EncodePng_Plugin)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_EncodeJpeg_Direct)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_EncodeJpeg_Plugin)->Unit(benchmark::kMillisecond)->MinTime(2);
+// The plug-in's encode alone, on pixels already in its order.
+static void encode_plugin(const void *context) {
+    const PluginEncoder *encoder = encoder_at(find_encoder(span_from_cstr((const char *)context)));
+    static Image plugin_order = {};
+    if (!plugin_order.pixels) {
+        PluginImageSize size = {WIDTH, HEIGHT};
+        host_create_image(&plugin_order, &size);
+        host_set_pixels(&plugin_order, fixture().rgba.size(), fixture().rgba.data());
+    }
+    PluginFileSpan out = {};
+    encoder->encode(&plugin_order, &out);
+    benchmark::DoNotOptimize(out.bytes);
+    mem_free(out.bytes);
+}
+
+// What the program does: exchange, encode, exchange back.
+static void encode_host(const void *context) {
+    PluginFileSpan out = {};
+    encode_image(find_encoder(span_from_cstr((const char *)context)), &fixture().host, &out);
+    benchmark::DoNotOptimize(out.bytes);
+    mem_free(out.bytes);
+}
+
+static void run_encode(benchmark::State &state, void (*direct)(const void *), const char *extension) {
+    Fastest f;
+    for (auto _ : state) {
+        f.direct = std::min(f.direct, milliseconds_of(direct, nullptr));
+        double plugin = milliseconds_of(encode_plugin, extension);
+        f.plugin = std::min(f.plugin, plugin);
+        f.host = std::min(f.host, milliseconds_of(encode_host, extension));
+        state.SetIterationTime(plugin / 1000);
+    }
+    report(state, f);
+}
+
+static void BM_EncodePng(benchmark::State &s) { run_encode(s, encode_png_direct, "png"); }
+static void BM_EncodeJpeg(benchmark::State &s) { run_encode(s, encode_jpeg_direct, "jpg"); }
+
+BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_EncodeJpeg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK_MAIN();

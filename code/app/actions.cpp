@@ -2,12 +2,15 @@
 // turns of the buttons and toggles, looked up by element id.
 #include "actions.h"
 
+#include "document.h"
+#include "file_commands.h"
 #include "app_state.h"
 #include "foundation/log.h"
 #include "paint/colour_ops.h"
 #include "paint/colours.h"
 #include "paint/dispatcher.h"
 #include "paint/resize.h"
+#include "paint/selection.h"
 #include "paint/swatch_ops.h"
 #include "paint/view.h"
 #include "platform/dirty_rects.h"
@@ -68,6 +71,8 @@ void carry_out_app_effects(void) {
     g_dispatch.app_effects = 0;
     if (effects & PAINT_CANVAS_SIZE) show_canvas_size();
     if (effects & PAINT_SAVE_STATE) save_state();
+    if (effects & PAINT_CANVAS_REPLACED) adopt_pending_document_path();
+    if (effects & PAINT_TITLE) refresh_title();
 }
 
 // ---------------------------------------------------------------- clicks
@@ -126,7 +131,8 @@ static void air_brush_size(u32 n) {
 }
 static void eraser_size(u32 n) { set_tool_size(&g_tools.strokes.eraser_size, n, ElementId::ERASER_SETTINGS); }
 
-// The density has no upper bound, and below 1 the air brush would spray nothing.
+// The density has no upper bound of its own, but it stays an i32; below 1
+// the air brush would spray nothing.
 static void add_density(i32 step) {
     i32 *density = &g_tools.strokes.air_brush_density;
     i64 next = i64(*density) + step;
@@ -147,12 +153,12 @@ static void toggle_main_menu(u32) {
     repaint_whole_window();
 }
 
-static void repaint_node(u32 n) { mark_node_dirty(n); }
 
 static void zoom_changed(void) {
-    Rect node = canvas_node_rect();
-    update_canvas_view(&g_view, &g_canvas, node);
+    PaintTarget target = paint_target_global();
+    update_canvas_view(&g_view, &g_canvas, target.canvas_node);
     update_pointer_position();
+    update_selection_screen_rect(&target);
     mark_element_dirty(ElementId::CANVAS_ZOOM);
     mark_element_dirty(ElementId::CANVAS);
 }
@@ -194,7 +200,12 @@ static const ClickAction click_actions[] = {
     {ElementId::SELECT_CROP, crop_clicked},
     {ElementId::SELECT_REPLACE, replace_clicked},
     {ElementId::MAIN_MENU_TOGGLE, toggle_main_menu},
-    {ElementId::RECENT_FILES_CONTAINER, repaint_node},
+    {ElementId::RECENT_FILES_CONTAINER, recent_file_clicked},
+    {ElementId::BUTTON_SAVE_OVERWRITE, save_overwrite_clicked},
+    {ElementId::BUTTON_SAVE_EXPORT, save_export_clicked},
+    {ElementId::BUTTON_OPEN_NEW, new_document_clicked},
+    {ElementId::BUTTON_OPEN_RELOAD, reload_clicked},
+    {ElementId::BUTTON_OPEN_FILE, open_file_clicked},
     {ElementId::CANVAS_ZOOM_1_1, zoom_actual_size},
     {ElementId::CANVAS_ZOOM_PLUS, zoom_plus},
     {ElementId::CANVAS_ZOOM_MINUS, zoom_minus},

@@ -4,11 +4,15 @@
 #include <climits>
 
 #include "app_state.h"
+#include "document.h"
 #include "events.h"
+#include "file_commands.h"
 #include "foundation/log.h"
 #include "platform/dirty_rects.h"
 #include "platform/paths.h"
+#include "paint/canvas.h"
 #include "paint/colours.h"
+#include "paint/dispatcher.h"
 #include "paint/tool_state.h"
 #include "paint/view.h"
 #include "plugin/plugin_host.h"
@@ -16,6 +20,7 @@
 #include "repaint.h"
 #include "settings.h"
 #include "state.h"
+#include "ui/colour.h"
 #include "ui/layout.h"
 #include "ui/node.h"
 #include "ui/render.h"
@@ -88,6 +93,8 @@ i32 app_start(void) {
     ui_tooltips_create();
     if (build_interface(g_tools.current_tool) != UI_BUILD_OK) return 1;
     lay_out_first(g_app.main_window);
+    if (restore_or_create_canvas() != 0) return 1;
+    open_command_line_file(platform_command_line_file());
     return 0;
 }
 
@@ -107,7 +114,12 @@ bool app_turn(void) {
     return true;
 }
 
-i32 app_shutdown(void) { return 0; }
+i32 app_shutdown(void) {
+    // A picture still on the clipboard stays pasteable after we are gone.
+    cache_canvas_at_exit();
+    platform_clipboard_hand_over();
+    return 0;
+}
 
 int app_main(void) {
     i32 result = app_start();

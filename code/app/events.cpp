@@ -4,7 +4,9 @@
 #include "events.h"
 
 #include "actions.h"
+#include "document_message.h"
 #include "app_state.h"
+#include "canvas_clipboard.h"
 #include "paint/dispatcher.h"
 #include "platform/dirty_rects.h"
 #include "repaint.h"
@@ -113,6 +115,10 @@ static void window_resized(WindowRecord *window) {
 void handle_input_event(InputEvent *e) {
     debug_print_event(e);
     if (interaction.file_dialog_open) return;
+    // A message about a failed open or save stays until the user does something else.
+    bool pressed = (e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED) ||
+                   (e->type == EVENT_KEY && e->key.state == KEY_PRESSED);
+    if (pressed) dismiss_document_message();
     record_input(e, platform_microseconds());
     WindowRecord *window = e->window;
     if (layout_needed) relayout(window);
@@ -134,6 +140,7 @@ void handle_input_event(InputEvent *e) {
             interaction.focused_field = 0;
         }
         break;
+    case EVENT_FILES_DROPPED: import_dropped_files(e); break;
     case EVENT_WINDOW_CLOSED: g_app.running = false; break;
     default: break;
     }

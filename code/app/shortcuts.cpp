@@ -1,7 +1,9 @@
 // Keyboard shortcuts: one table of key, modifiers and operation; the tool
 // keys come from the tool table. Keys typed into a text field never get here.
 #include "actions.h"
+#include "canvas_clipboard.h"
 #include "events.h"
+#include "file_commands.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
 #include "paint/dispatcher.h"
@@ -89,6 +91,11 @@ static void undo(void) {
 
 static void redo(void) { do_redo(); }
 
+// The clipboard commands report whether anything happened; a key has no use for it.
+static void copy(void) { copy_selection(); }
+static void cut(void) { cut_selection(); }
+static void paste_clipboard(void) { paste(); }
+
 static const Shortcut shortcuts[] = {
     {KEY_ESC, MODS_ANY, escape},
     {KEY_SPACE, MODS_ANY, hold_pan},
@@ -97,8 +104,15 @@ static const Shortcut shortcuts[] = {
     {KEY_DELETE, MODS_ANY, delete_selected},
     {'A', MODS_CTRL_SHIFT, clear_selection_rect},
     {'A', MODS_CTRL, select_whole_canvas},
+    {'C', MODS_CTRL, copy},
     {'I', MODS_ANY, invert},
+    {'N', MODS_CTRL, new_document_shortcut},
+    {'O', MODS_CTRL, open_file_shortcut},
     {'R', MODS_CTRL, redo},
+    {'S', MODS_CTRL_SHIFT, save_as_shortcut},
+    {'S', MODS_CTRL, save_shortcut},
+    {'V', MODS_CTRL, paste_clipboard},
+    {'X', MODS_CTRL, cut},
     {'X', MODS_NO_CTRL, swap_working_colours},
     {'Z', MODS_CTRL_SHIFT, redo},
     {'Z', MODS_CTRL, undo},

@@ -51,7 +51,7 @@ void sync_not_saved_warning(void) {
 }
 
 void apply_paint_effects(u32 effects) {
-    if (effects & PAINT_BECAME_MODIFIED) sync_not_saved_warning();
+    if (effects & (PAINT_BECAME_MODIFIED | PAINT_CANVAS_REPLACED)) sync_not_saved_warning();
     if (effects & PAINT_LAYOUT) layout_needed = true;
     if (effects & PAINT_REPAINT_WINDOW) mark_whole_window_dirty();
     const u32 for_the_shell = PAINT_SAVE_STATE | PAINT_CANVAS_SIZE | PAINT_CANVAS_REPLACED | PAINT_TITLE;
@@ -220,7 +220,8 @@ static u32 route(PaintTarget *target, const InputEvent *e) {
         g_dispatch.drag_origin_y = interaction.pointer_window[1];
     }
     if (is_press(e, BUTTON_MIDDLE) && g_view.grab_target == GRAB_NOTHING) start_middle_pan();
-    if (!input_held(KEY_SPACE)) g_view.hover_target = hover_test(target);
+    // Space means pan: nothing under the pointer may be highlighted or grabbed.
+    g_view.hover_target = input_held(KEY_SPACE) ? u8(GRAB_NOTHING) : hover_test(target);
     u32 effects = 0;
     if (is_press(e, BUTTON_RIGHT) && g_view.hover_target == GRAB_SELECTION_BODY &&
         is_selection_tool(g_tools.current_tool))

@@ -188,7 +188,7 @@ static bool queue_runs(const RegionSearch *s, SpanStack *stack, Match match, See
     for (i64 x = x0;; x++) {
         x = seen.skip(start, x, x1);
         // A row taken already (or a wall) goes by two pixels at a time.
-        while (x + 1 <= x1 && !(match(row[x]) | match(row[x + 1]))) x += 2;
+        while (x + 1 <= x1 && !((int)match(row[x]) | (int)match(row[x + 1]))) x += 2;
         if (x > x1) return true;
         if (!match(row[x])) continue;
         seen.queue(start + x);
@@ -268,7 +268,9 @@ void fill_take_span(RegionSearch *s, i64 y, i64 x0, i64 x1) {
     u32 *row = s->target_pixels + y * s->width;
     const u32 pixel = s->fill_pixel;
     if (s->store) {
-        store_span(row + x0, x1 - x0 + 1, pixel);
+        // Narrow passages take one pixel at a time.
+        if (x0 == x1) row[x0] = pixel;
+        else store_span(row + x0, x1 - x0 + 1, pixel);
         return;
     }
     for (i64 x = x0; x <= x1; x++) row[x] = paint_blend(row[x], pixel);

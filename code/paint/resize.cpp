@@ -1,7 +1,8 @@
 // Canvas resize. The whole resize is planned first (the clamped margins, the
-// final size, the memory every step and its undo records need) and only then
-// applied, so a refusal leaves everything as it was. The steps then run in
-// place inside a buffer that already holds the largest size they pass through.
+// final size, the memory every step needs) and the buffers grown, so a
+// refusal leaves everything as it was; a band whose undo record cannot be
+// kept takes the steps before it back. The steps run in place inside a
+// buffer that already holds the largest size they pass through.
 #include "resize.h"
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "foundation/log.h"
 #include "selection.h"
 #include "ui/canvas_view.h"
+#include "ui/tooltip.h"
 #include "undo.h"
 
 enum Side : int { SIDE_T = 0, SIDE_B = 1, SIDE_L = 2, SIDE_R = 3 };
@@ -23,8 +25,7 @@ struct ResizePlan {
     int count;
     ResizeMargins applied;  // after removals were held to one row or column
     i64 width, height;      // the final size
-    u64 band_bytes[4];      // undo bytes of each removed band
-    int bands;
+    int bands;              // removed bands, each an undo record of its own
 };
 
 static i64 *margin_of(ResizeMargins *m, int side) {
@@ -44,7 +45,7 @@ static ResizePlan plan_resize(ResizeMargins m, i64 width, i64 height) {
             // A side is never removed below one row or column.
             if (removal && *length + *margin < 1) *margin = 1 - *length;
             if (*margin == 0) continue;
-            if (removal) plan.band_bytes[plan.bands++] = (u64)(-*margin) * (u64)(vertical ? width : height) * 4;
+            if (removal) plan.bands++;
             *length += *margin;
             plan.steps[plan.count++] = ResizeStep{side, *margin};
         }
@@ -56,21 +57,20 @@ static ResizePlan plan_resize(ResizeMargins m, i64 width, i64 height) {
 }
 
 static bool within_image_limits(i64 width, i64 height) {
-    return width <= PLUGIN_MAX_IMAGE_SIDE && height <= PLUGIN_MAX_IMAGE_SIDE && width * height <= PLUGIN_MAX_IMAGE_PIXELS;
+    if (width > PLUGIN_MAX_IMAGE_SIDE || height > PLUGIN_MAX_IMAGE_SIDE) return false;
+    return width * height <= PLUGIN_MAX_IMAGE_PIXELS;
 }
 
-// Room for the undo records of the steps: the history array grows now, and
-// the band buffers are tried once, so the recording cannot fail halfway.
+// Room in the history array for every record of the steps, so only the
+// buffers of removed bands can still fail while recording.
 static bool reserve_undo_room(CanvasState *canvas, const ResizePlan *plan) {
     DynArray *records = &canvas->history.records;
     if (!records->data && !dynarray_create(records, sizeof(UndoRecord), UNDO_INITIAL_RECORDS)) return false;
     i64 length = records->length;
     bool ok = true;
-    for (int i = 0; i < plan->count + plan->bands && ok; i++) ok = dynarray_push(records, sizeof(UndoRecord), nullptr) >= 0;
+    for (int i = 0; i < plan->count + plan->bands && ok; i++)
+        ok = dynarray_push(records, sizeof(UndoRecord), nullptr) >= 0;
     records->length = length;
-    void *probes[4] = {};
-    for (int i = 0; i < plan->bands && ok; i++) ok = (probes[i] = mem_alloc(plan->band_bytes[i])) != nullptr;
-    for (void *p : probes) mem_free(p);
     return ok;
 }
 
@@ -117,17 +117,45 @@ static void apply_step(Image *image, ResizeStep step, u32 fill) {
     }
 }
 
-static void record_step(CanvasState *canvas, ResizeStep step, bool grouped) {
+// Records a step before it is applied, while the committed copy and the
+// canvas still agree, so a band whose buffer is refused is still on the
+// canvas. False then, with the step's lone resize record taken off again.
+static bool record_step(CanvasState *canvas, ResizeStep step, bool grouped) {
     i64 m[4] = {0, 0, 0, 0};
     m[step.side] = step.margin;
-    if (push_resize_record(canvas, m[0], m[1], m[2], m[3], grouped) != UNDO_OK)
-        LOG_FAULT("The canvas resize could not be recorded for undo\n");
+    DynArray *records = &canvas->history.records;
+    i64 before = records->length;
+    push_resize_record(canvas, m[0], m[1], m[2], m[3], grouped);
+    i64 expected = before + (step.margin < 0 ? 2 : 1);
+    if (records->length == expected) return true;
+    if (records->length > before) records->length--;
+    return false;
 }
 
-// A selection that is not floating belongs to the old pixels.
+// The steps alone, for taking back a resize that did not finish: the
+// selection, the view and the flags never saw it.
+static i32 steps_back(void *user, i64 top, i64 bottom, i64 left, i64 right) {
+    PaintTarget *target = (PaintTarget *)user;
+    Image *image = &target->canvas->image;
+    ResizePlan plan = plan_resize(ResizeMargins{top, bottom, left, right}, image->width, image->height);
+    for (int i = 0; i < plan.count; i++) apply_step(image, plan.steps[i], 0);
+    return 0;
+}
+
+// Takes back the steps recorded so far, which were applied; the buffers
+// already hold every size they pass through.
+static void roll_back(PaintTarget *target, int recorded) {
+    if (recorded > 0) {
+        UndoEnvironment environment = {target->canvas_node, steps_back, target};
+        do_undo(target->canvas, &environment);
+    }
+    committed_copy_sync(target->canvas);
+}
+
+// A selection that is not floating belongs to the old pixels; the mask is
+// cleared whole afterwards.
 static void drop_selection(PaintTarget *target) {
     if (selection_floating(target->selection)) return;
-    mask_clear_rect(target, target->tools->selection);
     target->tools->selection = Rect{0, 0, 0, 0};
     update_selection_screen_rect(target);
 }
@@ -160,12 +188,17 @@ u32 resize_canvas(PaintTarget *target, ResizeMargins margins, bool record) {
         LOG_FAULT("Out of memory for a canvas of %lld x %lld pixels\n", (long long)plan.width, (long long)plan.height);
         return PAINT_REFUSED;
     }
-    drop_selection(target);
     u32 fill = background_value(target);
     for (int i = 0; i < plan.count; i++) {
+        if (record && !record_step(canvas, plan.steps[i], i > 0)) {
+            LOG_FAULT("Out of memory for the undo record of a canvas resize\n");
+            roll_back(target, i);
+            return PAINT_REFUSED;
+        }
         apply_step(image, plan.steps[i], fill);
-        if (record) record_step(canvas, plan.steps[i], i > 0);
+        if (record) committed_copy_sync(canvas);  // cannot fail: reserved above
     }
+    drop_selection(target);
     canvas_resize_mask(canvas);  // cannot fail: reserved above
     // The old bytes would sit at other pixels under the new row length.
     memset(canvas->mask, 0, (size_t)(image->width * image->height));
@@ -176,6 +209,25 @@ u32 resize_canvas(PaintTarget *target, ResizeMargins margins, bool record) {
 i32 resize_canvas_for_undo(void *user, i64 top, i64 bottom, i64 left, i64 right) {
     u32 effects = resize_canvas((PaintTarget *)user, ResizeMargins{top, bottom, left, right}, false);
     return (effects & PAINT_REFUSED) ? 1 : 0;
+}
+
+// What an undo's resize steps report, gathered for the caller.
+struct UndoResize {
+    PaintTarget *target;
+    u32 effects;
+};
+
+static i32 gather_undo_resize(void *user, i64 top, i64 bottom, i64 left, i64 right) {
+    UndoResize *undo = (UndoResize *)user;
+    undo->effects |= resize_canvas(undo->target, ResizeMargins{top, bottom, left, right}, false);
+    return (undo->effects & PAINT_REFUSED) ? 1 : 0;
+}
+
+u32 undo_canvas(PaintTarget *target) {
+    UndoResize undo = {target, 0};
+    UndoEnvironment environment = {target->canvas_node, gather_undo_resize, &undo};
+    do_undo(target->canvas, &environment);
+    return undo.effects;
 }
 
 // ---------------------------------------------------------------- the handles
@@ -232,10 +284,13 @@ u32 canvas_handle_event(PaintTarget *target, const CanvasEventContext *context, 
         view->grab_target = GRAB_NOTHING;
         publish_margins(target, ResizeMargins{0, 0, 0, 0});
         repaint_canvas_node(target);
+        show_tooltip(0, 0, 0, true);
         return resize_canvas(target, m, true);
     }
     publish_margins(target, m);
     repaint_canvas_node(target);
+    if (event->type == EVENT_POINTER_MOVED)
+        show_tooltip(TOOLTIP_KIND_RESIZE, view->pointer_window_x, view->pointer_window_y, true);
     return 0;
 }
 

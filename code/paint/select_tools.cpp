@@ -3,6 +3,7 @@
 #include "fill.h"
 #include "selection.h"
 #include "ui/canvas_view.h"
+#include "ui/tooltip.h"
 
 static bool is_press(const InputEvent *e, u16 button) {
     return e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED && e->button.button == button;
@@ -77,6 +78,8 @@ u32 select_rect_event(PaintTarget *target, const CanvasEventContext *context, co
             s->drag = current_drag(target, context);
             update_selection_screen_rect(target);
             repaint_canvas_node(target);
+            const ViewState *view = target->view;
+            show_tooltip(TOOLTIP_KIND_SELECT_RECT, view->pointer_window_x, view->pointer_window_y, true);
         } else if (target->view->hover_target == GRAB_NOTHING) {
             show_pointer_square(target, context);
         }
@@ -91,7 +94,9 @@ u32 select_rect_event(PaintTarget *target, const CanvasEventContext *context, co
         repaint_canvas_node(target);
     } else if (is_release(event, BUTTON_LEFT) && s->drag_active) {
         end_rect_drag(target, context);
+        show_tooltip(0, 0, 0, true);
     } else if (is_press(event, BUTTON_RIGHT)) {
+        if (s->drag_active) show_tooltip(0, 0, 0, true);
         s->drag_active = 0;
         s->drag = Rect{0, 0, 0, 0};
         effects = deselect(target);

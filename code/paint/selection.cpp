@@ -266,7 +266,7 @@ u32 nudge_selection(PaintTarget *target, i64 dx, i64 dy, bool copy) {
     s->y += dy;
     update_selection_screen_rect(target);
     repaint_canvas_node(target);
-    return effects;
+    return effects | PAINT_REPAINT_WINDOW;
 }
 
 u32 delete_selection(PaintTarget *target, bool remove_rect) {

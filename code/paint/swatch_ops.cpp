@@ -5,6 +5,7 @@
 #include "colour_ops.h"
 #include "dispatcher.h"
 #include "swatch_ops.h"
+#include "ui/tooltip.h"
 
 static i32 clamp_i32(i64 v, i32 high) { return v < 0 ? 0 : v > high ? high : (i32)v; }
 
@@ -40,10 +41,14 @@ u32 swatch_event(SwatchGrid *grid, WorkingColours *colours, const UiNode *node, 
                  bool ctrl, const InputEvent *event) {
     if (event->type == EVENT_POINTER_MOVED || event->type == EVENT_BUTTON)
         if (update_hovered_swatch(grid, node, pointer_x, pointer_y)) mark_element_dirty(ElementId::SWATCH_LIST);
-    if (event->type != EVENT_BUTTON || event->button.state != KEY_PRESSED) return 0;
-    if (event->button.button == BUTTON_LEFT) return press_swatch(grid, &colours->colour1, ctrl);
-    if (event->button.button == BUTTON_RIGHT) return press_swatch(grid, &colours->colour2, ctrl);
-    return 0;
+    u32 effects = 0;
+    if (event->type == EVENT_BUTTON && event->button.state == KEY_PRESSED) {
+        if (event->button.button == BUTTON_LEFT) effects = press_swatch(grid, &colours->colour1, ctrl);
+        if (event->button.button == BUTTON_RIGHT) effects = press_swatch(grid, &colours->colour2, ctrl);
+    }
+    // The help shows the hovered swatch's colour, which the event may have changed.
+    show_tooltip(TOOLTIP_KIND_SWATCH, node->x, node->y, true);
+    return effects;
 }
 
 u32 set_swatch_columns(SwatchGrid *grid, i32 n) {

@@ -127,6 +127,8 @@ bool platform_file_exists(Span path);
 // beside the target and renames it over, so a failure never destroys the old file.
 i32 platform_write_file(Span path, u32 size, const void *bytes, bool replace);
 void platform_delete_file(Span path);
+// Creates one directory (not its parents); 0 when it exists afterwards, 1 otherwise.
+i32 platform_make_directory(Span path);
 
 struct DirDateTime {
     u8 zero0, weekday;  // weekday 1 = Monday .. 7
@@ -201,3 +203,5 @@ i32 platform_file_dialog(WindowRecord *window, const DialogRequest *request);
 
 // ---------------------------------------------------------------- environment
 Span platform_environment(const char *name);  // empty when unset
+// The file named as the first argument at start-up, made absolute; empty when none.
+Span platform_command_line_file(void);

@@ -32,25 +32,35 @@ void host_free_image(PluginImage *image) {
     memset(image, 0, sizeof *image);
 }
 
+// True when every one of count pixels has alpha 255: one AND over the whole
+// run, eight bytes at a time, which the compiler vectorises.
+static bool all_opaque(const u8 *pixels, u64 count) {
+    u64 all = ~(u64)0;
+    u64 i = 0;
+    for (; i + 2 <= count; i += 2) {
+        u64 two;
+        memcpy(&two, pixels + i * 4, 8);
+        all &= two;
+    }
+    const u64 alphas = 0xff000000ff000000ull;  // pixel bytes R, G, B, A in a little-endian word
+    bool opaque = (all & alphas) == alphas;
+    return opaque && (i == count || pixels[i * 4 + 3] == 255);
+}
+
 // Alpha bytes of count pixels: bit 0 when any is not 255, bits 0 and 1 once
 // one lies strictly between 0 and 255 (nothing more can be learnt after that).
 static u8 alpha_flags(const u8 *pixels, u64 count, u8 flags) {
-    u64 i = 0;
-    // Runs of opaque pixels, the common case, are passed over sixteen at a time.
-    for (; i + 16 <= count; i += 16) {
-        u8 all = 255;
-        for (u64 k = 0; k < 16; k++) all &= pixels[(i + k) * 4 + 3];
-        if (all == 255) continue;
-        for (u64 k = 0; k < 16; k++) {
-            u8 a = pixels[(i + k) * 4 + 3];
+    // Runs of opaque pixels, the common case, are passed over a run at a time.
+    const u64 run = 256;
+    for (u64 start = 0; start < count; start += run) {
+        u64 n = count - start < run ? count - start : run;
+        const u8 *p = pixels + start * 4;
+        if (all_opaque(p, n)) continue;
+        for (u64 i = 0; i < n; i++) {
+            u8 a = p[i * 4 + 3];
             if (a != 255 && a != 0) return IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA;
             if (a != 255) flags = IMAGE_HAS_TRANSPARENCY;
         }
-    }
-    for (; i < count; i++) {
-        u8 a = pixels[i * 4 + 3];
-        if (a != 255 && a != 0) return IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA;
-        if (a != 255) flags = IMAGE_HAS_TRANSPARENCY;
     }
     return flags;
 }
@@ -63,18 +73,29 @@ i32 host_set_pixels(PluginImage *image, u64 length, const void *source) {
     // Only the pixels just written are scanned: the rest of a fresh buffer
     // holds nothing meaningful.
     u64 scan_bytes = (length < bytes ? length : bytes) & ~(u64)3;
-    // Copied and scanned in cache-sized blocks, so that a large image is read
-    // from memory once rather than twice.
     const u64 block = 1u << 16;  // a multiple of 4
     const u8 *from = (const u8 *)source;
     u8 flags = 0;
-    for (u64 at = 0; at < length; at += block) {
-        u64 n = length - at < block ? length - at : block;
-        // A decoder may have written straight into the buffer; then there is nothing to copy.
-        if (from != image->pixels) memcpy(image->pixels + at, from + at, n);
-        if (at < scan_bytes && !(flags & IMAGE_HAS_PARTIAL_ALPHA)) {
-            u64 m = scan_bytes - at < n ? scan_bytes - at : n;
-            flags = alpha_flags(image->pixels + at, m / 4, flags);
+    if (from == image->pixels) {
+        // The decoder wrote straight into the buffer: nothing to copy. Its last
+        // rows are still in the cache, so the scan starts there and leaves the
+        // first rows cached for the pass that usually follows (the exchange of
+        // red and blue). The flags do not depend on the order.
+        for (u64 end = scan_bytes; end > 0 && !(flags & IMAGE_HAS_PARTIAL_ALPHA);) {
+            u64 n = end < block ? end : block;
+            end -= n;
+            flags = alpha_flags(image->pixels + end, n / 4, flags);
+        }
+    } else {
+        // Copied and scanned in cache-sized blocks, so that a large image is
+        // read from memory once rather than twice.
+        for (u64 at = 0; at < length; at += block) {
+            u64 n = length - at < block ? length - at : block;
+            memcpy(image->pixels + at, from + at, n);
+            if (at < scan_bytes && !(flags & IMAGE_HAS_PARTIAL_ALPHA)) {
+                u64 m = scan_bytes - at < n ? scan_bytes - at : n;
+                flags = alpha_flags(image->pixels + at, m / 4, flags);
+            }
         }
     }
     image->flags = (u8)(image->flags & ~(IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA)) | flags;

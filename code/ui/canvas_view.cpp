@@ -3,7 +3,7 @@
 // picture is sampled in canvas_view_sample.cpp, the selection and the pointer
 // previews are drawn in canvas_view_overlay.cpp. Every layer stays inside
 // clip ∩ the node, so a small dirty rectangle costs only its own pixels.
-#include "ui/canvas_view.h"
+#include "ui/canvas_view_parts.h"
 
 #include <cmath>
 

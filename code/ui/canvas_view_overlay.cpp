@@ -2,7 +2,7 @@
 // picture, and its outline) and the tool's pointer preview. Outlines use
 // contrast pixels so they stay visible over any picture.
 #include "paint/tool_state.h"
-#include "ui/canvas_view.h"
+#include "ui/canvas_view_parts.h"
 
 namespace {
 
@@ -86,11 +86,15 @@ void tint_selected(Surface *surface, Rect picture, const CanvasScene *s) {
     }
 }
 
+// The corner comes from the view being drawn, as the selection's screen
+// rectangle is placed, so a view moved by layout since the selection last
+// changed cannot leave the picture behind.
 void draw_floating(Surface *surface, Rect area, const CanvasScene *s) {
     const Image *f = s->overlay->floating;
     const ViewState *view = s->view;
-    PictureMapping map{(const u32 *)f->pixels, f->width, f->height,
-                       s->overlay->floating_screen.x, s->overlay->floating_screen.y,
+    const i64 x = truncate_f32(f32(s->selection.x) * view->zoom + f32(view->origin_x));
+    const i64 y = truncate_f32(f32(s->selection.y) * view->zoom + f32(view->origin_y));
+    PictureMapping map{(const u32 *)f->pixels, f->width, f->height, x, y,
                        view->zoom > 1 ? view->multiplier : 1, view->zoom < 1 ? view->divisor : 1};
     draw_picture(surface, area, &map, PICTURE_BLEND, 1);
 }

@@ -4,13 +4,15 @@
 // This is where a repaint spends its time, so the work is shaped for the
 // compiler and the memory system. Above zoom 1 a window row is built once and
 // copied to the following rows that show the same picture row (and the same
-// checker band). Below zoom 1 the rows of a block are first summed column by
-// column into 16-bit lanes, byte by byte, in loops with fixed inner trip counts
-// that vectorise at -O2; the short horizontal sums and the divisions by
-// reciprocal multiplication are then done once per window pixel.
+// checker band); over the checker each row is composed in one pass from the
+// picture and a precomputed checker pattern. Below zoom 1 the rows of a block
+// are first summed column by column into 16-bit lanes, byte by byte, in loops
+// with fixed inner trip counts that vectorise at -O2; the short horizontal
+// sums and the divisions by reciprocal multiplication are then done once per
+// window pixel.
 #include <cstring>
 
-#include "ui/canvas_view.h"
+#include "ui/canvas_view_parts.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ constexpr i64 CHUNK_COLUMNS = 1024;
 // Up to this divisor a column sum of 8-bit values fits 16 bits (255 x 257 is
 // 65535) and a block of at least four pixels fits a pass.
 constexpr i64 LANE_DIVISOR_LIMIT = 256;
-// Expanded source pixels per pass above zoom 1 when they are blended.
+// Window pixels per pass above zoom 1 when they are blended or composed.
 constexpr i64 EXPAND_CHUNK = 512;
 // Fixed inner trip count of the summing loops, in bytes.
 constexpr i64 LANE_BLOCK = 32;
@@ -78,15 +80,6 @@ void expand_row(u32 *__restrict out, const u32 *__restrict source, i64 u, i64 co
     for (i64 k = i; k < count; k++) out[k] = *s;
 }
 
-// The picture's rows are far apart in memory and a row of the view spans
-// few of them, so the hardware's stream detection starts over on each row and
-// every page; asking for the next row's lines while this one is composed keeps
-// the memory busy. A hint only: where it does nothing the result is the same.
-constexpr i64 PIXELS_PER_LINE = 16;
-void prefetch_pixels(const u32 *row, i64 first, i64 count) {
-    for (i64 i = 0; i < count; i += PIXELS_PER_LINE) __builtin_prefetch(row + first + i);
-}
-
 // The source pixels (repeated m times) for count window pixels from offset u,
 // pointing into the picture itself when nothing needs repeating.
 const u32 *source_run(u32 *buffer, const u32 *source, i64 u, i64 count, i64 m) {
@@ -103,23 +96,67 @@ void blend_expanded(u32 *row, const u32 *source, i64 u, i64 count, i64 m) {
     }
 }
 
-// Composed in a buffer that stays in the first-level cache and copied out
-// once, so each window pixel is written to the frame a single time.
-void compose_over_checker(u32 *row, const u32 *source, const u32 *next, i64 x, i64 y, i64 u, i64 count, i64 m,
+// The checker of one window row, one pass wide. When a pass spans whole
+// periods of the checker every pass of every row starts on the same phase, so
+// the pattern is made once and a row only picks its band: the other band is
+// the same pattern with light and dark exchanged.
+struct CheckerPass {
+    u32 pattern[EXPAND_CHUNK];  // band 0 (y / cell even) from the area's left edge
+    i64 length;                 // window pixels per pass
+    bool periodic;              // length is a whole number of periods
+};
+
+void checker_pass_begin(CheckerPass *pass, i64 x, i64 count, i64 cell) {
+    pass->periodic = 2 * cell <= EXPAND_CHUNK;
+    pass->length = pass->periodic ? EXPAND_CHUNK / (2 * cell) * (2 * cell) : EXPAND_CHUNK;
+    store_checker_row(pass->pattern, x, 0, min64(pass->length, count), cell);
+}
+
+// The checker's two colours are greys, so over either one every channel
+// shares the term v * (255 - a) + 255 and a pixel costs two multiplications
+// of channel pairs. The result is the bits blend_pixel gives over an opaque
+// pixel: c = (S.c * a + v * (255 - a) + 255) >> 8, each pair's sums below
+// 65536 so they never carry into each other.
+static_assert((CANVAS_CHECKER_LIGHT & 0xFF) * 0x010101u == (CANVAS_CHECKER_LIGHT & 0xFFFFFF) &&
+                  (CANVAS_CHECKER_DARK & 0xFF) * 0x010101u == (CANVAS_CHECKER_DARK & 0xFFFFFF),
+              "checker colours are greys");
+
+inline u32 over_grey(u32 s, u32 grey) {
+    const u32 a = s >> 24, k = grey * (255 - a) + 255;
+    const u32 rb = (((s & 0x00FF00FFu) * a + k * 0x00010001u) >> 8) & 0x00FF00FFu;
+    const u32 g = (((s & 0x0000FF00u) * a + (k << 8)) >> 8) & 0x0000FF00u;
+    return 0xFF000000u | rb | g;
+}
+
+// One pass that reads the picture and writes the frame, as memcpy does, so
+// the frame's cache misses overlap the picture's. Wider vectors are used where
+// the processor has them.
+__attribute__((target_clones("avx2", "default"))) void compose_over_grey(u32 *__restrict out,
+                                                                         const u32 *__restrict source,
+                                                                         const u32 *__restrict pattern, u32 flip,
+                                                                         i64 count) {
+    i64 i = 0;
+    for (; i + LANE_BLOCK <= count; i += LANE_BLOCK)
+        for (i64 k = 0; k < LANE_BLOCK; k++) out[i + k] = over_grey(source[i + k], (pattern[i + k] ^ flip) & 0xFF);
+    for (; i < count; i++) out[i] = over_grey(source[i], (pattern[i] ^ flip) & 0xFF);
+}
+
+void compose_over_checker(u32 *row, const u32 *source, CheckerPass *pass, i64 x, i64 y, i64 u, i64 count, i64 m,
                           i64 cell) {
-    u32 composed[EXPAND_CHUNK], expanded[EXPAND_CHUNK];
-    for (i64 done = 0; done < count; done += EXPAND_CHUNK) {
-        i64 n = min64(EXPAND_CHUNK, count - done);
-        if (next) prefetch_pixels(next, (u + done) / m, (n + m - 1) / m);
-        store_checker_row(composed, x + done, y, n, cell);
-        blend_span_pixels(composed, source_run(expanded, source, u + done, n, m), n);
-        memcpy(row + done, composed, size_t(n) * 4);
+    u32 expanded[EXPAND_CHUNK];
+    const u32 flip = ((y / cell) & 1) ? CANVAS_CHECKER_LIGHT ^ CANVAS_CHECKER_DARK : 0;
+    for (i64 done = 0; done < count; done += pass->length) {
+        const i64 n = min64(pass->length, count - done);
+        if (!pass->periodic) store_checker_row(pass->pattern, x + done, 0, n, cell);
+        compose_over_grey(row + done, source_run(expanded, source, u + done, n, m), pass->pattern, flip, n);
     }
 }
 
 void draw_magnified(Surface *surface, Rect a, const PictureMapping *map, PictureMode mode, i64 cell) {
     const i64 m = map->multiplier, u = a.x - map->x;
     u32 *row = surface->pixels + (a.y * surface->width + a.x);
+    CheckerPass pass;
+    if (mode == PICTURE_OVER_CHECKER) checker_pass_begin(&pass, a.x, a.w, cell);
     i64 previous_source_row = -1;
     for (i64 j = 0; j < a.h; j++, row += surface->width) {
         const i64 y = a.y + j, source_row = (y - map->y) / m;
@@ -139,10 +176,8 @@ void draw_magnified(Surface *surface, Rect a, const PictureMapping *map, Picture
                 expand_row(row, source, u, a.w, m);
             continue;
         }
-        const i64 next_row = (y + m - map->y) / m;  // the next picture row this area shows
-        const u32 *next = next_row < map->height && y + m < a.y + a.h ? map->pixels + next_row * map->width : nullptr;
         if (mode == PICTURE_OVER_CHECKER)
-            compose_over_checker(row, source, next, a.x, y, u, a.w, m, cell);
+            compose_over_checker(row, source, &pass, a.x, y, u, a.w, m, cell);
         else
             blend_expanded(row, source, u, a.w, m);
     }
@@ -199,7 +234,8 @@ u32 finish_block(const BlockSums *s, PictureMode mode, u32 under) {
         return pack_channels(divide(c[0], area), divide(c[1], area), divide(c[2], area), divide(c[3], area));
     if (s->visible == 0) return under;
     const Divider n = divider_for(s->visible);
-    return blend_pixel(under, pack_channels(divide(c[0], n), divide(c[1], n), divide(c[2], n), divide(c[3], area)));
+    const u32 colour = pack_channels(divide(c[0], n), divide(c[1], n), divide(c[2], n), divide(c[3], area));
+    return mode == PICTURE_OVER_CHECKER ? over_grey(colour, under & 0xFF) : blend_pixel(under, colour);
 }
 
 // Column sums of the rows of one block row, four byte lanes per pixel.
@@ -218,42 +254,51 @@ void add_rows(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict
     for (; i < n; i++) acc[i] = u16(acc[i] + s0[i] + s1[i] + s2[i] + s3[i]);
 }
 
+// A zero row stands in for the rows missing from the last group of four.
+constexpr u32 zero_row[CHUNK_COLUMNS] = {};
+
 // Samples of alpha 0 add nothing and do not count: their colour is not shown.
-void add_row_visible(u16 *__restrict acc, u16 *__restrict visible, const u32 *__restrict s, i64 cols) {
+// Four rows at a time, so the lanes are loaded and stored once per group.
+inline u32 visible_part(u32 p) { return p > 0x00FFFFFFu ? p : 0; }
+
+void add_rows_visible(u16 *__restrict acc, u16 *__restrict visible, const u32 *const rows[4], i64 cols) {
     constexpr i64 N = LANE_BLOCK / 4;
-    u32 kept[N];
+    const u32 *__restrict s0 = rows[0], *__restrict s1 = rows[1], *__restrict s2 = rows[2], *__restrict s3 = rows[3];
+    u32 kept[4][N];
     i64 i = 0;
     for (; i + N <= cols; i += N) {
         for (i64 k = 0; k < N; k++) {
-            u32 keep = s[i + k] > 0x00FFFFFFu ? 0xFFFFFFFFu : 0;
-            kept[k] = s[i + k] & keep;
-            visible[i + k] = u16(visible[i + k] + (keep & 1));
+            kept[0][k] = visible_part(s0[i + k]);
+            kept[1][k] = visible_part(s1[i + k]);
+            kept[2][k] = visible_part(s2[i + k]);
+            kept[3][k] = visible_part(s3[i + k]);
+            visible[i + k] = u16(visible[i + k] + (kept[0][k] != 0) + (kept[1][k] != 0) + (kept[2][k] != 0) +
+                                 (kept[3][k] != 0));
         }
-        const u8 *b = (const u8 *)kept;
-        for (i64 k = 0; k < LANE_BLOCK; k++) acc[4 * i + k] = u16(acc[4 * i + k] + b[k]);
+        const u8 *b0 = (const u8 *)kept[0], *b1 = (const u8 *)kept[1], *b2 = (const u8 *)kept[2],
+                 *b3 = (const u8 *)kept[3];
+        for (i64 k = 0; k < LANE_BLOCK; k++) acc[4 * i + k] = u16(acc[4 * i + k] + b0[k] + b1[k] + b2[k] + b3[k]);
     }
-    for (; i < cols; i++) {
-        u32 p = (s[i] >> 24) ? s[i] : 0;
-        visible[i] = u16(visible[i] + (p != 0));
-        for (int k = 0; k < 4; k++) acc[4 * i + k] = u16(acc[4 * i + k] + ((p >> (8 * k)) & 0xFF));
-    }
+    for (; i < cols; i++)
+        for (int g = 0; g < 4; g++) {
+            const u32 p = visible_part(rows[g][i]);
+            visible[i] = u16(visible[i] + (p != 0));
+            for (int k = 0; k < 4; k++) acc[4 * i + k] = u16(acc[4 * i + k] + ((p >> (8 * k)) & 0xFF));
+        }
 }
 
 void sum_columns(ColumnSums *sums, const u32 *source, i64 width, i64 rows, i64 cols, bool visible_only) {
     memset(sums->lanes, 0, size_t(cols) * 4 * sizeof(u16));
-    if (visible_only) {
-        memset(sums->visible, 0, size_t(cols) * sizeof(u16));
-        for (i64 r = 0; r < rows; r++) add_row_visible(sums->lanes, sums->visible, source + r * width, cols);
-        return;
-    }
-    // A zero row stands in for the rows missing from the last group of four.
-    static const u8 zeros[CHUNK_COLUMNS * 4] = {};
-    const u8 *s = (const u8 *)source;
-    const i64 stride = width * 4, n = cols * 4;
+    if (visible_only) memset(sums->visible, 0, size_t(cols) * sizeof(u16));
     for (i64 r = 0; r < rows; r += 4) {
-        const u8 *row = s + r * stride;
-        add_rows(sums->lanes, row, r + 1 < rows ? row + stride : zeros, r + 2 < rows ? row + 2 * stride : zeros,
-                 r + 3 < rows ? row + 3 * stride : zeros, n);
+        const u32 *group[4];
+        for (i64 g = 0; g < 4; g++) group[g] = r + g < rows ? source + (r + g) * width : zero_row;
+        if (visible_only) {
+            add_rows_visible(sums->lanes, sums->visible, group, cols);
+            continue;
+        }
+        add_rows(sums->lanes, (const u8 *)group[0], (const u8 *)group[1], (const u8 *)group[2], (const u8 *)group[3],
+                 cols * 4);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/font.h"
 #include "ui/input_state.h"
 #include "ui/theme.h"
+#include "ui/tooltip.h"
 #include "ui/ui_settings.h"
 #include "ui/widgets.h"
 #include "ui/zoom_label.h"
@@ -107,8 +108,7 @@ static void zoom_readout(u32, const UiNode *node, Rect clip) {
     draw_readout(node, clip, text, n);
 }
 
-// The tooltip's painter comes with the tooltips; until then it draws nothing.
-static void tooltip(u32, const UiNode *, Rect) {}
+static void tooltip(u32, const UiNode *node, Rect clip) { draw_tooltip(node, clip); }
 
 struct Decoration {
     u8 element_id;

@@ -1,10 +1,10 @@
-// An input field as it looks without the focus: the field box and the value
-// formatted from the program state, one glyph per fixed-width cell.
+// The text an input field shows without the focus, formatted from the
+// program state, and the class painter that hands the drawing to the field.
 #include "foundation/log.h"
 #include "paint/colours.h"
 #include "paint/tool_state.h"
 #include "ui/font.h"
-#include "ui/input_state.h"
+#include "ui/text_field.h"
 #include "ui/widgets.h"
 
 // Truncation toward zero that stays defined for colours restored from outside.
@@ -77,30 +77,6 @@ i64 format_input_value(u8 element_id, char *buffer, i64 capacity) {
     return 0;
 }
 
-// Every character takes one cell of the widest glyph, its glyph centred in it,
-// so the caret positions of the editor line up with what is shown.
-static void draw_cells(Rect clip, Rect inner, i64 x0, i64 y0, Span text) {
-    const Font *font = &font_input;
-    if (!font->glyphs) return;
-    i64 advance = font->largest_glyph_width + font->letter_spacing;
-    Rect area = clip_to_surface(widget_surface(), clip, inner);
-    i64 position = 0;
-    for (i64 k = 0; position < text.length; k++) {
-        const Glyph *g = &font->glyphs[next_glyph(text, &position)];
-        i64 x = x0 + k * advance + (font->largest_glyph_width - g->width) / 2;
-        Rect source = {g->source_x, g->source_y, g->width, g->height};
-        blit_image(widget_surface(), area, &font->image, source, x, y0 + g->top_offset);
-    }
-}
-
-void draw_input_field(u32 index, const UiNode *node, Rect clip) {
-    const BoxStyle *style = &box_styles[BOX_FIELD];
-    bool hovered = index != 0 && interaction.hovered == index;
-    draw_box(widget_surface(), clip, style, node_rect(node), hovered, interaction.focused_field == index);
-    i64 t = style->thickness;
-    Rect inner = {node->x + t, node->y + t, node->w - 2 * t, node->h - 2 * t};
-    char text[INPUT_VALUE_CAPACITY];
-    i64 length = format_input_value(node->element_id, text, sizeof text);
-    draw_cells(clip, inner, inner.x + node->padding[SIDE_LEFT], inner.y + node->padding[SIDE_TOP],
-               Span{length, text});
-}
+// The field's look, focused or not, belongs with the editor whose caret
+// positions it has to match.
+void draw_input_field(u32 index, const UiNode *node, Rect clip) { draw_text_field(index, node, clip); }

@@ -41,7 +41,8 @@ void draw_gradient(const UiNode *node, Rect clip);
 void draw_swatch_list(const UiNode *node, Rect clip);
 void draw_element_decoration(u32 index, const UiNode *node, Rect clip);
 
-// Draws the INPUT node's box and its value text (unfocused look).
+// The INPUT class painter: the field box, and its value or, with the focus,
+// the edited text with selection and caret (text_field.h).
 void draw_input_field(u32 index, const UiNode *node, Rect clip);
 // The text an unfocused field shows for its element id, formatted into
 // buffer (always NUL-terminated); returns its length, 0 for other ids.

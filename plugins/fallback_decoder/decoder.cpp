@@ -49,10 +49,10 @@ static int32_t decode(const PluginFileSpan *file, PluginImage *out) {
     const stbi_uc *bytes = file->bytes;
     int length = (int)file->length;
 
-    // The header alone gives the size, so an oversized image is refused
-    // before the library allocates anything for it.
+    if (!input_is_acceptable(bytes, file->length)) return DECODE_FAILED;
+    // The header alone gives the size, so an oversized image is refused, and
+    // the host's image created, before the library allocates anything for it.
     int width = 0, height = 0, channels = 0;
-    if (!input_is_acceptable(bytes, file->length)) return DECODE_FAILED;  // before the library reads a byte
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return DECODE_FAILED;
     uint64_t pixel_bytes = 0;
     if (!plugin_image_bytes(width, height, &pixel_bytes)) return DECODE_NO_IMAGE;

@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "paint/view.h"
+#include "ui/node.h"
 #include "platform_headless/headless.h"
 
 static InputEvent event_of(u8 type) {
@@ -69,4 +70,35 @@ TEST(Spine, RectangleAtTheLeftEdgeIsPresentedWhole) {
     EXPECT_EQ(presented[0].w, 50);
     EXPECT_EQ(presented[0].y, 10);
     EXPECT_EQ(presented[0].h, 20);
+}
+
+static InputEvent pointer_at(i64 x, i64 y) {
+    InputEvent e = {};
+    e.type = EVENT_POINTER_MOVED;
+    e.pointer.x = x;
+    e.pointer.y = y;
+    return e;
+}
+
+TEST(Spine, HoveringAButtonRepaintsOnlyThatButton) {
+    headless_reset(1280, 720);
+    ASSERT_EQ(app_start(), 0);
+    headless_queue_event(pointer_at(5, 400));  // over no button
+    ASSERT_TRUE(app_turn());
+    u32 index = ui_find(ElementId::CANVAS_ZOOM_PLUS);
+    ASSERT_NE(index, 0u);
+    const UiNode button = *ui_node(index);
+    DirtyRect presented[16];
+    headless_take_presented(presented, 16);
+
+    headless_queue_event(pointer_at(button.x + button.w / 2, button.y + button.h / 2));
+    ASSERT_TRUE(app_turn());
+    i64 n = headless_take_presented(presented, 16);
+    ASSERT_GE(n, 1);
+    // Exactly the button: nothing else changed its look.
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(presented[0].x, button.x);
+    EXPECT_EQ(presented[0].y, button.y);
+    EXPECT_EQ(presented[0].w, button.w);
+    EXPECT_EQ(presented[0].h, button.h);
 }

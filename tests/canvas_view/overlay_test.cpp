@@ -70,9 +70,8 @@ TEST(Floating, DrawnAtEveryZoom) {
         base.draw();
         f.scene.selection = Rect{3, 2, fw, fh};
         f.overlay.floating = &floating;
-        f.overlay.floating_screen = canvas_rect_to_window(&f.view, f.scene.selection);
         f.draw();
-        const Rect r = f.overlay.floating_screen;
+        const Rect r = canvas_rect_to_window(&f.view, f.scene.selection);
         const i64 w = (fw * m + d - 1) / d, h = (fh * m + d - 1) / d;
         // Inside the outline every pixel is the floating picture over the canvas.
         for (i64 y = r.y + 1; y < r.y + h - 1; y++)

@@ -30,12 +30,19 @@ const Case cases[] = {
 }  // namespace
 
 TEST(Picture, MatchesTheSamplingRuleAtEveryScale) {
+    // Checker cells of 5 fit many to a pass of the row kernels, cells of 300 do not.
+    struct Look {
+        bool transparent;
+        i64 cell;
+    };
     for (const Case &c : cases)
-        for (bool transparent : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.name << (transparent ? ", transparent" : ", opaque"));
+        for (Look look : {Look{false, 5}, Look{true, 5}, Look{true, 300}}) {
+            SCOPED_TRACE(testing::Message() << c.name << (look.transparent ? ", transparent" : ", opaque")
+                                            << ", cell " << look.cell);
             CanvasViewFixture f(c.canvas_w, c.canvas_h, c.surface_w, c.surface_h);
             fill_mixed(f, 7);
-            f.scene.transparent = transparent;
+            f.scene.transparent = look.transparent;
+            f.scene.checker_cell = look.cell;
             f.place(c.zoom, c.x, c.y);
             f.draw();
             EXPECT_EQ(picture_mismatches(f), 0);

@@ -13,6 +13,8 @@
  *   xhelper drop <window> <x> <y> <uri-list>  an XDND source dropping the list at x, y
  *   xhelper bad-owner silent|incr-silent|incr-endless <target>  a CLIPBOARD owner that misbehaves
  *   xhelper save-manager <out>               a clipboard manager taking one SAVE_TARGETS hand-over
+ *   xhelper multiple <target>...             one MULTIPLE request to the CLIPBOARD owner, then TIMESTAMP
+ *   xhelper stall-reader <target>            asks for a target and never takes its INCR chunks
  *
  * Exit code 0 on success, 1 on failure (with a message on standard error). */
 #include <X11/Xatom.h>
@@ -467,7 +469,7 @@ static int bad_owner(const char *mode, const char *target_name) {
 
 /* A clipboard manager for one hand-over: owns CLIPBOARD_MANAGER, answers
  * SAVE_TARGETS by reading image/png and UTF8_STRING (small, without INCR) from
- * the clipboard into <out>.png and <out>.txt, then prints "saved <targets>". */
+ * the clipboard into <out>.png and <out>.txt; prints "saved <targets>", then "done". */
 static int save_manager(const char *out) {
     Window w = peer_window();
     Atom manager = atom("CLIPBOARD_MANAGER"), save = atom("SAVE_TARGETS");
@@ -510,7 +512,79 @@ static int save_manager(const char *out) {
     }
     notify(&request, request.property);
     XSync(display, False);
+    printf("done\n");
     return 0;
+}
+
+/* Asks the CLIPBOARD owner for several targets in one MULTIPLE request and
+ * prints "<target> <bytes>" or "<target> refused" per pair, then the
+ * TIMESTAMP as "timestamp <value>" (0 when refused). */
+static int multiple(int count, char **names) {
+    Window w = peer_window();
+    Atom clipboard = atom("CLIPBOARD"), pairs_property = atom("PELLIMO_XH_PAIRS");
+    Atom pairs[64];
+    int n = 0;
+    for (int i = 0; i < count && n < 64; i++) {
+        char property[32];
+        snprintf(property, sizeof property, "PELLIMO_XH_%d", i);
+        pairs[n++] = atom(names[i]);
+        pairs[n++] = atom(property);
+    }
+    XChangeProperty(display, w, pairs_property, atom("ATOM_PAIR"), 32, PropModeReplace, (unsigned char *)pairs, n);
+    XConvertSelection(display, clipboard, atom("MULTIPLE"), pairs_property, w, CurrentTime);
+    XEvent e;
+    if (!wait_event(w, SelectionNotify, &e, 5000) || e.type != SelectionNotify || e.xselection.property == None) {
+        fprintf(stderr, "xhelper: MULTIPLE refused\n");
+        return 1;
+    }
+    Atom type;
+    int format;
+    unsigned long got = 0, after;
+    unsigned char *data = NULL;
+    XGetWindowProperty(display, w, pairs_property, 0, 128, False, AnyPropertyType, &type, &format, &got, &after, &data);
+    for (unsigned long i = 0; data && i + 1 < got; i += 2) {
+        Atom target = ((Atom *)data)[i], property = ((Atom *)data)[i + 1];
+        unsigned long bytes = 0;
+        unsigned char *value = NULL;
+        if (target != None)
+            XGetWindowProperty(display, w, property, 0, 1 << 24, True, AnyPropertyType, &type, &format, &bytes,
+                               &after, &value);
+        if (target == None) printf("%s refused\n", names[i / 2]);
+        else printf("%s %lu\n", names[i / 2], bytes);
+        if (value) XFree(value);
+    }
+    if (data) XFree(data);
+    Atom stamp = atom("PELLIMO_XH_STAMP");
+    XConvertSelection(display, clipboard, atom("TIMESTAMP"), stamp, w, CurrentTime);
+    long value = 0;
+    if (wait_event(w, SelectionNotify, &e, 5000) && e.type == SelectionNotify && e.xselection.property != None) {
+        unsigned char *v = NULL;
+        XGetWindowProperty(display, w, stamp, 0, 1, True, AnyPropertyType, &type, &format, &got, &after, &v);
+        if (v && format == 32 && got == 1) value = *(long *)v;
+        if (v) XFree(v);
+    }
+    printf("timestamp %ld\n", value);
+    return 0;
+}
+
+/* Asks for a target and, when the answer is INCR, never takes a chunk: the
+ * owner must give up on its own. Prints "incr" or "whole", then runs until ended. */
+static int stall_reader(const char *target) {
+    Window w = peer_window();
+    Atom property = atom("PELLIMO_XH_STALL");
+    XConvertSelection(display, atom("CLIPBOARD"), atom(target), property, w, CurrentTime);
+    XEvent e;
+    if (!wait_event(w, SelectionNotify, &e, 5000) || e.type != SelectionNotify || e.xselection.property == None)
+        return 1;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = NULL;
+    XGetWindowProperty(display, w, property, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data);
+    printf("%s\n", type == atom("INCR") ? "incr" : "whole");
+    fflush(stdout);
+    if (data) XFree(data);
+    for (;;) XNextEvent(display, &e); /* alive, and silent, until ended */
 }
 
 int main(int argc, char **argv) {
@@ -550,6 +624,10 @@ int main(int argc, char **argv) {
         result = bad_owner(argv[2], argv[3]);
     else if (strcmp(command, "save-manager") == 0)
         result = save_manager(argv[2]);
+    else if (strcmp(command, "multiple") == 0)
+        result = multiple(argc - 2, argv + 2);
+    else if (strcmp(command, "stall-reader") == 0)
+        result = stall_reader(argv[2]);
     else
         fprintf(stderr, "xhelper: unknown command %s\n", command);
     XCloseDisplay(display);

@@ -46,6 +46,15 @@ start_peer() {
     E2E_PIDS+=("$PEER")
 }
 
+# Waits until $D/$1.out has a line matching $2 (the peer is ready).
+wait_peer() {
+    local deadline=$(($(e2e_now_ms) + 5000 * E2E_TIME_SCALE))
+    until grep -Eq -- "$2" "$D/$1.out" 2>/dev/null; do
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "xhelper $1 is not ready: $(cat "$D/$1.out")"
+        sleep 0.02
+    done
+}
+
 stop_pid() {
     kill "$1" 2>/dev/null
     wait "$1" 2>/dev/null

@@ -7,6 +7,8 @@
 //                               "got <n>" or "got nothing", and ends
 //   CLIP_SELF_GET=...           like CLIP_GET, right after the put, into CLIP_OUT
 //   CLIP_HAND_OVER=1            hands the clipboard to a manager when the window closes
+//   CLIP_GET_ON_KEY=...         like CLIP_GET, at the first key press; other keys print "key <vk> <state>"
+//   CLIP_TRACE=1                prints "event <type>" for every event, for debugging a test
 // With CLIP_PUT, or without CLIP_GET, a window is made ("clip ready") and every
 // files-dropped event is printed as "drop <x> <y> <count>" and "path <p>" lines.
 #include <cstdio>
@@ -25,9 +27,28 @@ static void print_drop(const InputEvent *e) {
     for (const char *p = e->drop.list; *p; p += strlen(p) + 1) log_message("path %s\n", p);
 }
 
+static int get_and_report(const char *what);
+
+// With CLIP_GET_ON_KEY the first key press reads the clipboard, blocking, so a
+// test can see what the program is handed while it waits and after.
+static void on_key(const InputEvent *e) {
+    static bool read_once;
+    const char *what = getenv("CLIP_GET_ON_KEY");
+    if (!what || read_once || e->key.state != KEY_PRESSED) {
+        log_message("key %u %u\n", e->key.key, e->key.state);
+        return;
+    }
+    read_once = true;
+    log_message("reading\n");
+    get_and_report(what);
+    log_message("read done\n");
+}
+
 static void on_event(InputEvent *event) {
+    if (getenv("CLIP_TRACE")) log_message("event %u\n", event->type);
     if (event->type == EVENT_WINDOW_CLOSED) running = false;
     if (event->type == EVENT_FILES_DROPPED) print_drop(event);
+    if (event->type == EVENT_KEY) on_key(event);
 }
 
 static void *provide(void *user, Span format, i64 *size) {
@@ -41,11 +62,11 @@ static void *provide(void *user, Span format, i64 *size) {
     return copy;
 }
 
-static bool put_items(char *spec) {
+static bool put_items(char *words) {
     ClipboardItem items[16] = {};
     FileBuffer files[16] = {};
     int n = 0;
-    for (char *word = strtok(spec, " "); word && n < 16; word = strtok(nullptr, " ")) {
+    for (char *word = strtok(words, " "); word && n < 16; word = strtok(nullptr, " ")) {
         char *eq = strchr(word, '=');
         if (!eq) continue;
         *eq = 0;
@@ -99,9 +120,9 @@ int app_main(void) {
     platform_set_event_callback(on_event);
     if (put) {
         // Lazy items name their files inside this text, so it lives as long as the program.
-        static char spec[4096];
-        snprintf(spec, sizeof spec, "%s", put);
-        bool ok = put_items(spec);
+        static char words[4096];
+        snprintf(words, sizeof words, "%s", put);
+        bool ok = put_items(words);
         if (!ok) {
             log_message("put refused\n");
             return 1;

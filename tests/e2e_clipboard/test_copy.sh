@@ -1,7 +1,7 @@
 #!/bin/bash
 # Pellimo as the clipboard owner: xclip lists TARGETS, TIMESTAMP, MULTIPLE, the
 # formats in the order given and the five text names, and reads every one back
-# byte for byte; a lazy format is produced once, only when asked for; Pellimo's
+# byte for byte, alone or through MULTIPLE; a lazy format is produced once, only when asked for; Pellimo's
 # own paste needs no server; another owner ends the offer; at exit a clipboard
 # manager is handed the PNG and the text.
 source "$(dirname "$0")/../e2e/lib.sh"
@@ -34,6 +34,12 @@ done
 xclip_get STRING
 [ "$(od -An -tx1 "$D/xgot" | tr -d ' \n')" = "636166e9203f203f" ] || e2e_fail "STRING is not Latin-1: $(od -c "$D/xgot")"
 
+# MULTIPLE converts each pair on its own; a pair it cannot convert gets None.
+result=$(xh multiple image/png UTF8_STRING image/gif STRING) || e2e_fail "MULTIPLE failed"
+[ "$(echo "$result" | head -n 4)" = $'image/png '"$(stat -c %s "$D/a.png")"$'\nUTF8_STRING 14\nimage/gif refused\nSTRING 8' ] ||
+    e2e_fail "MULTIPLE: $result"
+echo "$result" | grep -Eq '^timestamp [1-9][0-9]*$' || e2e_fail "TIMESTAMP: $result"
+
 # Another owner takes over: the offer is gone and the probe keeps running.
 printf 'other' >"$D/other.txt"
 own_with_xclip UTF8_STRING "$D/other.txt"
@@ -49,15 +55,15 @@ e2e_wait_exit
 # The hand-over at exit gives the manager the PNG and the text, not the bitmap.
 start_peer manager save-manager "$D/saved"
 MANAGER=$PEER
-until grep -q managing "$D/manager.out"; do sleep 0.02; done
+wait_peer manager managing
 CLIP_PUT="image/png=lazy:$D/a.png image/bmp=$D/a.bmp text=$D/t.txt" CLIP_HAND_OVER=1 e2e_start_pellimo
 e2e_wait_output "^clip ready"
 e2e_wait_window
 xh close "$WIN"
 e2e_wait_exit
 [ "$EXIT_CODE" = 0 ] || e2e_fail "exit code $EXIT_CODE after the hand-over"
-wait "$MANAGER"
-e2e_forget_pid "$MANAGER"
+wait_peer manager "^done"
+stop_pid "$MANAGER"
 grep -qx "saved image/png UTF8_STRING text/plain;charset=utf-8 text/plain STRING TEXT" "$D/manager.out" ||
     e2e_fail "manager was asked for: $(cat "$D/manager.out")"
 cmp -s "$D/saved.png" "$D/a.png" || e2e_fail "the manager's PNG differs"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Transfers larger than one request go by INCR: a bitmap the size of a
 # 4000 x 3000 picture arrives whole in both directions and to two readers at
-# once; an owner that falls silent after announcing INCR is given up on, and
+# once; a reader that stops taking chunks is given up on after 10 s; an owner that falls silent after announcing INCR is given up on, and
 # one that sends for ever is cut off at the 512 MiB limit.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/clip_lib.sh"
@@ -20,6 +20,16 @@ wait "$first" || e2e_fail "first reader failed"
 wait "$second" || e2e_fail "second reader failed"
 cmp -s "$D/one" "$D/big.bmp" || e2e_fail "first reader's copy differs ($(stat -c %s "$D/one") bytes)"
 cmp -s "$D/two" "$D/big.bmp" || e2e_fail "second reader's copy differs ($(stat -c %s "$D/two") bytes)"
+# A reader that never takes its chunks is given up on after 10 s of silence,
+# with nothing else happening to wake the program, which then still serves.
+before=$(e2e_output_lines)
+start_peer staller stall-reader image/bmp
+wait_peer staller .
+[ "$(cat "$D/staller.out")" = incr ] || e2e_fail "the stalled reader got $(cat "$D/staller.out")"
+e2e_wait_output "a reader stopped taking its data; transfer abandoned" 15000 "$before"
+stop_pid "$PEER"
+xclip_get image/bmp
+cmp -s "$D/xgot" "$D/big.bmp" || e2e_fail "no whole copy after a stalled reader"
 kill -0 "$PELLIMO_PID" 2>/dev/null || e2e_fail "the probe ended"
 stop_pid "$PELLIMO_PID"
 
@@ -31,11 +41,11 @@ stop_pid "$OWNER"
 
 for mode in incr-silent incr-endless; do
     start_peer owner bad-owner "$mode" image/png
-    until grep -q owning "$D/owner.out"; do sleep 0.02; done
+    wait_peer owner owning
     result=$(probe_get png)
     case $mode in
     incr-silent) want="the owner did not answer in time" ;;
-    incr-endless) want="the data passed the 512 MiB limit" ;;
+    incr-endless) want="the data passed its size limit" ;;
     esac
     [ "$result" = "Clipboard: $want; read abandoned"$'\ngot nothing' ] || e2e_fail "$mode: $result"
     stop_pid "$PEER"

@@ -54,7 +54,7 @@ stop_pid "$OWNER"
 [ "$(probe_get png)" = "got nothing" ] || e2e_fail "an empty clipboard gave a PNG"
 start_peer owner bad-owner silent image/png
 OWNER=$PEER
-until grep -q owning "$D/owner.out"; do sleep 0.02; done
+wait_peer owner owning
 start=$(e2e_now_ms)
 result=$(probe_get png)
 took=$(($(e2e_now_ms) - start))

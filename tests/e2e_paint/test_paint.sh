@@ -61,6 +61,15 @@ wait_canvas_at() {
     done
 }
 
+# A private portable copy: it neither reads nor writes a state file, so tools
+# and colours start at their defaults whatever other runs left behind.
+APP_DIR="$E2E_DIR/app"
+mkdir -p "$APP_DIR/cache"
+cp "$PELLIMO" "$APP_DIR/pellimo_portable" || e2e_fail "cannot copy the program"
+ln -s "$(dirname "$PELLIMO")/config" "$APP_DIR/config"
+ln -s "$(dirname "$PELLIMO")/plugins" "$APP_DIR/plugins"
+PELLIMO="$APP_DIR/pellimo_portable"
+
 e2e_start_xvfb
 e2e_start_pellimo
 e2e_wait_window

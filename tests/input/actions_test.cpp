@@ -92,10 +92,11 @@ TEST_F(Actions, SwatchPressesPickAndStoreColours) {
     EXPECT_EQ(color_to_pixel(*swatch_at(&g_swatches, 2, 0)), 0xffffffffu);
 
     i32 columns = g_swatches.columns;
+    i64 width = list->w;
     click_node(ElementId::BUTTON_SWATCH_PLUS);
     EXPECT_EQ(g_swatches.columns, columns + 1);
     EXPECT_EQ(ui_settings.swatch_columns, columns + 1);
-    EXPECT_EQ(ui_find_node(ElementId::SWATCH_LIST)->w, list->w + g_swatches.cell_w);
+    EXPECT_EQ(ui_find_node(ElementId::SWATCH_LIST)->w, width + g_swatches.cell_w);
     click_node(ElementId::BUTTON_SWATCH_MINUS);
     EXPECT_EQ(ui_settings.swatch_columns, columns);
 }

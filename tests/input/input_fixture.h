@@ -16,15 +16,24 @@
 #include "platform_headless/headless.h"
 #include "ui/canvas_view.h"
 #include "ui/input_state.h"
+#include "ui/layout.h"
 #include "ui/node.h"
+#include "ui/ui_build.h"
 #include "ui/ui_settings.h"
 
 enum : u16 { VK_CTRL = 17, VK_SHIFT = 16, VK_ESC = 27, VK_SPACE = 32 };
 
 struct InputFixture : ::testing::Test {
     void SetUp() override {
-        // Everything the previous test left in the program's one instance goes.
+        headless_reset(1280, 720);
+        ASSERT_EQ(app_start(), 0);
+        // Tests change persisted values all the time; none of them may reach
+        // the state file, which the next start-up would read back.
+        g_app.portable_mode = true;
+        // Everything the previous test or the state file left in the
+        // program's one instance goes.
         g_tools = tool_state_initial();
+        update_tool_panels(g_tools.current_tool);
         g_colours = working_colours_initial();
         g_stroke = stroke_state_initial();
         g_dispatch = DispatchState{};
@@ -35,13 +44,12 @@ struct InputFixture : ::testing::Test {
         g_selection.outline = kept.outline;
         interaction = Interaction{};
         for (InputEntry &e : input_state()->entries) e.flags = 0;
-        headless_reset(1280, 720);
-        ASSERT_EQ(app_start(), 0);
         ASSERT_EQ(canvas_create_blank(&g_canvas, 800, 600, color_to_pixel(g_colours.colour2)), CANVAS_OK);
         bool was_modified;
         canvas_replaced(&g_canvas, &was_modified);
         g_view.pan_x = g_view.pan_y = 0;
         g_view.grab_target = g_view.hover_target = 0;
+        layout_interface(1280, 720);
         // One canvas pixel per window pixel keeps the positions below exact.
         zoom_reset(&g_view);
         update_canvas_view(&g_view, &g_canvas, canvas_node_rect());

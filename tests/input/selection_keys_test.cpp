@@ -75,6 +75,8 @@ TEST_F(SelectionKeys, AHandleTakesThePressFromTheBrushUnlessSpaceIsHeld) {
     std::vector<u32> before = snapshot();
     i64 hx = h->x + h->w / 2, hy = h->y + h->h / 2;
 
+    // Over the handle first, then Space: the handle lets go of the pointer.
+    move(hx, hy);
     key(VK_SPACE, KEY_PRESSED);
     move(hx, hy);
     press();
@@ -102,4 +104,24 @@ TEST_F(SelectionKeys, AHandleTakesThePressFromTheBrushUnlessSpaceIsHeld) {
     turn();
     EXPECT_EQ(g_canvas.image.width, 800);
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(SelectionKeys, AHandlePressWithTheFillToolResizesAndFillsNothing) {
+    g_colours.colour1 = Colour{1, 0, 0, 1};
+    tap('F');
+    const CanvasHandle *h = canvas_handle(&g_view, HANDLE_BOTTOM);
+    ASSERT_TRUE(h->visible & 1);
+    move(h->x + h->w / 2, h->y + h->h / 2);
+    press();
+    move(at_x, at_y + 10);
+    release();
+    turn();
+    EXPECT_EQ(g_canvas.image.height, 610);
+    EXPECT_EQ(pixel(400, 300), 0xffffffffu);
+    // Away from the handles the fill tool fills.
+    move_canvas(400, 300);
+    press();
+    release();
+    turn();
+    EXPECT_EQ(pixel(400, 300), 0xffff0000u);
 }

@@ -108,3 +108,21 @@ TEST_F(Shortcuts, EscapeClosesTheMenuBeforeItClearsTheSelection) {
     EXPECT_EQ(g_tools.selection.w, 0);
     EXPECT_EQ(g_tools.selection.h, 0);
 }
+
+TEST_F(Shortcuts, AFocusedFieldTakesTheKeysUntilEnter) {
+    interaction.focused_field = ui_find(ElementId::INPUT_HEX);
+    ASSERT_NE(interaction.focused_field, 0u);
+    tap('E');
+    turn();
+    EXPECT_EQ(g_tools.current_tool, TOOL_BRUSH);
+    key(13, KEY_PRESSED);
+    InputEvent typed = of(EVENT_CHARACTER);
+    typed.character.unit = 10;
+    headless_queue_event(typed);
+    key(13, KEY_RELEASED);
+    turn();
+    EXPECT_EQ(interaction.focused_field, 0u);
+    tap('E');
+    turn();
+    EXPECT_EQ(g_tools.current_tool, TOOL_ERASER);
+}

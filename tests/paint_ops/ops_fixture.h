@@ -8,6 +8,7 @@
 #include "paint/paint_fixture.h"
 #include "paint/paint_target.h"
 #include "paint/selection.h"
+#include "platform/dirty_rects.h"
 #include "ui/canvas_view.h"
 
 struct OpsFixture : PaintFixture {
@@ -19,6 +20,9 @@ struct OpsFixture : PaintFixture {
     CanvasEventContext context = {};
 
     OpsFixture(i64 width, i64 height, u32 fill) : PaintFixture(width, height, fill) {
+        // The dirty list is made on first use; a test that refuses memory
+        // must not be the one to make it (a refused creation leaves it unusable).
+        dirty_list();
         // Room around the canvas so the pointer can leave it.
         node = Rect{-1000, -1000, 4000, 4000};
         update_canvas_view(&view, &canvas, node);
@@ -91,7 +95,9 @@ struct OpsFixture : PaintFixture {
     }
 };
 
-static inline bool operator==(const Rect &a, const Rect &b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+static inline bool operator==(const Rect &a, const Rect &b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 static inline std::ostream &operator<<(std::ostream &o, const Rect &r) {
     return o << "(" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ")";
 }

@@ -25,6 +25,21 @@ Span headless_title(void);
 // Dialog answers are used once each, in order; with none queued the dialog answers 2.
 void headless_script_dialog(i32 answer, const char *path);
 
+// What the program asked the last file dialog for (cleared by headless_reset):
+// the extensions joined by commas, in the order they were offered.
+struct HeadlessDialogRequest {
+    i64 count;  // dialogs asked for since the reset
+    bool save;
+    char directory[PATH_MAX_BYTES];
+    char name[PATH_MAX_BYTES];
+    char extensions[1024];
+    i64 capacity;
+};
+const HeadlessDialogRequest *headless_last_dialog(void);
+
+// The file the program sees named on its command line; null or "" for none.
+void headless_set_command_line_file(const char *path);
+
 // Resizes the client area as a user would: the back buffer follows, then a
 // resized event is queued.
 void headless_resize(i64 client_width, i64 client_height);

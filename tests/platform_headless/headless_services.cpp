@@ -174,7 +174,35 @@ void headless_script_dialog(i32 answer, const char *path) {
     dynarray_push(&g_answers, sizeof a, &a);
 }
 
+static HeadlessDialogRequest g_last_dialog;
+
+static void copy_span(char *out, size_t capacity, Span text) {
+    size_t n = text.pointer && text.length > 0 ? (size_t)text.length : 0;
+    if (n >= capacity) n = capacity - 1;
+    if (n) memcpy(out, text.pointer, n);
+    out[n] = 0;
+}
+
+static void remember_request(const DialogRequest *request) {
+    HeadlessDialogRequest *r = &g_last_dialog;
+    r->count++;
+    r->save = request->save;
+    r->capacity = request->capacity;
+    copy_span(r->directory, sizeof r->directory, request->initial_directory);
+    copy_span(r->name, sizeof r->name, request->initial_name);
+    r->extensions[0] = 0;
+    size_t used = 0;
+    for (const char *e = request->extensions; e && *e; e += strlen(e) + 1) {
+        int n = snprintf(r->extensions + used, sizeof r->extensions - used, "%s%s", used ? "," : "", e);
+        if (n < 0 || (size_t)n >= sizeof r->extensions - used) break;
+        used += (size_t)n;
+    }
+}
+
+const HeadlessDialogRequest *headless_last_dialog(void) { return &g_last_dialog; }
+
 i32 platform_file_dialog(WindowRecord *, const DialogRequest *request) {
+    remember_request(request);
     if (!g_answers.data || g_next_answer >= g_answers.length) return DIALOG_FAILED;
     const ScriptedAnswer *a = dynarray_at<ScriptedAnswer>(&g_answers, g_next_answer++);
     i64 n = (i64)strlen(a->path);
@@ -185,8 +213,18 @@ i32 platform_file_dialog(WindowRecord *, const DialogRequest *request) {
     return a->answer;
 }
 
+static char g_command_line_file[PATH_MAX_BYTES];
+
+void headless_set_command_line_file(const char *path) {
+    copy_span(g_command_line_file, sizeof g_command_line_file, span_from_cstr(path));
+}
+
+Span platform_command_line_file(void) { return span_from_cstr(g_command_line_file); }
+
 void headless_reset_services(void) {
     clipboard_clear();
+    g_last_dialog = HeadlessDialogRequest{};
+    g_command_line_file[0] = 0;
     g_answers.length = 0;
     g_next_answer = 0;
 }

@@ -77,7 +77,7 @@ TEST(HostServices, SetPixelsFlagsFollowTheAlphaBytes) {
     }
 }
 
-TEST(HostServices, SetPixelsFindsAlphaPastTheFirstBlocksOfALargeImage) {
+TEST(HostServices, SetPixelsFindsAlphaInAnyBlockOfALargeImage) {
     // The scan runs in blocks; the one transparent pixel sits in the last one.
     const i64 w = 300, h = 299;
     std::vector<u32> pixels((size_t)(w * h), 0xff102030u);
@@ -85,6 +85,14 @@ TEST(HostServices, SetPixelsFindsAlphaPastTheFirstBlocksOfALargeImage) {
     Image image = make_image(w, h, pixels);
     EXPECT_EQ(image.flags, IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA);
     EXPECT_EQ(memcmp(image.pixels, pixels.data(), pixels.size() * 4), 0);
+    // A decoder that wrote straight into the buffer hands the buffer itself;
+    // that scan runs from the end, so here the pixel sits in the first block.
+    u32 *own = (u32 *)image.pixels;
+    own[w * h - 1] = 0xff102030u;
+    own[0] = 0x00102030u;
+    EXPECT_EQ(host_set_pixels(&image, (u64)(w * h * 4), image.pixels), 0);
+    EXPECT_EQ(image.flags, IMAGE_HAS_TRANSPARENCY);
+    EXPECT_EQ(own[0], 0x00102030u);
     free_image(&image);
 }
 

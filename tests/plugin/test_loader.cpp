@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include "platform/platform.h"
 #include "plugin_fixture.h"
 #include "platform_headless/headless.h"
 
@@ -97,4 +98,28 @@ TEST(Loader, StartUpLoadsBothDeliveredPluginsFromBesideTheExecutable) {
     EXPECT_EQ(text(jpg.description_length, jpg.description),
               "JPEG is a lossy image format that reduces file size by reducing the image quality.");
     EXPECT_TRUE(text(png.description_length, png.description).ends_with("without losing any details!"));
+}
+
+TEST(Loader, TheDeliveredLibrariesExportTheirRecordsAndNothingOfStb) {
+    struct Library {
+        const char *path, *table;
+    };
+    const Library libraries[] = {
+        {PELLIMO_BUILD_DIR "plugins/fallback_decoder/fallback_decoder.so", "decoders"},
+        {PELLIMO_BUILD_DIR "plugins/fallback_encoder/fallback_encoder.so", "encoders"},
+    };
+    for (const Library &l : libraries) {
+        LoadedLibrary library = platform_load_library(span_from_cstr(l.path));
+        ASSERT_TRUE(library.loaded) << l.path;
+        auto init = (PluginInitFn)platform_library_symbol(library.handle, "init_plugin");
+        ASSERT_NE(init, nullptr);
+        PluginDescriptor *descriptor = init();
+        EXPECT_EQ(platform_library_symbol(library.handle, "plugin"), descriptor);
+        void *table = platform_library_symbol(library.handle, l.table);
+        EXPECT_NE(table, nullptr);
+        EXPECT_TRUE(table == descriptor->decoders || table == descriptor->encoders);
+        for (const char *hidden : {"stbi_load_from_memory", "stbi_info_from_memory", "stbi_write_png_to_mem",
+                                   "stbi_write_jpg_to_func", "decode_target_malloc"})
+            EXPECT_EQ(platform_library_symbol(library.handle, hidden), nullptr) << l.path << " " << hidden;
+    }
 }

@@ -195,3 +195,11 @@ void platform_walk_directory(Span directory, DirWalkCallback callback, void *use
     }
     closedir(listing);
 }
+
+i32 platform_make_directory(Span path) {
+    char name[PATH_MAX_BYTES];
+    if (!copy_path(path, name)) return 1;
+    if (mkdir(name, 0777) == 0) return 0;
+    struct stat info;
+    return errno == EEXIST && stat(name, &info) == 0 && S_ISDIR(info.st_mode) ? 0 : 1;
+}

@@ -114,18 +114,29 @@ bool x11_selection_handle_event(XEvent *event) {
     // Drops can arrive before anything was copied, so the atoms are ready from the first event.
     if (!x11_sel.tried) x11_selection_ready();
     if (!x11_sel.usable) return false;
+    // Only core events are looked at: extension events keep other fields where
+    // these keep the window.
     Window w = event->xany.window;
-    if (w == x11_sel.window) {
-        if (type == SelectionRequest || type == SelectionClear) owner_handle_event(event);
-        else if (type == SelectionNotify || type == PropertyNotify) receive_handle_event(event);
+    switch (type) {
+    case SelectionRequest:
+    case SelectionClear:
+        if (w != x11_sel.window) return false;
+        owner_handle_event(event);
         return true;
-    }
-    if (send_handles_window(w)) {
-        send_handle_event(event);
+    case SelectionNotify:
+        if (w != x11_sel.window) return false;
+        receive_handle_event(event);
         return true;
+    case PropertyNotify:
+    case DestroyNotify:
+        if (type == PropertyNotify && w == x11_sel.window) receive_handle_event(event);
+        else if (send_handles_window(w)) send_handle_event(event);
+        else return false;
+        return true;
+    case ClientMessage:
+        return w == x11_state.xwindow && x11_state.window && drop_handle_message(event->xclient);
+    default: return false;
     }
-    if (type == ClientMessage && w == x11_state.xwindow && x11_state.window) return drop_handle_message(event->xclient);
-    return false;
 }
 
 int x11_selection_timeout_ms(void) {

@@ -16,8 +16,9 @@ const i64 SECOND_US = 1000000;
 const i64 ANSWER_US = 5 * SECOND_US;    // for the owner's first reply
 const i64 SILENCE_US = 10 * SECOND_US;  // between INCR chunks
 const i64 WHOLE_US = 30 * SECOND_US;    // for everything: a trickle never ends otherwise
-const i64 REUSE_US = 15 * SECOND_US;    // an abandoned property may still get a late chunk
+const i64 REUSE_US = 15 * SECOND_US;    // an abandoned property may still get a late answer
 const long READ_UNITS = 1 << 20;        // 4 MiB per XGetWindowProperty
+const i64 NAMES_LIMIT = 64 * 1024;      // a TARGETS reply: thousands of names
 
 enum Stage : u8 { IDLE, AWAIT_NOTIFY, AWAIT_CHUNK };
 
@@ -29,6 +30,7 @@ struct Transfer {
     int format;
     u8 *data;  // file-buffer shaped: 32 zero bytes before, zeros after size
     i64 size, capacity;
+    i64 limit;  // bytes accepted from the owner
     ReceiveDone done;
     void *user;
 };
@@ -42,7 +44,7 @@ bool reserve(Transfer &t, i64 more) {
     if (need <= t.capacity) return true;
     i64 capacity = t.capacity ? t.capacity * 2 : 64 * 1024;
     if (capacity < need) capacity = need;
-    if (capacity > CLIPBOARD_MAX_BYTES) capacity = CLIPBOARD_MAX_BYTES;
+    if (capacity > t.limit) capacity = t.limit;
     u8 *block = (u8 *)mem_realloc(t.data ? t.data - PAD : nullptr, (u64)capacity + 2 * PAD);
     if (!block) return false;
     if (!t.data) memset(block, 0, PAD);
@@ -86,7 +88,7 @@ ReceiveResult read_property(Transfer &t, bool *announced, i64 *got) {
         ReceiveResult r = RECEIVE_OK;
         if (type == None || (format != 8 && format != 16 && format != 32)) r = RECEIVE_FAILED;
         else if (offset == 0 && type == x11_sel.atoms.incr) *announced = true;
-        else if ((i64)after > CLIPBOARD_MAX_BYTES || t.size + bytes + (i64)after > CLIPBOARD_MAX_BYTES) r = RECEIVE_TOO_LARGE;
+        else if ((i64)after > t.limit || t.size + bytes + (i64)after > t.limit) r = RECEIVE_TOO_LARGE;
         else if (t.size > 0 && (type != t.type || format != t.format)) r = RECEIVE_FAILED;
         else if (!reserve(t, bytes)) r = RECEIVE_FAILED;
         if (r == RECEIVE_OK && !*announced) {
@@ -107,7 +109,7 @@ const char *const result_messages[] = {
     nullptr,
     nullptr,
     "Clipboard: the owner did not answer in time; read abandoned\n",
-    "Clipboard: the data passed the 512 MiB limit; read abandoned\n",
+    "Clipboard: the data passed its size limit; read abandoned\n",
     "Clipboard: the owner's reply was malformed or did not fit in memory\n",
 };
 
@@ -120,8 +122,8 @@ void finish(Transfer &t, ReceiveResult result) {
     } else if (t.data) {
         mem_free(t.data - PAD);
     }
-    // A transfer given up half-way may still see late chunks on its property.
-    if (t.stage == AWAIT_CHUNK && result != RECEIVE_OK) t.reusable_us = platform_microseconds() + REUSE_US;
+    // An owner given up on may still answer late or send chunks to this property.
+    if (result != RECEIVE_OK && result != RECEIVE_REFUSED) t.reusable_us = platform_microseconds() + REUSE_US;
     t.stage = IDLE;
     t.data = nullptr;
     t.size = t.capacity = 0;
@@ -134,8 +136,8 @@ void finish(Transfer &t, ReceiveResult result) {
 
 void on_notify(const XSelectionEvent &e) {
     for (Transfer &t : transfers) {
-        if (t.stage != AWAIT_NOTIFY || e.selection != t.selection) continue;
-        if (e.property != t.property && !(e.property == None && e.target == t.target)) continue;
+        if (t.stage != AWAIT_NOTIFY || e.selection != t.selection || e.target != t.target) continue;
+        if (e.property != t.property && e.property != None) continue;
         if (e.property == None) return finish(t, RECEIVE_REFUSED);
         bool announced = false;
         i64 got = 0;
@@ -171,12 +173,20 @@ i64 deadline_of(const Transfer &t) {
 
 bool servable(XEvent *e) {
     Window w = e->xany.window;
-    if (w == x11_sel.window || send_handles_window(w)) return true;
-    if (w != x11_state.xwindow || !x11_state.window) return false;
-    if (e->type == Expose) return true;
+    bool main_window = x11_state.window && w == x11_state.xwindow;
+    switch (e->type) {
+    case SelectionRequest:
+    case SelectionClear:
+    case SelectionNotify: return w == x11_sel.window;
+    case PropertyNotify:
+    case DestroyNotify: return w == x11_sel.window || send_handles_window(w);
+    case Expose: return main_window;
     // Answering pings keeps the window manager from offering to kill a program that waits.
-    return e->type == ClientMessage && e->xclient.message_type == x11_state.atoms.wm_protocols &&
-           (Atom)e->xclient.data.l[0] == x11_state.atoms.net_wm_ping;
+    case ClientMessage:
+        return main_window && e->xclient.message_type == x11_state.atoms.wm_protocols &&
+               (Atom)e->xclient.data.l[0] == x11_state.atoms.net_wm_ping;
+    default: return false;
+    }
 }
 
 struct WaitContext {
@@ -212,7 +222,10 @@ bool receive_start(Atom selection, Atom target, Time time, Atom property, Receiv
         bool clash = false;
         for (const Transfer &o : transfers) clash = clash || (o.stage != IDLE && o.property == p);
         if (clash) return false;
-        t = Transfer{AWAIT_NOTIFY, selection, target, p, now, now, 0, None, 0, nullptr, 0, 0, done, user};
+        // A list of target names is small; only data may come near the payload limit.
+        bool names = target == x11_sel.atoms.targets || target == x11_sel.atoms.save_targets;
+        i64 limit = names ? NAMES_LIMIT : (i64)CLIPBOARD_MAX_BYTES;
+        t = Transfer{AWAIT_NOTIFY, selection, target, p, now, now, 0, None, 0, nullptr, 0, 0, limit, done, user};
         if (!property) x11.XDeleteProperty(x11_state.display, x11_sel.window, p);
         x11.XConvertSelection(x11_state.display, selection, target, p, x11_sel.window, time);
         x11.XFlush(x11_state.display);

@@ -30,10 +30,12 @@ bool watched_elsewhere(Window w, i64 except) {
     return false;
 }
 
-void end_send(i64 index) {
+void end_send(i64 index, bool window_gone) {
     Send &s = sends[index];
-    // Another transfer to the same window keeps its notifications coming.
-    if (!watched_elsewhere(s.requestor, index)) x11.XSelectInput(x11_state.display, s.requestor, NoEventMask);
+    // Another transfer to the same window keeps its notifications coming; a
+    // destroyed window has nothing left to unsubscribe from.
+    if (!window_gone && !watched_elsewhere(s.requestor, index))
+        x11.XSelectInput(x11_state.display, s.requestor, NoEventMask);
     blob_release(s.blob);
     sends[index] = sends[--send_count];
 }
@@ -48,7 +50,7 @@ void advance(i64 index) {
     Send &s = sends[index];
     if (s.finished) {
         change(s.requestor, s.property, s.type, nullptr, 0);
-        end_send(index);
+        end_send(index, false);
         return;
     }
     i64 left = s.blob->size - s.offset;
@@ -87,7 +89,7 @@ void send_handle_event(XEvent *event) {
     for (i64 i = send_count - 1; i >= 0; i--) {
         if (sends[i].requestor != w) continue;
         if (event->type == DestroyNotify) {
-            end_send(i);  // nobody is left to read the rest
+            end_send(i, true);  // nobody is left to read the rest
         } else if (event->type == PropertyNotify && event->xproperty.state == PropertyDelete &&
                    event->xproperty.atom == sends[i].property) {
             advance(i);
@@ -109,6 +111,6 @@ void send_expire(i64 now) {
     for (i64 i = send_count - 1; i >= 0; i--) {
         if (now < sends[i].last_us + SILENCE_US) continue;
         log_message("Clipboard: a reader stopped taking its data; transfer abandoned\n");
-        end_send(i);
+        end_send(i, false);
     }
 }

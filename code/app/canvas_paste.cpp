@@ -1,0 +1,91 @@
+// Paste and file import. Whatever arrives comes from another program or from
+// a file of unknown origin: the platform caps and checks the bytes, the
+// decoder checks the picture, and nothing on the canvas changes until a
+// whole picture is in hand.
+#include "app/app_state.h"
+#include "app/canvas_clipboard.h"
+#include "app/document.h"
+#include "foundation/log.h"
+#include "paint/canvas_clipboard.h"
+#include "paint/dispatcher.h"
+#include "plugin/plugin_host.h"
+
+namespace {
+
+// Takes the picture (or frees it when the paste is refused).
+bool paste_global(Image *picture) {
+    PaintTarget target = paint_target_global();
+    u32 effects = paste_picture(&target, picture);
+    apply_paint_effects(effects);
+    if (!(effects & PAINT_REFUSED)) return true;
+    free_image(picture);
+    return false;
+}
+
+// Decodes clipboard bytes with the decoder for the extension; the bytes are freed.
+bool decode_clipboard_bytes(FileBuffer bytes, Span extension, Image *out) {
+    if (!bytes.data) return false;
+    i32 result = decode_image(find_decoder(extension), Span{bytes.size, (const char *)bytes.data}, out);
+    file_buffer_free(&bytes);
+    return result == 0;
+}
+
+// The path on the clipboard without the trailing '/' a folder copy leaves.
+// Backslashes stay: on this system they are ordinary file-name characters.
+Span trimmed_path(const char *path) {
+    Span s = span_from_cstr(path);
+    while (s.length > 0 && s.pointer[s.length - 1] == '/') s.length--;
+    return s;
+}
+
+bool paste_clipboard_file(WindowRecord *window) {
+    u32 count = 0;
+    FileBuffer list = platform_clipboard_get_files(window, &count);
+    if (!list.data || count == 0) {
+        file_buffer_free(&list);
+        return false;
+    }
+    // One path is used, as from a single file-name format; the second slot
+    // of the line is the narrow form, which this system does not have.
+    Span path = trimmed_path((const char *)list.data);
+    log_message("[%.*s],[%.*s]\n", (int)path.length, path.pointer, 0, "");
+    bool pasted = path.length > 0 && import_file(path) == OPEN_OK;
+    file_buffer_free(&list);
+    return pasted;
+}
+
+}  // namespace
+
+bool paste(void) {
+    WindowRecord *window = g_app.main_window;
+    Image picture = {};
+    if (decode_clipboard_bytes(platform_clipboard_get_png(window), SPAN_LITERAL("png"), &picture) ||
+        decode_clipboard_bytes(platform_clipboard_get_bitmap(window), SPAN_LITERAL("bmp"), &picture))
+        return paste_global(&picture);
+    return paste_clipboard_file(window);
+}
+
+i32 import_file(Span path) {
+    if (!platform_file_exists(path)) return OPEN_MISSING;
+    CodecRef decoder = find_decoder(path_extension(path));
+    if (decoder.plugin == 0) return OPEN_NO_DECODER;
+    FileBuffer file = platform_read_file(path);
+    if (!file.data) return OPEN_READ_FAILED;
+    Image picture = {};
+    i32 decoded = decode_image(decoder, Span{file.size, (const char *)file.data}, &picture);
+    file_buffer_free(&file);
+    if (decoded != 0) return OPEN_DECODE_FAILED;
+    if (!paste_global(&picture)) return OPEN_NO_MEMORY;
+    set_pending_document_path(path);
+    return OPEN_OK;
+}
+
+void import_dropped_files(const InputEvent *event) {
+    const char *path = event->drop.list;
+    for (u32 i = 0; path && i < event->drop.count; i++) {
+        Span s = span_from_cstr(path);
+        i32 result = import_file(s);
+        if (result != OPEN_OK) log_message("Dropped file not imported (%d): %.*s\n", (int)result, (int)s.length, s.pointer);
+        path += s.length + 1;
+    }
+}

@@ -1,0 +1,165 @@
+// The document's path, its name in the title and the top bar, opening a file
+// into the canvas and starting a blank one. The file commands that drive
+// these (dialogs, recent files, saving) are in file_commands.cpp; the canvas
+// kept between runs is in canvas_cache.cpp.
+#include "app/document.h"
+
+#include <cstring>
+
+#include "app/actions.h"
+#include "app/app_state.h"
+#include "app/document_message.h"
+#include "app/recent_files.h"
+#include "paint/canvas.h"
+#include "paint/colours.h"
+#include "paint/dispatcher.h"
+#include "paint/selection.h"
+#include "paint/tool_state.h"
+#include "paint/view.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "plugin/plugin_host.h"
+#include "ui/colour.h"
+#include "ui/layout.h"
+
+Document g_document;
+
+static const char TITLE[] = "Pellimo  |  0.5.1";
+static const char TITLE_SEPARATOR[] = "  |  ";
+
+void document_start(void) {
+    if (!g_document.path.data) g_document.path = strbuf_create(DOCUMENT_PATH_CAPACITY);
+    if (!g_document.pending_path.data) g_document.pending_path = strbuf_create(DOCUMENT_PATH_CAPACITY);
+    clear_document_path();
+    g_document.pending_path.length = 0;
+    if (g_document.pending_path.data) g_document.pending_path.data[0] = 0;
+}
+
+// False when the text does not fit and the buffer cannot grow; it is then empty.
+static bool copy_into(StrBuf *s, Span text) {
+    s->length = 0;
+    if (s->data) s->data[0] = 0;
+    strbuf_append_span(s, text);
+    if (s->length == text.length) return true;
+    s->length = 0;
+    if (s->data) s->data[0] = 0;
+    return false;
+}
+
+bool set_document_path(Span path) {
+    // The path may point into the document's own buffer (reload): copy it first.
+    Span parts[] = {path, Span{0, nullptr}};
+    Span copy = join_path(frame_arena(), parts);
+    bool ok = copy.pointer && copy_into(&g_document.path, copy);
+    g_document.record = ok && path.length ? parse_path_record(strbuf_span(&g_document.path)) : PathRecord{};
+    show_document_name();
+    return ok;
+}
+
+void clear_document_path(void) { set_document_path(Span{0, ""}); }
+
+void set_pending_document_path(Span path) { copy_into(&g_document.pending_path, path); }
+
+void adopt_pending_document_path(void) {
+    set_document_path(strbuf_span(&g_document.pending_path));
+    copy_into(&g_document.pending_path, Span{0, ""});
+    refresh_title();
+}
+
+void refresh_title(void) {
+    if (!g_app.main_window) return;
+    Span name = g_document.record.file_name;
+    if (name.length == 0) {
+        platform_set_title(g_app.main_window, SPAN_LITERAL(TITLE));
+        return;
+    }
+    Span parts[] = {SPAN_LITERAL(TITLE), SPAN_LITERAL(TITLE_SEPARATOR), name, Span{0, nullptr}};
+    Span title = join_path(frame_arena(), parts);
+    platform_set_title(g_app.main_window, title.pointer ? title : SPAN_LITERAL(TITLE));
+}
+
+// A new picture has neither a selection nor a floating picture; the selection
+// buffers are kept for reuse.
+static void drop_selection(void) {
+    g_tools.selection = Rect{0, 0, 0, 0};
+    g_selection.flags &= (u8)~SELECTION_FLOATING;
+    g_selection.screen = Rect{0, 0, 0, 0};
+    g_selection.drag_active = 0;
+    g_selection.body_grabbed = 0;
+    g_selection.handle_grabbed = 0;
+    u64 bytes;
+    if (g_canvas.mask && canvas_byte_size(g_canvas.image.width, g_canvas.image.height, &bytes))
+        memset(g_canvas.mask, 0, (size_t)(bytes / 4));
+}
+
+void commit_floating_selection(void) {
+    if (!selection_floating(&g_selection)) return;
+    PaintTarget target = paint_target_global();
+    apply_paint_effects(deselect(&target));
+}
+
+static void fit_view(void) {
+    Rect node = canvas_node_rect();
+    zoom_to_fit(&g_view, &g_canvas, node);
+    g_view.pan_x = g_view.pan_y = 0;
+    update_canvas_view(&g_view, &g_canvas, node);
+    // The pointer stays where it is on screen, over another canvas pixel now.
+    update_pointer_position();
+}
+
+void document_canvas_replaced(void) {
+    bool was_modified;
+    canvas_replaced(&g_canvas, &was_modified);  // the adoption reserved the shadows already
+    drop_selection();
+    sync_not_saved_warning();
+    fit_view();
+    show_document_name();
+    layout_needed = true;
+    mark_whole_window_dirty();
+    g_dispatch.app_effects |= PAINT_CANVAS_SIZE | PAINT_SAVE_STATE;
+    carry_out_app_effects();
+}
+
+// Everything opening needs before decoding: the bytes and the decoder for them.
+static i32 read_for_decoding(Span path, CodecRef *decoder, FileBuffer *file) {
+    if (!platform_file_exists(path)) return OPEN_MISSING;
+    *decoder = find_decoder(path_extension(path));
+    if (decoder->plugin == 0) return OPEN_NO_DECODER;
+    *file = platform_read_file(path);
+    return file->data ? OPEN_OK : OPEN_READ_FAILED;
+}
+
+i32 open_image_file(Span path) {
+    // The path may live in a recent-file entry or the document itself, both of
+    // which change below.
+    Span parts[] = {path, Span{0, nullptr}};
+    Span own = join_path(frame_arena(), parts);
+    if (!own.pointer) return OPEN_READ_FAILED;
+    CodecRef decoder;
+    FileBuffer file = {0, nullptr};
+    i32 result = read_for_decoding(own, &decoder, &file);
+    if (result != OPEN_OK) return result;
+    Image image = {};
+    i32 decoded = decode_image(decoder, Span{file.size, (const char *)file.data}, &image);
+    file_buffer_free(&file);
+    if (decoded != 0) return OPEN_DECODE_FAILED;
+    if (canvas_adopt_image(&g_canvas, &image) != CANVAS_OK) {
+        free_image(&image);
+        return OPEN_NO_MEMORY;
+    }
+    set_document_path(own);
+    ensure_cache_directory();
+    add_recent_file(own);
+    document_canvas_replaced();
+    refresh_title();
+    return OPEN_OK;
+}
+
+i32 new_document(i64 width, i64 height) {
+    i32 result = canvas_create_blank(&g_canvas, width, height, color_to_pixel(g_colours.colour2));
+    if (result != CANVAS_OK) return result;
+    clear_document_path();
+    document_canvas_replaced();
+    refresh_title();
+    return CANVAS_OK;
+}

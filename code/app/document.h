@@ -1,0 +1,69 @@
+// The document: the canvas together with the file it came from or was last
+// saved to. Keeps that file's path and its parsed pieces, opens image files
+// into the canvas, starts blank documents, sets the window title, and keeps
+// the canvas in cache/ from one run to the next.
+#pragma once
+#include "app/path_record.h"
+#include "foundation/memory.h"
+
+struct Document {
+    StrBuf path;          // full UTF-8 path with '/'; empty when the document has no file
+    PathRecord record;    // spans into path; all empty without a file
+    StrBuf pending_path;  // the file an imported picture came from, until the picture becomes the canvas
+};
+
+extern Document g_document;
+
+enum : i64 { DOCUMENT_PATH_CAPACITY = 512 };
+
+enum OpenResult : i32 {
+    OPEN_OK = 0,
+    OPEN_MISSING = 1,         // the file cannot be opened
+    OPEN_NO_DECODER = 2,      // no plug-in decodes its extension
+    OPEN_READ_FAILED = 3,
+    OPEN_DECODE_FAILED = 4,
+    OPEN_NO_MEMORY = 5,       // decoded, but the canvas records cannot take the picture
+};
+
+// Start-up: both path buffers exist and are empty. Safe to call again.
+void document_start(void);
+
+// Copies path into the document and parses it; an empty span clears it. False
+// when memory runs out (the document then has no path).
+bool set_document_path(Span path);
+void clear_document_path(void);
+void set_pending_document_path(Span path);
+// The canvas has become the imported picture: the file it came from becomes
+// the document's, the pending path is cleared, name and title follow.
+void adopt_pending_document_path(void);
+
+// "Pellimo  |  0.5.1", with "  |  " and the file name when there is one.
+void refresh_title(void);
+
+// Opens an image file into the canvas (OpenResult). On any failure canvas,
+// document, title and recent files stay as they were.
+i32 open_image_file(Span path);
+// A blank canvas in Colour 2 without a file. 0 ok, or the CanvasResult of the
+// failed creation (the old canvas then stays).
+i32 new_document(i64 width, i64 height);
+
+// Brings everything that shows or shadows the canvas in line with a new
+// picture: undo history, committed copy, selection, view fit, read-outs,
+// NOT_SAVED_WARNING, layout, a whole-window repaint and the state file.
+void document_canvas_replaced(void);
+
+// A floating picture is part of what the user sees: it is stamped into the
+// canvas (one undo step) before the canvas is written anywhere.
+void commit_floating_selection(void);
+
+// Start-up: the cached previous canvas when remember_canvas is on and the file
+// is sound, else a blank canvas of the remembered size (or 800 x 600); then
+// the zoom is fitted and the title set. 0, or 1 when not even the default
+// blank canvas could be made.
+i32 restore_or_create_canvas(void);
+// Shutdown: with remember_canvas on, the canvas goes to cache/previous_canvas.bmp,
+// replacing the old file only once the new one is complete.
+void cache_canvas_at_exit(void);
+
+// cache/ beside the executable, created when missing. False when it cannot be.
+bool ensure_cache_directory(void);

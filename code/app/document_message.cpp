@@ -1,0 +1,54 @@
+// The FILE_NAME read-out and the failure messages that borrow it. A message
+// needs no node of its own: it replaces the name until the next press or key.
+#include "app/document_message.h"
+
+#include "app/document.h"
+#include "foundation/log.h"
+#include "paint/dispatcher.h"
+#include "ui/layout.h"
+#include "ui/node.h"
+
+static const char NO_NAME[] = "untitled";
+// Longer texts are cut so that the top bar keeps room for its other read-outs.
+enum : i64 { READOUT_LIMIT = 160 };
+
+static bool g_message_shown;
+
+// Cut at a character boundary: a UTF-8 continuation byte never starts the rest.
+static Span shortened(Span text) {
+    if (text.length <= READOUT_LIMIT) return text;
+    i64 n = READOUT_LIMIT;
+    while (n > 0 && ((u8)text.pointer[n] & 0xC0) == 0x80) n--;
+    return Span{n, text.pointer};
+}
+
+static void set_readout(Span text) {
+    UiNode *node = ui_find_node(ElementId::FILE_NAME);
+    if (!node) return;
+    text = shortened(text);
+    if (!node->text) node->text = ui_text_add(text);
+    else ui_text_set(node->text, text);
+    // The read-out's width changes, and with it the places of its neighbours.
+    layout_needed = true;
+    mark_whole_window_dirty();
+}
+
+void show_document_name(void) {
+    if (g_message_shown) return;
+    Span name = g_document.record.file_name;
+    set_readout(name.length ? name : SPAN_LITERAL(NO_NAME));
+}
+
+void show_document_message(Span text) {
+    log_message("%.*s\n", (int)text.length, text.pointer);
+    g_message_shown = true;
+    set_readout(text);
+}
+
+void dismiss_document_message(void) {
+    if (!g_message_shown) return;
+    g_message_shown = false;
+    show_document_name();
+}
+
+bool document_message_shown(void) { return g_message_shown; }

@@ -1,0 +1,204 @@
+// The file commands. Opening and saving themselves are in document.cpp and
+// the plug-in host; the dialogs in file_dialogs.cpp. Every failure a user
+// can meet is said in words, with its reason from the tables below.
+#include "app/file_commands.h"
+
+#include "app/actions.h"
+#include "app/document.h"
+#include "app/document_message.h"
+#include "app/file_dialogs.h"
+#include "app/recent_files.h"
+#include "foundation/log.h"
+#include "paint/canvas.h"
+#include "paint/dispatcher.h"
+#include "platform/paths.h"
+#include "ui/font.h"
+#include "ui/hit_test.h"
+#include "ui/input_state.h"
+#include "ui/node.h"
+
+enum : i64 { NEW_DOCUMENT_WIDTH = 800, NEW_DOCUMENT_HEIGHT = 600, MESSAGE_CAPACITY = 640 };
+
+// Indexed by OpenResult; entry 2 names the extension.
+static const char *const open_reasons[] = {
+    "", "the file cannot be opened", "no decoder for %s", "the file could not be read",
+    "the picture could not be decoded", "not enough memory for the picture",
+};
+
+// The platform writer's codes, times 1000 in a save result.
+static const char *const write_reasons[] = {"", "the file could not be created", "", "the file could not be written"};
+
+enum : i32 { WRITE_CODE_SCALE = 1000 };
+
+// ".tiff", or words for a name that has no extension.
+static void extension_words(char *out, i64 capacity, Span path) {
+    Span e = path_extension(path);
+    if (e.length) format_text(out, capacity, ".%.*s", (int)e.length, e.pointer);
+    else format_text(out, capacity, "%s", "a name without an extension");
+}
+
+static void say(const char *verb, Span path, const char *reason) {
+    char text[MESSAGE_CAPACITY];
+    Span name = file_name_of_path(path);
+    if (name.length == 0) name = path;  // a folder's path ends in '/'
+    i64 n = format_text(text, sizeof text, "Could not %s %.*s: %s", verb, (int)name.length, name.pointer, reason);
+    show_document_message(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, text});
+}
+
+static void say_open_failed(Span path, i32 result) {
+    char reason[160], extension[96];
+    extension_words(extension, sizeof extension, path);
+    i32 index = result > 0 && result < (i32)(sizeof open_reasons / sizeof *open_reasons) ? result : OPEN_DECODE_FAILED;
+    format_text(reason, sizeof reason, open_reasons[index], extension);
+    say("open", path, reason);
+}
+
+static void say_no_encoder(Span path) {
+    char reason[160], extension[96];
+    extension_words(extension, sizeof extension, path);
+    format_text(reason, sizeof reason, "no encoder for %s", extension);
+    say("save", path, reason);
+}
+
+static void say_save_failed(Span path, i32 result) {
+    char reason[160];
+    i32 write = result % WRITE_CODE_SCALE == 0 ? result / WRITE_CODE_SCALE : 0;
+    if (write > 0 && write < (i32)(sizeof write_reasons / sizeof *write_reasons) && write_reasons[write][0])
+        format_text(reason, sizeof reason, "%s", write_reasons[write]);
+    else
+        format_text(reason, sizeof reason, "the encoder failed (%d)", result);
+    say("save", path, reason);
+}
+
+// ---------------------------------------------------------------- opening
+
+bool open_file_reporting(Span path) {
+    i32 result = open_image_file(path);
+    if (result != OPEN_OK) {
+        say_open_failed(path, result);
+        return false;
+    }
+    close_open_popup();
+    return true;
+}
+
+void open_file_clicked(u32) {
+    Span chosen;
+    if (ask_for_file_to_open(&chosen)) open_file_reporting(chosen);
+}
+
+void open_file_shortcut(void) { open_file_clicked(0); }
+
+void open_command_line_file(Span path) {
+    if (path.length > 0) open_file_reporting(path);
+}
+
+void reload_clicked(u32) {
+    if (g_document.path.length > 0) open_file_reporting(strbuf_span(&g_document.path));
+}
+
+void new_document_clicked(u32) {
+    if (new_document(NEW_DOCUMENT_WIDTH, NEW_DOCUMENT_HEIGHT) != 0)
+        show_document_message(SPAN_LITERAL("Could not start a new picture: not enough memory"));
+    else close_open_popup();
+}
+
+void new_document_shortcut(void) { new_document_clicked(0); }
+
+// The lines start under the top padding, one bold line each; the pointer must
+// lie between the side paddings, as the highlight of the drawn line does.
+static i64 recent_line_under_pointer(const UiNode *node) {
+    i64 x = interaction.pointer_window[0], y = interaction.pointer_window[1];
+    i64 top = node->y + node->padding[SIDE_TOP], line = font_bold.line_height;
+    bool across = x >= node->x + node->padding[SIDE_LEFT] && x < node->x + node->w - node->padding[SIDE_RIGHT];
+    if (!across || line <= 0 || y < top) return -1;
+    i64 index = (y - top) / line;
+    return index < recent_file_count() ? index : -1;
+}
+
+void recent_file_clicked(u32 n) {
+    if (n == 0 || n >= ui_node_count()) return;
+    i64 line = recent_line_under_pointer(ui_node(n));
+    if (line < 0 || !open_file_reporting(recent_file_path(line))) mark_node_dirty(n);
+}
+
+// ---------------------------------------------------------------- saving
+
+bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
+    // The path may be the document's own, which changes below.
+    Span parts[] = {path, Span{0, nullptr}};
+    Span own = join_path(frame_arena(), parts);
+    if (!own.pointer) return false;
+    commit_floating_selection();
+    i32 result = save_image_with_encoder(&g_canvas.image, encoder, own);
+    if (result != 0) {
+        say_save_failed(own, result);
+        return false;
+    }
+    set_document_path(own);
+    if (add_to_recent) {
+        ensure_cache_directory();
+        add_recent_file(own);
+    }
+    // What is on disk is now the canvas.
+    if (canvas_set_modified(&g_canvas, false)) sync_not_saved_warning();
+    refresh_title();
+    close_open_popup();
+    return true;
+}
+
+void save_overwrite_clicked(u32) {
+    Span path = strbuf_span(&g_document.path);
+    if (path.length == 0) return;
+    CodecRef encoder = find_encoder(path_extension(path));
+    if (encoder.plugin == 0) say_no_encoder(path);
+    else save_file_reporting(encoder, path, false);
+}
+
+// The save dialog for one encoder: a typed name without an extension gets the encoder's.
+static void save_as_with(CodecRef encoder) {
+    const PluginEncoder *e = encoder_at(encoder);
+    if (!e) return;
+    Span extension = {(i64)e->extension_length, e->extension};
+    Span chosen;
+    if (!ask_for_file_to_save(extension, false, &chosen)) return;
+    Span path = save_as_path(frame_arena(), chosen, extension);
+    if (path.pointer) save_file_reporting(encoder, path, true);
+}
+
+void save_export_clicked(u32 n) {
+    if (n == 0 || n >= ui_node_count()) return;
+    u32 value = (u32)ui_node(n)->value;
+    save_as_with(CodecRef{(u8)(value & 0xff), (u8)((value >> 8) & 0xff)});
+}
+
+static CodecRef png_encoder(void) { return find_encoder(SPAN_LITERAL("png")); }
+
+static void say_no_png_encoder(void) { say_no_encoder(SPAN_LITERAL("pellimo_image.png")); }
+
+void save_shortcut(void) {
+    if (g_document.path.length > 0) {
+        save_overwrite_clicked(0);
+        return;
+    }
+    CodecRef png = png_encoder();
+    if (png.plugin == 0) say_no_png_encoder();
+    else save_as_with(png);
+}
+
+// Any format a plug-in writes: the typed extension chooses, none means PNG.
+void save_as_shortcut(void) {
+    Span chosen;
+    if (!ask_for_file_to_save(SPAN_LITERAL("png"), true, &chosen)) return;
+    Span extension = path_extension(chosen);
+    if (extension.length == 0) {
+        CodecRef png = png_encoder();
+        Span path = save_as_path(frame_arena(), chosen, SPAN_LITERAL("png"));
+        if (png.plugin == 0) say_no_png_encoder();
+        else if (path.pointer) save_file_reporting(png, path, true);
+        return;
+    }
+    CodecRef encoder = find_encoder(extension);
+    if (encoder.plugin == 0) say_no_encoder(chosen);
+    else save_file_reporting(encoder, chosen, true);
+}

@@ -1,0 +1,31 @@
+// The file commands of the main menu and their shortcuts: open through the
+// dialog, new, reload, a recent file, overwrite-save and save-as. A command
+// that fails says why in the FILE_NAME read-out and on standard output, and
+// leaves the document and the open pop-up as they were; one that succeeds
+// closes the pop-up.
+#pragma once
+#include "foundation/types.h"
+#include "plugin/plugin_host.h"
+
+// Clicks, by element: the node that was clicked.
+void open_file_clicked(u32 node);       // BUTTON_OPEN_FILE
+void new_document_clicked(u32 node);    // BUTTON_OPEN_NEW
+void reload_clicked(u32 node);          // BUTTON_OPEN_RELOAD
+void recent_file_clicked(u32 node);     // RECENT_FILES_CONTAINER: the line under the pointer
+void save_overwrite_clicked(u32 node);  // BUTTON_SAVE_OVERWRITE
+void save_export_clicked(u32 node);     // BUTTON_SAVE_EXPORT: value byte 0 plug-in, byte 1 encoder
+
+// Shortcuts.
+void open_file_shortcut(void);     // CTRL+O
+void save_shortcut(void);          // CTRL+S: overwrite, or the PNG save dialog without a file
+void save_as_shortcut(void);       // CTRL+SHIFT+S: the encoder follows the typed extension
+void new_document_shortcut(void);  // CTRL+N
+
+// Start-up: the file named on the command line (nothing for an empty span).
+void open_command_line_file(Span path);
+
+// Opens path into the canvas, or shows why not; true on success.
+bool open_file_reporting(Span path);
+// Saves the canvas with the encoder to path and makes it the document's file,
+// or shows why not; true on success.
+bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent);

@@ -1,0 +1,25 @@
+// The paint core's half of copy, cut and paste: the picture a copy hands to
+// the clipboard, the pixels a cut clears, and a pasted or imported picture
+// becoming the floating selection. Encoding, decoding and the clipboard
+// itself belong to the application shell (app/canvas_clipboard.h).
+#pragma once
+#include "paint_target.h"
+
+// The selected pixels as a picture of the rectangle's size in canvas byte
+// order: a pixel off the canvas or outside the mask is transparent black.
+// Floating pixels are not part of it. False, with out empty, when the
+// rectangle is empty, passes the image limits or memory runs out; on success
+// the caller frees out->pixels with mem_free.
+bool make_copy_picture(const CanvasState *canvas, Rect selection, Image *out);
+
+// After the copy: the selected pixels become the background value as one
+// undo step; with clear_mask (remove_selection_on_cut) the selection goes too.
+// PAINT_REFUSED, canvas unchanged, when the undo step cannot be recorded.
+u32 cut_selected_pixels(PaintTarget *target, bool clear_mask);
+
+// The picture becomes the floating selection at the canvas pixel under the
+// CANVAS node's top-left corner (never left of or above pixel 0), with
+// TOOL_SELECT_RECT chosen. Its record and pixel buffer change owner: picture
+// is empty afterwards. An earlier floating picture is dropped, not anchored;
+// no undo step is recorded until the new one is anchored.
+u32 paste_picture(PaintTarget *target, Image *picture);

@@ -1,0 +1,132 @@
+#!/bin/bash
+# CTRL+O opens the file the chooser names and the title shows it; CTRL+S saves
+# over it without asking; after a restart the canvas is the same picture
+# without a file; CTRL+N and CTRL+S ask where the new picture goes and write a
+# PNG; a file named on the command line is opened at start-up.
+source "$(dirname "$0")/../e2e/lib.sh"
+
+CONVERT=/usr/bin/convert
+[ -x "$CONVERT" ] || e2e_skip "ImageMagick is not installed"
+
+BIN="$E2E_DIR/bin"
+PICS="$E2E_DIR/pics dir"
+ARGS="$E2E_DIR/chooser-args"
+ANSWER="$E2E_DIR/chooser-answer"
+mkdir -p "$BIN" "$PICS"
+
+# The stand-in chooser records its arguments one per line and prints the path
+# the test left for it.
+cat >"$BIN/zenity" <<'FAKE'
+#!/bin/sh
+for a in "$@"; do printf '%s\n' "$a"; done >"$FAKE_ARGS"
+/bin/cat "$FAKE_ANSWER"
+FAKE
+chmod +x "$BIN/zenity"
+
+# Two colours side by side, so that the picture (not just a colour) is checked.
+LEFT=0xff3a7bd5
+RIGHT=0xffd5573a
+"$CONVERT" -size 100x150 xc:'#3a7bd5' -size 100x150 xc:'#d5573a' +append "$PICS/cat.png" ||
+    e2e_fail "convert could not make the picture"
+cp "$PICS/cat.png" "$E2E_DIR/original.png"
+
+start() {
+    e2e_start_pellimo env PATH="$BIN:/usr/bin:/bin" FAKE_ARGS="$ARGS" FAKE_ANSWER="$ANSWER"
+    e2e_wait_window
+    e2e_focus
+    # Away from the canvas, where the tool's pointer preview would cover a pixel.
+    e2e_move 1275 715
+}
+
+expect_title() {
+    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE)) got
+    while :; do
+        got=$(xh title "$WIN") || e2e_fail "no title"
+        [ "$got" = "$1" ] && return 0
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "title is '$got', expected '$1'"
+        sleep 0.05
+    done
+}
+
+# Waits until exactly $2 window pixels have the colour $1.
+expect_colour_count() {
+    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE)) other same
+    read -r width height < <(xh size "$WIN")
+    while :; do
+        # "count first x y colour", or "0"
+        other=$(xh count-other "$WIN" "$1") || e2e_fail "cannot read the window's pixels"
+        other=${other%% *}
+        same=$((width * height - other))
+        [ "$same" = "$2" ] && return 0
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "$same pixels of $1, expected $2"
+        sleep 0.05
+    done
+}
+
+quit() {
+    xh close "$WIN" || e2e_fail "cannot close the window"
+    e2e_wait_exit
+    [ "$EXIT_CODE" = 0 ] || e2e_fail "exit code $EXIT_CODE"
+}
+
+e2e_start_xvfb
+start
+expect_title "Pellimo  |  0.5.1"
+
+printf '%s\n' "$PICS/cat.png" >"$ANSWER"
+e2e_key ctrl+o
+expect_title "Pellimo  |  0.5.1  |  cat.png"
+grep -qx -- "--file-selection" "$ARGS" || e2e_fail "not a file selection: $(cat "$ARGS")"
+grep -qx -- "--title=Open" "$ARGS" || e2e_fail "not the open dialog: $(cat "$ARGS")"
+grep -qx -- "--file-filter=.png .jpg .jpeg .gif .bmp | \*.png \*.jpg \*.jpeg \*.gif \*.bmp" "$ARGS" ||
+    e2e_fail "the decoders' extensions are not offered: $(cat "$ARGS")"
+expect_colour_count "$LEFT" 15000
+expect_colour_count "$RIGHT" 15000
+
+# CTRL+S writes over the document's own file and asks nothing.
+rm -f "$ARGS"
+sleep 0.5
+e2e_key ctrl+s
+deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
+while cmp -s "$PICS/cat.png" "$E2E_DIR/original.png"; do
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "CTRL+S did not write cat.png"
+    sleep 0.05
+done
+[ ! -e "$ARGS" ] || e2e_fail "CTRL+S asked for a file: $(cat "$ARGS")"
+[ "$("$CONVERT" "$PICS/cat.png" -format '%wx%h' info:)" = 200x150 ] &&
+    cmp -s <("$CONVERT" "$PICS/cat.png" RGBA:-) <("$CONVERT" "$E2E_DIR/original.png" RGBA:-) ||
+    e2e_fail "the saved file is not the picture"
+ls "$PICS" | grep -q tmp && e2e_fail "a temporary file was left: $(ls "$PICS")"
+quit
+[ -s "$E2E_DIR/install/cache/previous_canvas.bmp" ] || e2e_fail "the canvas was not kept at exit"
+
+# The next start shows the same picture, without a file.
+start
+expect_title "Pellimo  |  0.5.1"
+expect_colour_count "$LEFT" 15000
+expect_colour_count "$RIGHT" 15000
+
+# A new picture has no file: CTRL+S asks where, and a name without an extension becomes a PNG.
+sleep 0.5
+e2e_key ctrl+n
+expect_colour_count "$LEFT" 0
+printf '%s\n' "$PICS/new" >"$ANSWER"
+sleep 0.5
+e2e_key ctrl+s
+expect_title "Pellimo  |  0.5.1  |  new.png"
+grep -qx -- "--save" "$ARGS" || e2e_fail "not the save dialog: $(cat "$ARGS")"
+grep -qx -- "--filename=pellimo_image.png" "$ARGS" || e2e_fail "unexpected proposal: $(cat "$ARGS")"
+[ "$("$CONVERT" "$PICS/new.png" -format '%m %wx%h' info:)" = "PNG 800x600" ] || e2e_fail "new.png is not an 800 x 600 PNG"
+quit
+
+# A file named on the command line, relative to the working directory, is
+# opened at start-up and remembered by its full path.
+(cd "$PICS" && PELLIMO_DEBUG=events exec "$INSTALLED" cat.png >"$OUT" 2>"$E2E_DIR/pellimo.err") &
+PELLIMO_PID=$!
+E2E_PIDS+=("$PELLIMO_PID")
+e2e_wait_window
+expect_title "Pellimo  |  0.5.1  |  cat.png"
+[ "$(head -n 1 "$E2E_DIR/install/cache/recent_files.txt")" = "$PICS/cat.png" ] ||
+    e2e_fail "recent files: $(cat "$E2E_DIR/install/cache/recent_files.txt")"
+quit
+echo "PASS"

@@ -20,6 +20,7 @@
 #include "ui/input_state.h"
 #include "ui/layout.h"
 #include "ui/node.h"
+#include "ui/text_field.h"
 #include "ui/ui_settings.h"
 
 static bool is_press(const InputEvent *e) { return e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED; }
@@ -104,7 +105,6 @@ static void run_on_canvas(u32 (*operation)(PaintTarget *)) {
 // The layout sizes the swatch grid from its own copy of the column count.
 static void add_swatch_columns(i32 step) {
     apply_paint_effects(set_swatch_columns(&g_swatches, g_swatches.columns + step));
-    ui_settings.swatch_columns = g_swatches.columns;
 }
 static void swatch_plus(u32) { add_swatch_columns(1); }
 static void swatch_minus(u32) { add_swatch_columns(-1); }
@@ -287,6 +287,8 @@ void element_event(u32 n, const InputEvent *e) {
         g_app.desired_cursor = g_dispatch.cursor;
     }
     // The wheel over a gradient was handled with the colour inputs above.
+    if (ui_node(n)->node_class == NodeClass::INPUT && is_left_press(e))
+        focus_text_field(n, interaction.pointer_window[0]);
     if (ui_node(n)->node_class == NodeClass::GRADIENT && e->type != EVENT_WHEEL)
         apply_paint_effects(gradient_event(&g_colours, &g_gradient_drag, ui_node(n), interaction.pointer_window[0], e));
 }

@@ -25,7 +25,6 @@
 #include "ui/node.h"
 #include "ui/render.h"
 #include "ui/theme.h"
-#include "ui/ui_settings.h"
 #include "ui/ui_build.h"
 #include "ui/input_state.h"
 
@@ -48,10 +47,6 @@ bool is_portable_name(Span name) {
 static void fill_swatches(void) {
     if (!g_swatches.cells && swatches_allocate(&g_swatches, g_swatches.columns, g_swatches.rows))
         fill_default_palette(&g_swatches);
-    ui_settings.swatch_columns = g_swatches.columns;
-    ui_settings.swatch_rows = g_swatches.rows;
-    ui_settings.swatch_cell_w = g_swatches.cell_w;
-    ui_settings.swatch_cell_h = g_swatches.cell_h;
 }
 
 // Pop-ups start closed: laid out once with the rest, then hidden.
@@ -71,7 +66,6 @@ i32 app_start(void) {
     install_default_box_styles();
     install_default_theme();
     install_default_zoom_levels(&g_view.zoom_levels);
-    ui_settings.zoom_levels = &g_view.zoom_levels;
     load_settings();
     g_app.portable_mode = is_portable_name(executable_file_name());
     load_state();
@@ -104,6 +98,11 @@ bool app_turn(void) {
     platform_wait_for_events();
     platform_dispatch_events();
     if (!g_app.running) return false;
+    // A drag moves the window many times a turn; the placement is written once.
+    if (g_app.placement_changed) {
+        g_app.placement_changed = false;
+        save_state();
+    }
     WindowRecord *window = g_app.main_window;
     g_app.window_focused = window && (window->flags & WINDOW_FOCUSED);
     if (g_app.desired_cursor != g_app.shown_cursor) {

@@ -10,6 +10,7 @@ struct AppState {
     bool window_focused;
     bool portable_mode;  // the state file is neither read nor written
     WindowRecord *main_window;
+    bool placement_changed;  // the window moved or resized this turn: saved once at its end
 };
 
 extern AppState g_app;

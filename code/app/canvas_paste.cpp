@@ -22,10 +22,21 @@ bool paste_global(Image *picture) {
     return false;
 }
 
-// Decodes clipboard bytes with the decoder for the extension; the bytes are freed.
-bool decode_clipboard_bytes(FileBuffer bytes, Span extension, Image *out) {
+// The clipboard's picture formats in the order a paste tries them, each with
+// the extension whose decoder reads it.
+struct PictureSource {
+    FileBuffer (*read)(WindowRecord *window);
+    Span extension;
+};
+const PictureSource picture_sources[] = {
+    {platform_clipboard_get_png, SPAN_LITERAL("png")},
+    {platform_clipboard_get_bitmap, SPAN_LITERAL("bmp")},
+};
+
+bool decode_from_clipboard(WindowRecord *window, const PictureSource &source, Image *out) {
+    FileBuffer bytes = source.read(window);
     if (!bytes.data) return false;
-    i32 result = decode_image(find_decoder(extension), Span{bytes.size, (const char *)bytes.data}, out);
+    i32 result = decode_image(find_decoder(source.extension), Span{bytes.size, (const char *)bytes.data}, out);
     file_buffer_free(&bytes);
     return result == 0;
 }
@@ -58,10 +69,10 @@ bool paste_clipboard_file(WindowRecord *window) {
 
 bool paste(void) {
     WindowRecord *window = g_app.main_window;
-    Image picture = {};
-    if (decode_clipboard_bytes(platform_clipboard_get_png(window), SPAN_LITERAL("png"), &picture) ||
-        decode_clipboard_bytes(platform_clipboard_get_bitmap(window), SPAN_LITERAL("bmp"), &picture))
-        return paste_global(&picture);
+    for (const PictureSource &source : picture_sources) {
+        Image picture = {};
+        if (decode_from_clipboard(window, source, &picture)) return paste_global(&picture);
+    }
     return paste_clipboard_file(window);
 }
 

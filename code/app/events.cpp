@@ -7,12 +7,15 @@
 #include "document_message.h"
 #include "app_state.h"
 #include "canvas_clipboard.h"
+#include "paint/colour_ops.h"
 #include "paint/dispatcher.h"
 #include "platform/dirty_rects.h"
 #include "repaint.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
 #include "ui/layout.h"
+#include "ui/text_field.h"
+#include "ui/tooltip.h"
 
 enum : u8 { CURSOR_ARROW = 1, CURSOR_HAND = 2, CURSOR_TEXT = 4, CURSOR_FORGOTTEN = 0xff };
 
@@ -72,7 +75,18 @@ static void pointer_moved(const InputEvent *e) {
     }
     interaction.target = interaction.hovered;
     g_app.desired_cursor = cursor_for(interaction.hovered);
+    update_hover_tooltip(hit.tooltip_node, hit.tooltip_rect);
     if (interaction.hovered) element_event(interaction.hovered, e);
+}
+
+// Keys and characters of the focused field; what the editor changed is
+// applied to the value the field shows at once.
+void edit_focused_field(const InputEvent *e) {
+    u32 field = interaction.focused_field;
+    TextFieldResult r = text_field_event(e);
+    if (r.repaint) mark_node_dirty(field);
+    if (r.changed)
+        apply_paint_effects(commit_input(&g_colours, &g_tools, ui_node(field)->element_id, text_field_text()));
 }
 
 static bool any_button_held(void) {
@@ -132,7 +146,14 @@ void handle_input_event(InputEvent *e) {
         if (interaction.target) element_event(interaction.target, e);
         break;
     case EVENT_KEY: key_event(e); break;
-    case EVENT_WINDOW_RESIZED: window_resized(window); break;
+    case EVENT_CHARACTER:
+        if (interaction.focused_field) edit_focused_field(e);
+        break;
+    case EVENT_WINDOW_RESIZED:
+        window_resized(window);
+        g_app.placement_changed = true;
+        break;
+    case EVENT_WINDOW_MOVED: g_app.placement_changed = true; break;
     case EVENT_FOCUS:
         if (e->focus.gained) reset_dirty_to_full(window->client_width, window->client_height);
         else if (interaction.focused_field) {

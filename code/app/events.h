@@ -9,3 +9,6 @@ void debug_print_event(const InputEvent *event);
 
 // A key press, repeat or release that no text field took (shortcuts.cpp).
 void key_event(const InputEvent *event);
+
+// Hands a key or character event to the focused field's editor (events.cpp).
+void edit_focused_field(const InputEvent *event);

@@ -130,7 +130,6 @@ static void set_zoom_levels(Span key, Span value) {
     }
     dynarray_free(&g_view.zoom_levels);
     g_view.zoom_levels = levels;
-    ui_settings.zoom_levels = &g_view.zoom_levels;
 }
 
 // ---------------------------------------------------------------- swatches
@@ -141,8 +140,6 @@ static void set_swatch_size(Span key, Span value) {
     if (!in_range(key, w, 1, SETTINGS_MAX_SWATCH_CELL) || !in_range(key, h, 1, SETTINGS_MAX_SWATCH_CELL)) return;
     g_swatches.cell_w = (i32)w;
     g_swatches.cell_h = (i32)h;
-    ui_settings.swatch_cell_w = w;
-    ui_settings.swatch_cell_h = h;
 }
 
 static void set_swatch_grid(Span key, Span value) {
@@ -152,8 +149,6 @@ static void set_swatch_grid(Span key, Span value) {
     if (!in_range(key, columns, 1, SETTINGS_MAX_SWATCH_SIDE) || !in_range(key, rows, 1, SETTINGS_MAX_SWATCH_SIDE))
         return;
     if (!swatches_allocate(&g_swatches, (i32)columns, (i32)rows)) return;
-    ui_settings.swatch_columns = columns;
-    ui_settings.swatch_rows = rows;
 }
 
 static void set_swatch_row(Span, Span value) {

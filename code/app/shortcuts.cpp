@@ -159,6 +159,8 @@ void key_event(const InputEvent *e) {
         if (key == KEY_ENTER) {
             mark_node_dirty(interaction.focused_field);
             interaction.focused_field = 0;
+        } else {
+            edit_focused_field(e);
         }
         return;
     }

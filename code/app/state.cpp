@@ -141,10 +141,12 @@ StateRecord state_record_current(void) {
                 ((g_tools.fill_contiguous & 1) ? STATE_FLAG_FILL_CONTIGUOUS : 0) |
                 ((g_tools.select_fill_contiguous & 1) ? STATE_FLAG_SELECT_FILL_CONTIGUOUS : 0);
     r.flags = (u8)(flags & STATE_FLAG_MASK);
-    r.window_x = w ? clamp_i32(w->window_x) : g_session.window_x;
-    r.window_y = w ? clamp_i32(w->window_y) : g_session.window_y;
-    r.window_width = w ? clamp_i32(w->window_width) : g_session.window_width;
-    r.window_height = w ? clamp_i32(w->window_height) : g_session.window_height;
+    // The client rectangle: the next start asks for exactly that again, so a
+    // window-manager frame never makes the window creep across restarts.
+    r.window_x = w ? clamp_i32(w->client_x) : g_session.window_x;
+    r.window_y = w ? clamp_i32(w->client_y) : g_session.window_y;
+    r.window_width = w ? clamp_i32(w->client_width) : g_session.window_width;
+    r.window_height = w ? clamp_i32(w->client_height) : g_session.window_height;
     r.reserved = g_session.reserved;
     r.canvas_width = (u32)g_canvas.image.width;
     r.canvas_height = (u32)g_canvas.image.height;

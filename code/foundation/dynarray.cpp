@@ -33,7 +33,9 @@ bool dynarray_create(DynArray *array, i64 element_size, i64 count) {
 
 i64 dynarray_push(DynArray *array, i64 element_size, const void *element) {
     if (array->length == array->capacity) {
-        i64 capacity = array->capacity;
+        // An array whose creation failed (capacity 0) grows from one slot
+        // instead of doubling nothing forever.
+        i64 capacity = array->capacity > 0 ? array->capacity : 1;
         while (capacity <= array->length) {
             if (capacity > INT64_MAX / 2) return -1;
             capacity *= 2;

@@ -187,11 +187,7 @@ static void wheel(PaintTarget *target, const InputEvent *e) {
 }
 
 static void start_middle_pan(void) {
-    g_view.grab_target = GRAB_VIEW;
-    g_dispatch.pan_start_x = g_view.pan_x;
-    g_dispatch.pan_start_y = g_view.pan_y;
-    g_dispatch.pan_press_x = interaction.pointer_window[0];
-    g_dispatch.pan_press_y = interaction.pointer_window[1];
+    pan_take_hold();
     if (g_tools.current_tool != TOOL_PAN) choose_tool_temporarily(TOOL_PAN);
 }
 

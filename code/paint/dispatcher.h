@@ -53,6 +53,8 @@ u32 stroke_tool_event(PaintTarget *target, const CanvasEventContext *context, co
 void end_stroke(void);  // a stroke cut short still becomes one undo step
 u32 zoom_tool_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event);
 u32 pan_tool_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event);
+// Grabs the view for a pan drag from the pointer's current position.
+void pan_take_hold(void);
 u32 pan_drag_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event);  // grab 1
 u32 colour_picker_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event);
 

@@ -5,7 +5,7 @@
 #include "ui/input_state.h"
 #include "ui/node.h"
 
-static void take_hold(void) {
+void pan_take_hold(void) {
     g_view.grab_target = GRAB_VIEW;
     g_dispatch.pan_start_x = g_view.pan_x;
     g_dispatch.pan_start_y = g_view.pan_y;
@@ -15,7 +15,7 @@ static void take_hold(void) {
 
 u32 pan_tool_event(PaintTarget *, const CanvasEventContext *, const InputEvent *e) {
     g_dispatch.cursor = POINTER_MOVE;
-    if (e->type == EVENT_BUTTON && e->button.button == BUTTON_LEFT && e->button.state == KEY_PRESSED) take_hold();
+    if (e->type == EVENT_BUTTON && e->button.button == BUTTON_LEFT && e->button.state == KEY_PRESSED) pan_take_hold();
     return 0;
 }
 

@@ -255,7 +255,7 @@ ResizeMargins handle_drag_margins(u8 handle, i64 dx, i64 dy, bool alt) {
     return m;
 }
 
-static i64 round_half_away(f32 v) { return (i64)(v + (v < 0 ? -0.49999997f : 0.49999997f)); }
+static i64 round_half_away(f32 v) { return truncate_to_i64(v + (v < 0 ? -0.49999997f : 0.49999997f)); }
 
 static void publish_margins(PaintTarget *target, ResizeMargins m) {
     SelectionState *s = target->selection;

@@ -246,7 +246,7 @@ static void move_body(PaintTarget *target, const CanvasEventContext *context) {
     Rect *r = &target->tools->selection;
     i64 wdx = view->pointer_window_x - context->drag_origin_x, wdy = view->pointer_window_y - context->drag_origin_y;
     f32 ex = (f32)wdx / view->zoom, ey = (f32)wdy / view->zoom;
-    i64 x = (i64)((f32)s->move_start_x + ex), y = (i64)((f32)s->move_start_y + ey);
+    i64 x = truncate_to_i64((f32)s->move_start_x + ex), y = truncate_to_i64((f32)s->move_start_y + ey);
     if (context->shift) {
         // Only the dominant axis follows the pointer.
         if (abs_i64(wdy) < abs_i64(wdx)) y = s->move_start_y;

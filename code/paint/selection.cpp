@@ -35,8 +35,8 @@ void place_selection_on_screen(PaintTarget *target) {
     const Rect &r = target->tools->selection;
     SelectionState *s = target->selection;
     f32 z = view->zoom;
-    s->screen = Rect{(i64)((f32)r.x * z + (f32)view->origin_x), (i64)((f32)r.y * z + (f32)view->origin_y),
-                     screen_size(view, r.w), screen_size(view, r.h)};
+    s->screen = Rect{truncate_to_i64((f32)r.x * z + (f32)view->origin_x),
+                     truncate_to_i64((f32)r.y * z + (f32)view->origin_y), screen_size(view, r.w), screen_size(view, r.h)};
     if (CanvasOverlay *o = target->overlay) {
         o->floating = selection_floating(s) ? &s->floating : nullptr;
         o->floating_screen = s->screen;

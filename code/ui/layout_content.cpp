@@ -1,6 +1,8 @@
 // What a leaf node's content measures: an icon cell, a text, an input field's
 // character grid, the swatch grid, a checkbox, or the widest text a read-out
 // can show. The read-out widths are measured once and kept.
+#include "paint/colours.h"
+#include "paint/view.h"
 #include "platform/paths.h"
 #include "ui/font.h"
 #include "ui/icons.h"
@@ -52,8 +54,8 @@ static i32 round_to_i32(f32 value) {
 
 static i64 widest_zoom_label(void) {
     i64 widest = 0;
-    for (i64 k = 0; k < ui_zoom_level_count(); k++) {
-        f32 zoom = ui_zoom_level(k);
+    for (i64 k = 0; k < g_view.zoom_levels.length; k++) {
+        f32 zoom = *dynarray_at<f32>(&g_view.zoom_levels, k);
         char label[ZOOM_LABEL_CAPACITY];
         i64 length = format_zoom_label(label, sizeof label, zoom, round_to_i32(zoom),
                                        zoom != 0 ? round_to_i32(1.0f / zoom) : 0);
@@ -118,8 +120,7 @@ static LayoutSize input_size(const UiNode *node) {
 }
 
 static LayoutSize swatch_list_size(const UiNode *) {
-    return LayoutSize{ui_settings.swatch_cell_w * ui_settings.swatch_columns,
-                      ui_settings.swatch_cell_h * ui_settings.swatch_rows};
+    return LayoutSize{i64(g_swatches.cell_w) * g_swatches.columns, i64(g_swatches.cell_h) * g_swatches.rows};
 }
 
 static LayoutSize checkbox_content(const UiNode *) { return checkbox_size(); }

@@ -1,4 +1,6 @@
 // The program's spine on the test platform: start-up, turns, quitting.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/app.h"
@@ -95,10 +97,19 @@ TEST(Spine, HoveringAButtonRepaintsOnlyThatButton) {
     ASSERT_TRUE(app_turn());
     i64 n = headless_take_presented(presented, 16);
     ASSERT_GE(n, 1);
-    // Exactly the button: nothing else changed its look.
-    ASSERT_EQ(n, 1);
-    EXPECT_EQ(presented[0].x, button.x);
-    EXPECT_EQ(presented[0].y, button.y);
-    EXPECT_EQ(presented[0].w, button.w);
-    EXPECT_EQ(presented[0].h, button.h);
+    // The button and its tooltip (the two may be merged): nothing else changed its look.
+    const UiNode *tooltip = ui_find_node(ElementId::TOOLTIP);
+    ASSERT_NE(tooltip, nullptr);
+    i64 left = std::min(button.x, tooltip->x), top = std::min(button.y, tooltip->y);
+    i64 right = std::max(button.x + button.w, tooltip->x + tooltip->w);
+    i64 bottom = std::max(button.y + button.h, tooltip->y + tooltip->h);
+    bool button_presented = false;
+    for (i64 i = 0; i < n; i++) {
+        const DirtyRect &r = presented[i];
+        button_presented |= r.x <= button.x && r.y <= button.y && r.x + r.w >= button.x + button.w &&
+                            r.y + r.h >= button.y + button.h;
+        EXPECT_TRUE(r.x >= left && r.y >= top && r.x + r.w <= right && r.y + r.h <= bottom)
+            << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+    EXPECT_TRUE(button_presented);
 }

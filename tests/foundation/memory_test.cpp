@@ -123,6 +123,17 @@ TEST(DynArray, FailedGrowthLeavesTheArrayUnchanged) {
     EXPECT_EQ(array.data, before.data);
     EXPECT_EQ(*dynarray_at<i32>(&array, 1), 1);
     dynarray_free(&array);
+
+    // An array whose creation was refused still takes elements once memory is back.
+    DynArray refused;
+    {
+        RefusingAllocator refusing;
+        EXPECT_FALSE(dynarray_create(&refused, sizeof(i32), 4));
+    }
+    i32 value = 3;
+    EXPECT_EQ(dynarray_push(&refused, sizeof value, &value), 1);
+    EXPECT_EQ(*dynarray_at<i32>(&refused, 0), 3);
+    dynarray_free(&refused);
 }
 
 TEST(StrBuf, GrowthDoublesThenStepsBy64MiB) {

@@ -95,10 +95,9 @@ TEST_F(Actions, SwatchPressesPickAndStoreColours) {
     i64 width = list->w;
     click_node(ElementId::BUTTON_SWATCH_PLUS);
     EXPECT_EQ(g_swatches.columns, columns + 1);
-    EXPECT_EQ(ui_settings.swatch_columns, columns + 1);
     EXPECT_EQ(ui_find_node(ElementId::SWATCH_LIST)->w, width + g_swatches.cell_w);
     click_node(ElementId::BUTTON_SWATCH_MINUS);
-    EXPECT_EQ(ui_settings.swatch_columns, columns);
+    EXPECT_EQ(g_swatches.columns, columns);
 }
 
 TEST_F(Actions, GradientDragFollowsThePointerUntilRelease) {

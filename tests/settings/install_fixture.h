@@ -53,10 +53,6 @@ protected:
         g_theme = theme_defaults();
         swatches_free(&g_swatches);
         g_swatches = swatch_grid_initial();
-        ui_settings.swatch_cell_w = ui_settings.swatch_cell_h = 18;
-        ui_settings.swatch_columns = 10;
-        ui_settings.swatch_rows = 4;
-        ui_settings.zoom_levels = nullptr;
         dynarray_free(&g_view.zoom_levels);
         install_default_zoom_levels(&g_view.zoom_levels);
         g_view.zoom_center_on_window = 0;

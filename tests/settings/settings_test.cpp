@@ -76,8 +76,6 @@ static std::vector<f32> zoom_levels(void) {
 TEST_F(Settings, ZoomLevelsList) {
     apply_settings("zoom_levels_list /4 /2 1 *2 *4");
     EXPECT_EQ(zoom_levels(), (std::vector<f32>{0.25f, 0.5f, 1, 2, 4}));
-    EXPECT_EQ(ui_settings.zoom_levels, &g_view.zoom_levels);
-    EXPECT_EQ(ui_zoom_level_count(), 5);
 
     // Zero, negative and unknown tokens are skipped without stopping the list.
     apply_settings("zoom_levels_list /0 *0 /-4 *-2 2 *x /3x 1.5 /1_0 *99999999999999");
@@ -101,8 +99,6 @@ TEST_F(Settings, SwatchGridAndRows) {
     ASSERT_NE(g_swatches.cells, nullptr);
     EXPECT_EQ(g_swatches.columns, 8);
     EXPECT_EQ(g_swatches.rows, 2);
-    EXPECT_EQ(ui_settings.swatch_columns, 8);
-    EXPECT_EQ(ui_settings.swatch_rows, 2);
     Colour red = *swatch_at(&g_swatches, 0, 1), green = *swatch_at(&g_swatches, 1, 1);
     EXPECT_FLOAT_EQ(red.r, 1);
     EXPECT_FLOAT_EQ(red.g, 0);
@@ -118,7 +114,7 @@ TEST_F(Settings, SwatchGridAndRows) {
 
     apply_settings("swatch_button_size 20 22");
     EXPECT_EQ(g_swatches.cell_w, 20);
-    EXPECT_EQ(ui_settings.swatch_cell_h, 22);
+    EXPECT_EQ(g_swatches.cell_h, 22);
 }
 
 TEST_F(Settings, SwatchGridRefusals) {
@@ -127,10 +123,9 @@ TEST_F(Settings, SwatchGridRefusals) {
     for (const char *text : refused) {
         apply_settings(text);
         EXPECT_EQ(g_swatches.cells, nullptr) << text;
-        EXPECT_EQ(ui_settings.swatch_columns, 10) << text;
+        EXPECT_EQ(g_swatches.columns, 10) << text;
     }
     apply_settings("swatch_button_size 0 18\nswatch_button_size 18");
-    EXPECT_EQ(ui_settings.swatch_cell_w, 18);
     EXPECT_EQ(g_swatches.cell_w, 18);
 }
 
@@ -168,8 +163,11 @@ TEST_F(Settings, DeliveredFileRestatesTheDefaults) {
     EXPECT_EQ(g_settings.max_recent_files, 10);
     Theme defaults = theme_defaults();
     EXPECT_EQ(memcmp(&g_theme, &defaults, sizeof defaults), 0);
-    ASSERT_EQ(g_view.zoom_levels.length, BUILTIN_ZOOM_LEVEL_COUNT);
-    for (i64 i = 0; i < BUILTIN_ZOOM_LEVEL_COUNT; i++) EXPECT_EQ(zoom_levels()[i], builtin_zoom_levels[i]) << i;
+    DynArray defaults_levels = {};
+    ASSERT_TRUE(install_default_zoom_levels(&defaults_levels));
+    const f32 *expected = (const f32 *)defaults_levels.data;
+    EXPECT_EQ(zoom_levels(), std::vector<f32>(expected, expected + defaults_levels.length));
+    dynarray_free(&defaults_levels);
     for (i32 i = 0; i < ICON_TABLE_COUNT; i++) EXPECT_TRUE(same_entry(icon_table[i], before[i])) << i;
 
     SwatchGrid palette = swatch_grid_initial();

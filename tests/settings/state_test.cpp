@@ -67,11 +67,16 @@ TEST_F(State, RecordRoundTrip) {
 }
 
 TEST_F(State, LiveWindowIsWhatIsSaved) {
+    // The client rectangle is remembered, not the frame around it.
     WindowRecord window = {};
-    window.window_x = 11;
-    window.window_y = 12;
-    window.window_width = 1000;
-    window.window_height = 600;
+    window.client_x = 11;
+    window.client_y = 12;
+    window.client_width = 1000;
+    window.client_height = 600;
+    window.window_x = 5;
+    window.window_y = -10;
+    window.window_width = 1012;
+    window.window_height = 630;
     window.flags = WINDOW_ALWAYS_ON_TOP;
     g_app.main_window = &window;
     g_tools.last_tool = TOOL_ERASER;

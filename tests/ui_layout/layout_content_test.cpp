@@ -7,6 +7,8 @@
 #include "ui/font.h"
 #include "ui/layout.h"
 #include "ui/node.h"
+#include "paint/colours.h"
+#include "paint/view.h"
 #include "ui/ui_settings.h"
 #include "ui/zoom_label.h"
 
@@ -36,6 +38,9 @@ static LayoutSize lay_out_leaf(const Leaf &leaf) {
 
 TEST(LeafContent, FirstApplicableRuleGivesTheSize) {
     using namespace ElementId;
+    if (g_view.zoom_levels.length == 0) {
+        ASSERT_TRUE(install_default_zoom_levels(&g_view.zoom_levels));
+    }
     const u8 C_INPUT = NodeClass::INPUT, C_CHECK = NodeClass::CHECKBOX, C_SWATCH = NodeClass::SWATCH_LIST;
     const Leaf leaves[] = {
         {"icon cell", 0, 0, IconName::WINDOW_CLOSE, nullptr, {32, 24}},
@@ -73,13 +78,13 @@ TEST(LeafContent, PaddingIsAddedToLeaves) {
 }
 
 TEST(LeafContent, SwatchGridFollowsTheSettings) {
-    UiSettings saved = ui_settings;
-    ui_settings.swatch_cell_w = 20;
-    ui_settings.swatch_cell_h = 16;
-    ui_settings.swatch_columns = 8;
-    ui_settings.swatch_rows = 2;
+    SwatchGrid saved = g_swatches;
+    g_swatches.cell_w = 20;
+    g_swatches.cell_h = 16;
+    g_swatches.columns = 8;
+    g_swatches.rows = 2;
     LayoutSize size = lay_out_leaf(Leaf{"swatches", NodeClass::SWATCH_LIST, 0, 0, nullptr, {}});
-    ui_settings = saved;
+    g_swatches = saved;
     EXPECT_EQ(size.w, 160);
     EXPECT_EQ(size.h, 32);
 }

@@ -1,0 +1,56 @@
+#!/bin/bash
+# CTRL+C of a rectangle selection offers image/png and image/bmp to other
+# programs, made from the pixels as they were at the copy; a PNG that another
+# program owns pastes with CTRL+V at the top-left of the visible canvas.
+source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/canvas_clip_lib.sh"
+
+start_portable
+find_canvas
+# A black line from canvas pixel (10, 10) to (30, 10), then a selection
+# around it from (5, 5): the line is at (5, 5) to (25, 5) of the copy.
+drag 1 $((X + 10)) $((Y + 10)) $((X + 30)) $((Y + 10))
+e2e_key s
+drag 1 $((X + 5)) $((Y + 5)) $((X + 40)) $((Y + 20))
+park
+e2e_key ctrl+c
+
+deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
+until xclip -selection clipboard -t TARGETS -o 2>/dev/null >"$D/targets" && grep -qx image/png "$D/targets"; do
+    [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "no image/png on the clipboard: $(cat "$D/targets")"
+    sleep 0.05
+done
+grep -qx image/bmp "$D/targets" || e2e_fail "no image/bmp on the clipboard: $(cat "$D/targets")"
+
+# DELETE clears the selected pixels: what the clipboard gives out stays the copy.
+# ESC then takes the selection's tint away.
+e2e_key Delete
+e2e_key Escape
+wait_pixel $((X + 15)) $((Y + 10)) $WHITE "the line deleted"
+
+check_copy() {  # reader file x y expected
+    local got
+    got=$(pictures "$1" "$2" "$3" "$4") || e2e_fail "cannot read $2"
+    read -r w h colour <<<"$got"
+    [ "$w" -ge 35 ] && [ "$h" -ge 15 ] || e2e_fail "$2 is $w x $h"
+    [ "$colour" = "$5" ] || e2e_fail "$2 pixel $3,$4 is $colour, expected $5"
+}
+xclip_get image/png "$D/copy.png"
+for x in 5 15 25; do check_copy png "$D/copy.png" $x 5 000000ff; done
+check_copy png "$D/copy.png" 4 5 ffffffff
+check_copy png "$D/copy.png" 26 5 ffffffff
+check_copy png "$D/copy.png" 15 4 ffffffff
+xclip_get image/bmp "$D/copy.bmp"
+check_copy bmp "$D/copy.bmp" 5 5 000000ff
+check_copy bmp "$D/copy.bmp" 4 5 ffffffff
+
+# Another program's PNG: one colour with a red dot at (4, 3).
+pictures make "$D/pic.png" 8 6 3366ccff 4 3 ff0000ff
+own_with_xclip image/png "$D/pic.png"
+e2e_key ctrl+v
+wait_pixel $((X + 4)) $((Y + 3)) 0xffff0000 "the pasted dot"
+wait_pixel $((X + 2)) $((Y + 2)) 0xff3366cc "the pasted picture"
+wait_pixel $((X + 10)) $((Y + 2)) $WHITE "beside the pasted picture"
+stop_pid "$OWNER"
+close_and_expect_clean_exit
+echo "PASS"

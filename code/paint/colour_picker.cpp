@@ -4,6 +4,7 @@
 #include "paint/colour_ops.h"
 #include "paint/dispatcher.h"
 #include "ui/input_state.h"
+#include "ui/tooltip.h"
 
 static bool same_colour(Colour a, Colour b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
@@ -32,5 +33,8 @@ static u32 pick(PaintTarget *target) {
 u32 colour_picker_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *e) {
     u32 effects = pick(target);
     if (e->type == EVENT_POINTER_MOVED) show_pointer_square(target, context);
+    // Forced: the read-out is rebuilt at every event so it follows the pointer.
+    const ViewState *view = target->view;
+    show_tooltip(TOOLTIP_KIND_COLOR_PICK, view->pointer_window_x, view->pointer_window_y, true);
     return effects;
 }

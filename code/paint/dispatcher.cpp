@@ -10,6 +10,7 @@
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
 #include "ui/layout.h"
+#include "ui/tooltip.h"
 #include "ui/node.h"
 #include "ui/ui_build.h"
 
@@ -100,6 +101,8 @@ static void switch_current_tool(u8 tool) {
     g_tools.current_tool = tool;
     canvas_overlay.tool_preview = Rect{0, 0, 0, 0};
     mark_tool_buttons_dirty();
+    // The old tool's read-out goes; the synthetic move lets the new one show its own.
+    show_tooltip(0, 0, 0, false);
     send_synthetic_move();
 }
 

@@ -225,6 +225,8 @@ u32 select_outline_event(PaintTarget *target, const CanvasEventContext *context,
 }
 
 void reset_selection_tools(void) {
+    // A drag cut short by a tool change leaves its outline on screen otherwise.
+    if (g_selection.drag_active || g_selection.outline_active) mark_element_dirty(ElementId::CANVAS);
     g_selection.drag_active = 0;
     g_selection.drag = Rect{0, 0, 0, 0};
     g_selection.outline_active = 0;

@@ -172,6 +172,7 @@ void draw_canvas_scene(Surface *surface, Rect clip, const CanvasScene *scene, Di
     draw_border(surface, v, p, -1, CANVAS_RING);
     draw_canvas_picture(surface, pv, &s);
     draw_selection(surface, v, pv, &s);
+    draw_freehand_outline(surface, v, &s);
     unite(last_preview, draw_pending_resize(surface, v, p, &s));
     unite(last_preview, draw_tool_preview(surface, v, &s));
     if (s.selection.w == 0 || s.selection.h == 0) draw_handles(surface, v, s.view);
@@ -192,5 +193,9 @@ void draw_canvas_view(u32 index, Rect clip) {
     scene.backdrop_top = g_theme.canvas1;
     scene.backdrop_bottom = g_theme.canvas2;
     scene.checker_cell = g_theme.canvas_transparency_grid_size;
+    if (g_selection.outline_active && g_selection.outline.data) {
+        scene.outline = dynarray_at<OutlinePoint>(&g_selection.outline, 0);
+        scene.outline_length = g_selection.outline.length;
+    }
     draw_canvas_scene(widget_surface(), clip, &scene, &pending_preview_rect);
 }

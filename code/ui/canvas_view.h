@@ -7,6 +7,7 @@
 #pragma once
 #include "foundation/image.h"
 #include "foundation/types.h"
+#include "paint/selection_state.h"
 #include "paint/view.h"
 #include "platform/dirty_rects.h"
 #include "ui/node.h"
@@ -51,6 +52,8 @@ struct CanvasScene {
     u8 tool;                   // ToolNumber
     u32 backdrop_top, backdrop_bottom;  // theme canvas1 and canvas2
     i64 checker_cell;          // canvas_transparency_grid_size
+    const OutlinePoint *outline;  // the freehand outline being traced, canvas pixels
+    i64 outline_length;           // 0 when none is
 };
 
 // Paints the scene inside clip ∩ node and adds the area of this paint's

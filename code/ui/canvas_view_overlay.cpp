@@ -1,6 +1,8 @@
 // What the view draws over the picture: the selection (tint or floating
 // picture, and its outline) and the tool's pointer preview. Outlines use
 // contrast pixels so they stay visible over any picture.
+#include <cmath>
+
 #include "paint/tool_state.h"
 #include "ui/canvas_view_parts.h"
 
@@ -169,6 +171,80 @@ Rect draw_air_brush_preview(Surface *surface, Rect area, const CanvasScene *s) {
     return clip_to_surface(surface, area, Rect{corner.x, corner.y, d + 1, e + 1});
 }
 
+// ---------------------------------------------------------------- freehand outline
+
+struct Point64 {
+    i64 x, y;
+};
+
+// A canvas point's window pixel: the middle of its block above zoom 1, the
+// block holding it below.
+Point64 outline_point(const ViewState *view, OutlinePoint p) {
+    const Rect r = canvas_rect_to_window(view, Rect{p.x, p.y, 1, 1});
+    return Point64{r.x + r.w / 2, r.y + r.h / 2};
+}
+
+// n * num / den to the nearest integer. In doubles because points held far
+// off the canvas, times the zoom, overflow a 64-bit product.
+i64 nearest_step(i64 n, i64 num, i64 den) {
+    return den == 0 ? 0 : i64(floor(f64(n) * f64(num) / f64(den) + 0.5));
+}
+
+// One tile's marks: bit c of row r stands for window pixel (t.x + c, t.y + r).
+enum : i64 { OUTLINE_TILE = 64 };
+
+void mark(u64 *marks, Rect t, i64 x, i64 y) {
+    if (x >= t.x && x < t.x + t.w && y >= t.y && y < t.y + t.h) marks[y - t.y] |= u64(1) << (x - t.x);
+}
+
+// The pixels of segment a-b inside tile t: one per column along a mostly
+// horizontal segment, one per row along a mostly vertical one, each nearest
+// the exact line. Only the tile's own columns or rows are visited, and every
+// tile finds the same pixels, so a long segment costs what it shows.
+void mark_segment(u64 *marks, Rect t, Point64 a, Point64 b) {
+    if (max64(a.x, b.x) < t.x || min64(a.x, b.x) >= t.x + t.w) return;
+    if (max64(a.y, b.y) < t.y || min64(a.y, b.y) >= t.y + t.h) return;
+    const i64 dx = b.x - a.x, dy = b.y - a.y;
+    if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy)) {
+        const i64 hi = min64(max64(a.x, b.x), t.x + t.w - 1);
+        for (i64 x = max64(min64(a.x, b.x), t.x); x <= hi; x++)
+            mark(marks, t, x, a.y + nearest_step(x - a.x, dy, dx));
+        return;
+    }
+    const i64 hi = min64(max64(a.y, b.y), t.y + t.h - 1);
+    for (i64 y = max64(min64(a.y, b.y), t.y); y <= hi; y++)
+        mark(marks, t, a.x + nearest_step(y - a.y, dx, dy), y);
+}
+
+// Crossings and doubling back meet the same pixels again; gathering the
+// tile's marks first turns each of them once.
+void draw_outline_tile(Surface *surface, Rect t, const CanvasScene *s) {
+    u64 marks[OUTLINE_TILE] = {};
+    Point64 a = outline_point(s->view, s->outline[0]);
+    mark_segment(marks, t, a, a);  // a press without a move still shows
+    for (i64 i = 1; i < s->outline_length; i++) {
+        const Point64 b = outline_point(s->view, s->outline[i]);
+        mark_segment(marks, t, a, b);
+        a = b;
+    }
+    for (i64 r = 0; r < t.h; r++) {
+        if (!marks[r]) continue;
+        u32 *row = surface->pixels + (t.y + r) * surface->width + t.x;
+        for (i64 c = 0; c < t.w; c++)
+            if ((marks[r] >> c) & 1) row[c] = contrast_pixel(row[c]);
+    }
+}
+
+Rect outline_box(const CanvasScene *s) {
+    Point64 lo = outline_point(s->view, s->outline[0]), hi = lo;
+    for (i64 i = 1; i < s->outline_length; i++) {
+        const Point64 p = outline_point(s->view, s->outline[i]);
+        lo = Point64{min64(lo.x, p.x), min64(lo.y, p.y)};
+        hi = Point64{max64(hi.x, p.x), max64(hi.y, p.y)};
+    }
+    return Rect{lo.x, lo.y, hi.x - lo.x + 1, hi.y - lo.y + 1};
+}
+
 }  // namespace
 
 u32 contrast_pixel(u32 pixel) {
@@ -205,6 +281,15 @@ void draw_selection(Surface *surface, Rect area, Rect picture, const CanvasScene
     else if (s->mask && s->canvas && s->canvas->pixels)
         tint_selected(surface, picture, s);
     draw_contrast_outline(surface, area, canvas_rect_to_window(s->view, s->selection));
+}
+
+void draw_freehand_outline(Surface *surface, Rect area, const CanvasScene *s) {
+    if (!s->outline || s->outline_length <= 0) return;
+    const Rect a = clip_to_surface(surface, area, outline_box(s));
+    for (i64 y = a.y; y < a.y + a.h; y += OUTLINE_TILE)
+        for (i64 x = a.x; x < a.x + a.w; x += OUTLINE_TILE)
+            draw_outline_tile(
+                surface, Rect{x, y, min64(OUTLINE_TILE, a.x + a.w - x), min64(OUTLINE_TILE, a.y + a.h - y)}, s);
 }
 
 Rect draw_tool_preview(Surface *surface, Rect area, const CanvasScene *s) {

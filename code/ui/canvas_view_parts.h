@@ -42,6 +42,9 @@ void draw_contrast_outline(Surface *surface, Rect clip, Rect r);
 // then the outline of the selection rectangle. picture is the canvas's screen
 // rectangle ∩ the drawable area.
 void draw_selection(Surface *surface, Rect area, Rect picture, const CanvasScene *scene);
+// The freehand outline being traced: its points joined by a line of contrast
+// pixels inside area, each pixel turned once where the line crosses itself.
+void draw_freehand_outline(Surface *surface, Rect area, const CanvasScene *scene);
 // The current tool's pointer preview; returns the window area the erase of
 // the next repaint must cover, empty when the tool leaves that to others.
 Rect draw_tool_preview(Surface *surface, Rect area, const CanvasScene *scene);

@@ -54,6 +54,8 @@ static int32_t decode(const PluginFileSpan *file, PluginImage *out) {
     // the host's image created, before the library allocates anything for it.
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return DECODE_FAILED;
+    // A top-down BMP reports its height negated.
+    if (height < 0 && height != INT_MIN) height = -height;
     uint64_t pixel_bytes = 0;
     if (!plugin_image_bytes(width, height, &pixel_bytes)) return DECODE_NO_IMAGE;
     PluginImage image = {};

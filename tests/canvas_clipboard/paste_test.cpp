@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "canvas_clipboard/clipboard_fixture.h"
+#include "paint/resize.h"
 
 namespace {
 
@@ -25,6 +26,17 @@ std::vector<u8> bmp_file(i64 w, i64 h, const std::vector<u32> &pixels) {
     put_u32(&b[34], (u32)(pixels.size() * 4));
     for (i64 y = 0; y < h; y++) memcpy(&b[54 + (h - 1 - y) * w * 4], &pixels[y * w], (size_t)w * 4);
     return b;
+}
+
+// Chunks whose lengths add up, with a header promising a w x h picture and
+// no pixels behind it (checksums are left zero).
+std::vector<u8> png_promising(u32 w, u32 h) {
+    std::vector<u8> p = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (u32 v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) p.push_back((u8)(v >> shift));
+    const u8 tail[] = {8, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0, 0, 0, 0};
+    p.insert(p.end(), tail, tail + sizeof tail);
+    return p;
 }
 
 std::vector<u8> bytes_of(const char *text) { return std::vector<u8>(text, text + strlen(text)); }
@@ -130,6 +142,7 @@ TEST_F(PasteFixture, NothingChangesWhenNoSourceGivesAPicture) {
         {"text only", {{CLIPBOARD_TEXT, bytes_of("hello")}}},
         {"truncated PNG", {{"image/png", std::vector<u8>(a_png.begin(), a_png.begin() + 60)}}},
         {"PNG bytes that are no PNG", {{"image/png", bytes_of("\x89PNG\r\n\x1a\nnonsense")}}},
+        {"PNG promising 70000 x 70000 pixels", {{"image/png", png_promising(70000, 70000)}}},
         {"bitmap promising more than it holds", {{"image/bmp", lying}}},
         {"missing file", {{"text/uri-list", bytes_of(uri(dir + "/gone.png").c_str())}}},
         {"file without a decoder", {{"text/uri-list", bytes_of(uri(text_path).c_str())}}},
@@ -200,6 +213,11 @@ TEST_F(PasteFixture, APictureLargerThanTheCanvasIsPastedWhole) {
     paste_key();
     expect_floating(big, 900, 700);
     EXPECT_EQ(g_canvas.image.width, 800);
+    // Expanding around it then makes room for all of it.
+    PaintTarget target = paint_target_global();
+    apply_paint_effects(select_expand(&target));
+    EXPECT_EQ(g_canvas.image.width, 900);
+    EXPECT_EQ(g_canvas.image.height, 700);
 }
 
 TEST_F(PasteFixture, ImportFileSaysWhyAFileWasNotImported) {

@@ -1,7 +1,8 @@
 #!/bin/bash
 # CTRL+C of a rectangle selection offers image/png and image/bmp to other
-# programs, made from the pixels as they were at the copy; a PNG that another
-# program owns pastes with CTRL+V at the top-left of the visible canvas.
+# programs, made from the pixels as they were at the copy, and pastes back
+# into Pellimo itself; a PNG that another program owns pastes with CTRL+V at
+# the top-left of the visible canvas.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/canvas_clip_lib.sh"
 
@@ -43,6 +44,13 @@ check_copy png "$D/copy.png" 15 4 ffffffff
 xclip_get image/bmp "$D/copy.bmp"
 check_copy bmp "$D/copy.bmp" 5 5 000000ff
 check_copy bmp "$D/copy.bmp" 4 5 ffffffff
+
+# Pellimo's own offer pastes the copy back, at the top-left of the canvas,
+# where the canvas itself was never black.
+e2e_key ctrl+v
+wait_pixel $((X + 5)) $((Y + 5)) 0xff000000 "the line pasted back"
+wait_pixel $((X + 25)) $((Y + 5)) 0xff000000 "the end of the line pasted back"
+wait_pixel $((X + 26)) $((Y + 5)) $WHITE "after the line pasted back"
 
 # Another program's PNG: one colour with a red dot at (4, 3).
 pictures make "$D/pic.png" 8 6 3366ccff 4 3 ff0000ff

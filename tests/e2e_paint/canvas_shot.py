@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Reads window screenshots (binary PPM from xhelper) for the painting tests.
 
-  canvas_shot.py box FILE                       x y w h of the blank canvas: the
-                                                widest runs of white pixels
+  canvas_shot.py box FILE [RRGGBB]              x y w h of the canvas: the widest runs
+                                                of white (or the given colour) pixels
   canvas_shot.py expect FILE x y w h RRGGBB     every pixel of the rectangle has the colour
   canvas_shot.py connected FILE x0 y0 x1 y1 RRGGBB
                                                 the two points are joined by pixels of the
                                                 colour (8-connected)
-  canvas_shot.py same FILE FILE x y w h         the rectangle is identical in both
+  canvas_shot.py only FILE x y w h RRGGBB...    every pixel has one of the colours
+  canvas_shot.py colours FILE x y w h           the colours of the rectangle, most common first
+  canvas_shot.py same FILE FILE x y w h [dx dy] the rectangle is identical in both, moved
+                                                by dx dy in the second
 
 Exit status 0 when the check holds, 1 with a reason on standard error otherwise.
 """
@@ -44,13 +47,13 @@ def fail(message):
     sys.exit(1)
 
 
-def box(image):
+def box(image, colour=0xFFFFFF):
     width, height, _ = image
     best, rows = 0, []
     for y in range(height):
         run, x = 0, 0
         for x in range(width + 1):
-            if x < width and rgb(image, x, y) == 0xFFFFFF:
+            if x < width and rgb(image, x, y) == colour:
                 run += 1
                 continue
             if run > best:
@@ -59,7 +62,7 @@ def box(image):
                 rows.append((y, x - run))
             run = 0
     if best == 0:
-        fail("no white area on the window")
+        fail("no area of %06x on the window" % colour)
     print(rows[0][1], rows[0][0], best, rows[-1][0] - rows[0][0] + 1)
 
 
@@ -88,26 +91,50 @@ def connected(image, x0, y0, x1, y1, colour):
     fail("no line of %06x from %d,%d reaches %d,%d" % (colour, x0, y0, x1, y1))
 
 
-def same(a, b, x, y, w, h):
+def only(image, x, y, w, h, colours):
     for py in range(y, y + h):
         for px in range(x, x + w):
-            if rgb(a, px, py) != rgb(b, px, py):
-                fail("pixel %d,%d differs: %06x then %06x" % (px, py, rgb(a, px, py) or 0, rgb(b, px, py) or 0))
+            if rgb(image, px, py) not in colours:
+                fail("pixel %d,%d is %06x, none of %s" % (px, py, rgb(image, px, py) or 0,
+                                                        " ".join("%06x" % c for c in colours)))
+
+
+def colours(image, x, y, w, h):
+    counts = {}
+    for py in range(y, y + h):
+        for px in range(x, x + w):
+            c = rgb(image, px, py)
+            counts[c] = counts.get(c, 0) + 1
+    print(" ".join("%06x" % c for c in sorted(counts, key=lambda c: -counts[c]) if c is not None))
+
+
+def same(a, b, x, y, w, h, dx=0, dy=0):
+    for py in range(y, y + h):
+        for px in range(x, x + w):
+            first, second = rgb(a, px, py), rgb(b, px + dx, py + dy)
+            if first != second:
+                fail("pixel %d,%d differs: %06x then %06x" % (px, py, first or 0, second or 0))
 
 
 def main(args):
     command = args[0]
     if command == "box":
-        box(load(args[1]))
+        box(load(args[1]), *[int(c, 16) for c in args[2:3]])
     elif command == "expect":
         x, y, w, h = map(int, args[2:6])
         expect(load(args[1]), x, y, w, h, int(args[6], 16))
     elif command == "connected":
         x0, y0, x1, y1 = map(int, args[2:6])
         connected(load(args[1]), x0, y0, x1, y1, int(args[6], 16))
+    elif command == "only":
+        x, y, w, h = map(int, args[2:6])
+        only(load(args[1]), x, y, w, h, {int(c, 16) for c in args[6:]})
+    elif command == "colours":
+        x, y, w, h = map(int, args[2:6])
+        colours(load(args[1]), x, y, w, h)
     elif command == "same":
-        x, y, w, h = map(int, args[3:7])
-        same(load(args[1]), load(args[2]), x, y, w, h)
+        x, y, w, h, *shift = map(int, args[3:9])
+        same(load(args[1]), load(args[2]), x, y, w, h, *shift)
     else:
         fail("unknown command " + command)
 

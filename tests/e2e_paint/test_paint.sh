@@ -4,77 +4,11 @@
 # a time, the wheel zooms, and a middle drag pans and then gives the tool back.
 # Every check reads the window's pixels from a screenshot.
 source "$(dirname "$0")/../e2e/lib.sh"
-command -v python3 >/dev/null || e2e_skip "python3 reads the screenshots"
-SHOT_TOOL="$(dirname "$0")/canvas_shot.py"
-BLACK=000000
-WHITE=ffffff
-
-shot_check() { python3 "$SHOT_TOOL" "$@"; }
-
-# Takes screenshots named $1 until the check "$2 <file> ${@:3}" holds.
-wait_shot() {
-    local name=$1 check=$2 file="$E2E_DIR/$1.ppm"
-    shift 2
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-    while :; do
-        xh screenshot "$WIN" "$file" || e2e_fail "cannot take screenshot $name"
-        shot_check "$check" "$file" "$@" 2>"$E2E_DIR/why" && return 0
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "$name: $(cat "$E2E_DIR/why")"
-        sleep 0.1
-    done
-}
-
-# The pointer rests on one canvas pixel far from every stroke, so the tool's
-# preview square lies at the same place in every screenshot that is compared.
-park() { e2e_move $((X + 700)) $((Y + 500)); }
-
-# xdotool jumps between positions; the program joins the samples.
-drag() {
-    local button=$1 x=$2 y=$3
-    shift 3
-    e2e_move "$x" "$y"
-    xdotool mousedown "$button" || e2e_fail "mousedown $button"
-    while [ $# -ge 2 ]; do
-        e2e_move "$1" "$2"
-        shift 2
-    done
-    xdotool mouseup "$button" || e2e_fail "mouseup $button"
-}
-
-canvas_box() {
-    xh screenshot "$WIN" "$E2E_DIR/box.ppm" || e2e_fail "cannot take a screenshot"
-    shot_check box "$E2E_DIR/box.ppm"
-}
-
-# Waits until the blank canvas shows whole at zoom 1, at $1 $2 when given; sets CANVAS.
-wait_canvas_at() {
-    local want_x=${1:-} want_y=${2:-} deadline=$(($(e2e_now_ms) + 5000 * E2E_TIME_SCALE)) box
-    while :; do
-        box=($(canvas_box 2>/dev/null))
-        if [ "${box[2]:-}" = 800 ] && [ "${box[3]:-}" = 600 ] &&
-            { [ -z "$want_x" ] || [ "${box[0]} ${box[1]}" = "$want_x $want_y" ]; }; then
-            CANVAS=("${box[@]}")
-            return 0
-        fi
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "canvas not at '$want_x $want_y 800 600' but '${box[*]:-}'"
-        sleep 0.1
-    done
-}
-
-# A private portable copy: it neither reads nor writes a state file, so tools
-# and colours start at their defaults whatever other runs left behind.
-APP_DIR="$E2E_DIR/app"
-mkdir -p "$APP_DIR/cache"
-cp "$PELLIMO" "$APP_DIR/pellimo_portable" || e2e_fail "cannot copy the program"
-ln -s "$(dirname "$PELLIMO")/config" "$APP_DIR/config"
-ln -s "$(dirname "$PELLIMO")/plugins" "$APP_DIR/plugins"
-PELLIMO="$APP_DIR/pellimo_portable"
+source "$(dirname "$0")/paint_lib.sh"
+use_portable_copy
 
 e2e_start_xvfb
-e2e_start_pellimo
-e2e_wait_window
-e2e_focus
-e2e_move 600 8
+start_focused
 wait_canvas_at
 X=${CANVAS[0]} Y=${CANVAS[1]}
 park

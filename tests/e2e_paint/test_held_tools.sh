@@ -1,0 +1,55 @@
+#!/bin/bash
+# Tools borrowed while a key is held: Z makes the colour picker current, so a
+# left click takes the canvas pixel under the pointer into Colour 1 instead of
+# painting, and letting go of Z gives the brush back; SPACE makes a left drag
+# pan the canvas, and letting go of it gives the brush back. Every check
+# reads the window's pixels.
+source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/paint_lib.sh"
+use_portable_copy
+
+# The inside of the Colour 1 button beside the colour sliders.
+COLOUR1=(1106 144 16 8)
+
+e2e_start_xvfb
+start_focused
+wait_canvas_at
+X=${CANVAS[0]} Y=${CANVAS[1]}
+
+# A black line, then X makes Colour 1 white.
+drag 1 $((X + 100)) $((Y + 100)) $((X + 300)) $((Y + 100))
+e2e_key x
+park
+wait_shot white_colour1 expect "${COLOUR1[@]}" $WHITE
+
+# Z held: a click on the line picks its black and leaves the line whole.
+e2e_keydown z
+e2e_move $((X + 150)) $((Y + 100))
+e2e_click 1
+e2e_keyup z
+park
+wait_shot picked expect "${COLOUR1[@]}" $BLACK
+shot_check expect "$E2E_DIR/picked.ppm" $((X + 100)) $((Y + 100)) 201 1 $BLACK ||
+    e2e_fail "the click with Z held painted"
+
+# Without Z the brush is back and paints the picked black.
+drag 1 $((X + 500)) $((Y + 200)) $((X + 500)) $((Y + 300))
+park
+wait_shot brush_after_z expect $((X + 500)) $((Y + 200)) 1 101 $BLACK
+cp "$E2E_DIR/brush_after_z.ppm" "$E2E_DIR/before_space.ppm"
+
+# SPACE held: a left drag moves the canvas with the pointer and paints nothing.
+e2e_keydown space
+drag 1 $((X + 400)) $((Y + 450)) $((X + 420)) $((Y + 460)) $((X + 440)) $((Y + 480))
+e2e_keyup space
+park
+wait_canvas_at $((X + 40)) $((Y + 30))
+shot_check same "$E2E_DIR/before_space.ppm" "$E2E_DIR/box.ppm" "$X" "$Y" 800 600 40 30 ||
+    e2e_fail "the canvas changed while SPACE was held"
+X=$((X + 40)) Y=$((Y + 30))
+
+# Without SPACE a left drag paints again.
+drag 1 $((X + 50)) $((Y + 550)) $((X + 250)) $((Y + 550))
+park
+wait_shot brush_after_space expect $((X + 50)) $((Y + 550)) 201 1 $BLACK
+echo "PASS"

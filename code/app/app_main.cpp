@@ -1,8 +1,6 @@
 // Start-up, the main loop and shutdown.
 #include "app.h"
 
-#include <climits>
-
 #include "app_state.h"
 #include "document.h"
 #include "events.h"
@@ -10,9 +8,7 @@
 #include "foundation/log.h"
 #include "platform/dirty_rects.h"
 #include "platform/paths.h"
-#include "paint/canvas.h"
 #include "paint/colours.h"
-#include "paint/dispatcher.h"
 #include "paint/tool_state.h"
 #include "paint/view.h"
 #include "plugin/plugin_host.h"
@@ -20,13 +16,12 @@
 #include "repaint.h"
 #include "settings.h"
 #include "state.h"
-#include "ui/colour.h"
 #include "ui/layout.h"
 #include "ui/node.h"
 #include "ui/render.h"
 #include "ui/theme.h"
-#include "ui/ui_build.h"
 #include "ui/input_state.h"
+#include "ui/ui_build.h"
 
 AppState g_app;
 
@@ -114,8 +109,8 @@ bool app_turn(void) {
 }
 
 i32 app_shutdown(void) {
-    // A picture still on the clipboard stays pasteable after we are gone.
     cache_canvas_at_exit();
+    // A picture still on the clipboard stays pasteable after we are gone.
     platform_clipboard_hand_over();
     return 0;
 }

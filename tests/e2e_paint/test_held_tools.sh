@@ -42,11 +42,11 @@ cp "$E2E_DIR/brush_after_z.ppm" "$E2E_DIR/before_space.ppm"
 e2e_keydown space
 drag 1 $((X + 400)) $((Y + 450)) $((X + 420)) $((Y + 460)) $((X + 440)) $((Y + 480))
 e2e_keyup space
-park
-wait_canvas_at $((X + 40)) $((Y + 30))
-shot_check same "$E2E_DIR/before_space.ppm" "$E2E_DIR/box.ppm" "$X" "$Y" 800 600 40 30 ||
-    e2e_fail "the canvas changed while SPACE was held"
 X=$((X + 40)) Y=$((Y + 30))
+park
+wait_canvas_at "$X" "$Y"
+shot_check same "$E2E_DIR/before_space.ppm" "$E2E_DIR/box.ppm" $((X - 40)) $((Y - 30)) 800 600 40 30 ||
+    e2e_fail "the canvas changed while SPACE was held"
 
 # Without SPACE a left drag paints again.
 drag 1 $((X + 50)) $((Y + 550)) $((X + 250)) $((Y + 550))

@@ -41,8 +41,11 @@ Rect selection_drag_rect(i64 sx, i64 sy, i64 px, i64 py, bool square, i64 width,
 
 // A new selection replaces the old one unless SHIFT or ALT combine them; a
 // floating one is always anchored first.
+// Adding to or taking from an empty rectangle starts afresh: the mask bytes left
+// by ESC or DELETE are not a selection and must not join the new one.
 static u32 clear_for_new_selection(PaintTarget *target, bool combine) {
-    if (selection_floating(target->selection) || !combine) return deselect(target);
+    if (selection_floating(target->selection) || !combine || rect_empty(target->tools->selection))
+        return deselect(target);
     return 0;
 }
 

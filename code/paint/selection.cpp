@@ -55,6 +55,22 @@ static void write_mask(PaintTarget *target, Rect r, u8 value) {
     for (i64 y = c.y; y < c.y + c.h; y++) memset(canvas->mask + y * canvas->image.width + c.x, value, (size_t)c.w);
 }
 
+static bool inside(Rect r, i64 x, i64 y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+
+// Bytes outside the rectangle are stale (ESC and DELETE empty the rectangle
+// and leave the mask), not selected. A rectangle grown to hold a second one
+// takes them in, so the part of it that neither rectangle covered is cleared
+// before it counts as the selection.
+static void clear_stale_mask(PaintTarget *target, Rect grown, Rect old, Rect added) {
+    CanvasState *canvas = target->canvas;
+    Rect c = clip_to_canvas(canvas, grown);
+    for (i64 y = c.y; y < c.y + c.h; y++) {
+        u8 *row = canvas->mask + y * canvas->image.width;
+        for (i64 x = c.x; x < c.x + c.w; x++)
+            if (!inside(old, x, y) && !inside(added, x, y)) row[x] = 0;
+    }
+}
+
 void mask_add_rect(PaintTarget *target, Rect r) {
     write_mask(target, r, 1);
     Rect *s = &target->tools->selection;
@@ -63,7 +79,9 @@ void mask_add_rect(PaintTarget *target, Rect r) {
     } else {
         i64 x0 = min_i64(s->x, r.x), y0 = min_i64(s->y, r.y);
         i64 x1 = max_i64(s->x + s->w, r.x + r.w), y1 = max_i64(s->y + s->h, r.y + r.h);
-        *s = Rect{x0, y0, x1 - x0, y1 - y0};
+        Rect grown = {x0, y0, x1 - x0, y1 - y0};
+        clear_stale_mask(target, grown, *s, r);
+        *s = grown;
     }
     if (rect_empty(*s)) empty_rect(s);
 }
@@ -205,7 +223,11 @@ u32 anchor_selection(PaintTarget *target) {
 
 u32 deselect(PaintTarget *target) {
     u32 effects = anchor_selection(target);
-    mask_clear_rect(target, target->tools->selection);
+    const Rect &r = target->tools->selection;
+    // Without a rectangle every set byte is stale; a new fill or freehand
+    // selection would take them in with the box it grows to.
+    const Image &image = target->canvas->image;
+    mask_clear_rect(target, rect_empty(r) ? Rect{0, 0, image.width, image.height} : r);
     target->selection->flags &= (u8)~SELECTION_FLOATING;
     empty_rect(&target->tools->selection);
     update_selection_screen_rect(target);

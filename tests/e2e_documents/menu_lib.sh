@@ -16,7 +16,6 @@ mkdir -p "$BIN" "$PICS"
 cat >"$BIN/zenity" <<'FAKE'
 #!/bin/sh
 for a in "$@"; do printf '%s\n' "$a"; done >"$FAKE_ARGS"
-echo "$*" >>"$FAKE_ARGS.all"
 [ -e "$FAKE_ANSWER" ] || exit 1
 /bin/cat "$FAKE_ANSWER"
 FAKE
@@ -37,6 +36,8 @@ start() {
     e2e_start_pellimo env PATH="$BIN:/usr/bin:/bin" FAKE_ARGS="$ARGS" FAKE_ANSWER="$ANSWER" \
         PELLIMO_DEBUG=events,layout "$@"
     e2e_wait_window
+    # The nodes' places are known once the first layout is written.
+    e2e_wait_output "^layout 0 "
     e2e_focus
     park_pointer
 }
@@ -71,6 +72,17 @@ expect_colour_count() {
         same=$((width * height - other))
         [ "$same" = "$2" ] && return 0
         [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "$same pixels of $1, expected $2"
+        sleep 0.05
+    done
+}
+
+# Waits until the pixel at $1,$2 has the colour $3.
+expect_pixel() {
+    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE)) got
+    while :; do
+        got=$(xh pixel "$WIN" "$1" "$2") || e2e_fail "cannot read pixel $1,$2"
+        [ "$got" = "$3" ] && return 0
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "pixel $1,$2 is $got, expected $3"
         sleep 0.05
     done
 }

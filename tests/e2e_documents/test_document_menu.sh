@@ -1,9 +1,11 @@
 #!/bin/bash
 # The main menu's file buttons as a user clicks them: Open... with every
-# decoded format, the undo history emptied by an open, a cancelled dialog, an
-# unknown extension and a corrupt file said in words, each Save as button, a
-# recent file opened with a click, Save over the document's file, Reload, New
-# in Colour 2; and CTRL+SHIFT+S choosing the format by the typed extension.
+# decoded format and a large picture fitted to the view, the undo history
+# emptied by an open, a cancelled dialog, an unknown extension and a corrupt
+# file said in words, each Save as button, a recent file opened with a click,
+# Save over the document's file, Reload, New in Colour 2; and CTRL+SHIFT+S
+# choosing the format by the typed extension, refusing one no encoder writes
+# or a missing folder, and writing nothing when cancelled.
 source "$(dirname "$0")/menu_lib.sh"
 
 "$CONVERT" "$PICS/cat.png" -quality 98 "$PICS/cat.jpg" &&
@@ -40,6 +42,24 @@ expect_arg "--file-selection"
 expect_arg "--title=Open"
 wait_menu_closed
 
+# A picture larger than the view is fitted into it: its colour in the middle,
+# the work area's background at the view's corners.
+"$CONVERT" -size 3000x1600 xc:'#12ab34' "$PICS/big.png" || e2e_fail "convert could not make big.png"
+answer "$PICS/big.png"
+open_menu
+click_node BUTTON_OPEN_FILE
+expect_title "Pellimo  |  0.5.1  |  big.png"
+park_pointer
+read -r vx vy vw vh < <(node_rect CANVAS)
+expect_pixel "$CX" "$CY" 0xff12ab34
+for corner in "$((vx + 2)) $((vy + 2))" "$((vx + vw - 3)) $((vy + vh - 3))"; do
+    [ "$(xh pixel "$WIN" $corner)" != 0xff12ab34 ] || e2e_fail "big.png is not fitted: it covers $corner"
+done
+answer "$PICS/cat.png"
+open_menu
+click_node BUTTON_OPEN_FILE
+expect_title "Pellimo  |  0.5.1  |  cat.png"
+
 # The open emptied the undo history: the dot painted before it stays undone.
 e2e_key ctrl+z
 sleep 0.3
@@ -59,7 +79,6 @@ for case in "cat.tiff|no decoder for .tiff" "broken.png|the picture could not be
     click_node BUTTON_OPEN_FILE
     e2e_wait_output "^Could not open $name: ${case#*|}\$" 3000 "$before"
 done
-xh screenshot "$WIN" "$E2E_DIR/message.png"
 expect_title "Pellimo  |  0.5.1  |  cat.png"
 expect_picture 15000 15000
 cmp -s "$RECENT" "$E2E_DIR/recent-before" || e2e_fail "a failed open changed the recent files: $(cat "$RECENT")"
@@ -91,7 +110,7 @@ for k in 1 2; do
             e2e_fail "export$k.jpg is not a 200 x 150 JPEG"
         # Root mean square difference, normalised to 0..1.
         rmse=$(compare -metric RMSE "$PICS/export$k.jpg" "$E2E_DIR/original.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
-        awk -v e="$rmse" 'BEGIN { exit !(e < 0.02) }' || e2e_fail "the JPEG is far from the picture ($rmse)"
+        [[ $rmse =~ ^[0-9.e-]+$ ]] && awk -v e="$rmse" 'BEGIN { exit !(e < 0.02) }' || e2e_fail "the JPEG is far from the picture ($rmse)"
         ;;
     *) e2e_fail "a Save as button for .$ext" ;;
     esac
@@ -100,7 +119,6 @@ case "$formats" in " png jpg" | " jpg png") ;; *) e2e_fail "Save as buttons for$
 
 # The recent files are listed most recent first; a click on a line opens it.
 open_menu
-xh screenshot "$WIN" "$E2E_DIR/recent.png"
 line=$(grep -nx -- "$PICS/cat.png" "$RECENT" | cut -d: -f1)
 [ -n "$line" ] || e2e_fail "cat.png is not among the recent files: $(cat "$RECENT")"
 read -r rx ry rw rh < <(node_rect RECENT_FILES_CONTAINER)
@@ -135,7 +153,11 @@ click_at $((DOT_X - 20)) "$CY"
 park_pointer
 expect_picture 14998 15000
 open_menu
-xh screenshot "$WIN" /tmp/h18x/before-reload.png; click_node BUTTON_OPEN_RELOAD; cp "$OUT" /tmp/h18x/out2.txt
+click_node BUTTON_OPEN_RELOAD
+# The brush's pointer preview can linger where the pointer last was on the
+# canvas; one pass over the canvas beside the picture takes it away.
+e2e_move $((CX - 400)) $((CY + 250))
+sleep 0.3
 park_pointer
 expect_picture 14999 15000
 expect_title "Pellimo  |  0.5.1  |  cat.png"
@@ -153,6 +175,11 @@ sleep 0.3
 e2e_key ctrl+shift+s
 e2e_wait_output "^Could not save typed.xyz: no encoder for .xyz\$" 3000 "$before"
 [ ! -e "$PICS/typed.xyz" ] || e2e_fail "typed.xyz was written"
+# A folder that does not exist cannot take the file.
+answer "$PICS/no such folder/x.png"
+sleep 0.3
+e2e_key ctrl+shift+s
+e2e_wait_output "^Could not save x.png: the file could not be created\$" 3000 "$before"
 expect_title "Pellimo  |  0.5.1  |  typed.jpg"
 
 # A cancelled save dialog writes nothing and keeps the document's file.
@@ -180,7 +207,7 @@ open_menu
 click_node BUTTON_OPEN_NEW
 expect_title "Pellimo  |  0.5.1"
 park_pointer
-e2e_expect_pixel "$CX" "$CY" "$blue"
+expect_pixel "$CX" "$CY" "$blue"
 # Saved through the PNG button, every pixel is that colour.
 answer "$PICS/blank"
 open_menu

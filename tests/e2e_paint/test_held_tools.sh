@@ -2,8 +2,9 @@
 # Tools borrowed while a key is held: Z makes the colour picker current, so a
 # left click takes the canvas pixel under the pointer into Colour 1 instead of
 # painting, and letting go of Z gives the brush back; SPACE makes a left drag
-# pan the canvas, and letting go of it gives the brush back. Every check
-# reads the window's pixels.
+# pan the canvas, and letting go of it gives the brush back; the middle button
+# pans whatever tool is chosen and gives that tool back. Every check reads the
+# window's pixels.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/paint_lib.sh"
 use_portable_copy
@@ -52,4 +53,16 @@ shot_check same "$E2E_DIR/before_space.ppm" "$E2E_DIR/box.ppm" $((X - 40)) $((Y 
 drag 1 $((X + 50)) $((Y + 550)) $((X + 250)) $((Y + 550))
 park
 wait_shot brush_after_space expect $((X + 50)) $((Y + 550)) 201 1 $BLACK
+
+# The middle button borrows the pan tool from any tool: with the fill tool
+# chosen, a middle drag pans and the next left click fills the white with black.
+e2e_key f
+drag 2 $((X + 400)) $((Y + 300)) $((X + 390)) $((Y + 290)) $((X + 380)) $((Y + 280))
+X=$((X - 20)) Y=$((Y - 20))
+park
+wait_canvas_at "$X" "$Y"
+e2e_move $((X + 600)) $((Y + 100))
+e2e_click 1
+park
+wait_box 800 600 $BLACK "$X" "$Y"
 echo "PASS"

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The canvas kept between runs (remember_canvas is on in the delivered
 # settings): a picture painted, the window closed and the program started
-# again shows the same pixels; a cached file that is cut short, stored bottom
-# up, too narrow or whose header lies gives a blank 800 x 600 canvas instead.
+# again shows the same pixels, transparent ones included; a cached file that
+# is cut short, stored bottom up, too narrow or whose header lies gives a
+# blank 800 x 600 canvas instead.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/paint_lib.sh"
 use_portable_copy
@@ -42,4 +43,17 @@ for kind in truncated bottom-up narrow far-pixels huge; do
     grep -q 'previous_canvas.bmp not restored' "$OUT" || e2e_fail "$kind: the cached file was not looked at"
     close_and_wait
 done
+
+# Transparent pixels survive the round trip too: half red, half checkerboard.
+python3 "$PAINT_DIR/cache_bmp.py" "$CACHED" split || e2e_fail "cannot write the split file"
+start_focused
+park
+wait_box 800 300 $RED "$X" "$Y"
+keep_shot split_first
+close_and_wait
+start_focused
+park
+wait_shot split_again same "$E2E_DIR/split_first.ppm" "$X" "$Y" 800 600
+shot_check only "$E2E_DIR/split_again.ppm" "$X" $((Y + 300)) 800 180 "${CHECKER[@]}" ||
+    e2e_fail "the transparent half came back opaque"
 echo "PASS"

@@ -1,8 +1,9 @@
 #!/bin/bash
-# Moving the view without painting: SHIFT+wheel pans up and down, CTRL+wheel
-# left and right (SHIFT wins when both are held), each by 15% of the view, and
-# the zoom buttons under the canvas step the zoom, reset it to 1:1 and keep
-# the zoom read-out beside them in step. Every check reads a screenshot.
+# Moving the view: the wheel zooms about the canvas pixel under the pointer,
+# SHIFT+wheel pans up and down, CTRL+wheel left and right (SHIFT wins when both
+# are held), each by 15% of the view, and the zoom buttons under the canvas
+# step the zoom, reset it to 1:1 and keep the zoom read-out beside them in
+# step. Every check reads a screenshot.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/paint_lib.sh"
 use_portable_copy
@@ -11,6 +12,22 @@ e2e_start_xvfb
 start_focused
 wait_canvas_at
 X=${CANVAS[0]} Y=${CANVAS[1]}
+
+# A vertical line at canvas x 200; with the pointer on it, away from the view
+# centre, wheel up doubles the zoom and the line stays under the pointer, two
+# screen pixels wide (the origin's rounding may shift it one row).
+drag 1 $((X + 200)) $((Y + 100)) $((X + 200)) $((Y + 200))
+e2e_move $((X + 200)) $((Y + 150))
+e2e_click 4
+park
+wait_shot at_pointer expect $((X + 200)) $((Y + 60)) 2 180 $BLACK
+for column in $((X + 199)) $((X + 202)); do
+    shot_check expect "$E2E_DIR/at_pointer.ppm" "$column" $((Y + 60)) 1 180 $WHITE ||
+        e2e_fail "the line is not 2 pixels wide at zoom 2"
+done
+e2e_move $((X + 200)) $((Y + 150))
+e2e_click 5
+wait_canvas_at "$X" "$Y"
 
 # The zoom read-out ("100% (1:1)") sits left of the three buttons.
 READOUT=(915 699 110 16)
@@ -36,10 +53,10 @@ press "${BUTTON_PLUS[@]}"
 wait_canvas_at "$X" "$Y"
 shot_check same "$E2E_DIR/box.ppm" "$E2E_DIR/zoom1.ppm" "${READOUT[@]}" || e2e_fail "read-out at zoom 1 changed"
 
-# At zoom 2 the canvas covers the whole view; 1:1 returns to zoom 1 in place.
+# At zoom 2 the canvas is wider than the view; 1:1 returns to zoom 1 in place.
 press "${BUTTON_PLUS[@]}"
 deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-until box=($(canvas_box)) && [ "${box[2]}" -gt 1000 ] && [ "${box[3]}" -gt 600 ]; do
+until box=($(canvas_box)) && [ "${box[2]}" = 1034 ]; do
     [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "plus did not zoom in: ${box[*]}"
     sleep 0.1
 done

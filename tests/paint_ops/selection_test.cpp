@@ -213,6 +213,44 @@ TEST(Selection, DeleteLeavesTheBackgroundValue) {
     }
 }
 
+// Emptying the rectangle (ESC, or DELETE with remove_selection_on_delete)
+// leaves the mask; a rectangle that SHIFT grows over those stale bytes later
+// must not select them again.
+TEST(Selection, StaleMaskIsNotSelectedByALaterUnion) {
+    for (int way = 0; way < 2; way++) {
+        OpsFixture f(8, 3, WHITE);
+        f.handler = select_rect_event;
+        select_all(&f.target);
+        if (way == 0) empty_selection_rect(&f.target);
+        else delete_selection(&f.target, true);
+        EXPECT_EQ(f.selected(), (Rect{0, 0, 0, 0}));
+        EXPECT_EQ(f.mask(4, 1), 1);
+        f.drag(0, 0, 1, 0);
+        f.keys(true, false, false);
+        f.drag(6, 2, 7, 2);
+        EXPECT_EQ(f.selected(), (Rect{0, 0, 8, 3}));
+        EXPECT_EQ(f.mask_rows(), (std::vector<std::string>{"##......", "........", "......##"})) << way;
+    }
+    // A fill selection after ESC selects its region only, not the stale
+    // bytes inside its box.
+    OpsFixture g(4, 2, WHITE);
+    g.paint({"#...", "##.."}, [](char c) { return c == '#' ? 0xFFFF0000u : 0xFFFFFFFFu; });
+    select_all(&g.target);
+    empty_selection_rect(&g.target);
+    g.handler = select_fill_event;
+    g.button(BUTTON_LEFT, KEY_PRESSED, 0, 1);
+    EXPECT_EQ(g.selected(), (Rect{0, 0, 2, 2}));
+    EXPECT_EQ(g.mask_rows(), (std::vector<std::string>{"#...", "##.."}));
+
+    // Shift-adding a fill selection to the empty rectangle ESC leaves starts afresh too.
+    select_all(&g.target);
+    empty_selection_rect(&g.target);
+    g.keys(true, false, false);
+    g.button(BUTTON_LEFT, KEY_PRESSED, 0, 1);
+    EXPECT_EQ(g.selected(), (Rect{0, 0, 2, 2}));
+    EXPECT_EQ(g.mask_rows(), (std::vector<std::string>{"#...", "##.."}));
+}
+
 static u32 two_colours(char c) { return c == '#' ? RED : WHITE; }
 
 TEST(SelectFillTool, RegionIntoTheMaskAddAndSubtract) {

@@ -134,6 +134,36 @@ e2e_expect_pixel() {
     [ "$got" = "$3" ] || e2e_fail "pixel $1,$2 is $got, expected $3"
 }
 
+# Waits until the window pixel x y has the colour 0xAARRGGBB ($4 says what it is).
+e2e_wait_pixel() {
+    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE)) got
+    while :; do
+        got=$(xh pixel "$WIN" "$1" "$2") || e2e_fail "cannot read pixel $1,$2"
+        [ "$got" = "$3" ] && return 0
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "pixel $1,$2 is $got, expected $3 ${4:+($4)}"
+        sleep 0.05
+    done
+}
+
+# Starts xclip as the CLIPBOARD owner of file $2 under target $1; sets OWNER.
+e2e_xclip_own() {
+    xclip -quiet -selection clipboard -t "$1" -i "$2" >/dev/null 2>&1 &
+    OWNER=$!
+    E2E_PIDS+=("$OWNER")
+    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
+    until xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qxF -- "$1"; do
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "xclip did not take the clipboard for $1"
+        sleep 0.02
+    done
+}
+
+# Ends a process this test started, by its PID.
+e2e_stop() {
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    e2e_forget_pid "$1"
+}
+
 # Waits for the program to end; sets EXIT_CODE.
 e2e_wait_exit() {
     local timeout_ms=$((${1:-3000} * E2E_TIME_SCALE))

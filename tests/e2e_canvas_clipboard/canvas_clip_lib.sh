@@ -45,17 +45,6 @@ find_canvas() {
 # The pointer away from every picture, so its preview square covers none.
 park() { e2e_move $((X + 700)) $((Y + 500)); }
 
-# Waits until the window pixel x y has the colour 0xAARRGGBB.
-wait_pixel() {
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE)) got
-    while :; do
-        got=$(xh pixel "$WIN" "$1" "$2") || e2e_fail "cannot read pixel $1,$2"
-        [ "$got" = "$3" ] && return 0
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "pixel $1,$2 is $got, expected $3 ($4)"
-        sleep 0.05
-    done
-}
-
 drag() {
     local button=$1
     e2e_move "$2" "$3"
@@ -68,24 +57,6 @@ drag() {
 xclip_get() {
     timeout $((30 * E2E_TIME_SCALE)) xclip -selection clipboard -t "$1" -o >"$2" 2>/dev/null ||
         e2e_fail "xclip could not read $1"
-}
-
-# xclip owns the clipboard with file $2 under target $1; sets OWNER.
-own_with_xclip() {
-    xclip -quiet -selection clipboard -t "$1" -i "$2" >/dev/null 2>&1 &
-    OWNER=$!
-    E2E_PIDS+=("$OWNER")
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-    until xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qxF -- "$1"; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "xclip did not take the clipboard for $1"
-        sleep 0.02
-    done
-}
-
-stop_pid() {
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-    e2e_forget_pid "$1"
 }
 
 # Closes the window as a window manager would; the program must end cleanly.

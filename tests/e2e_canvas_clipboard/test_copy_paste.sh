@@ -27,7 +27,7 @@ grep -qx image/bmp "$D/targets" || e2e_fail "no image/bmp on the clipboard: $(ca
 # ESC then takes the selection's tint away.
 e2e_key Delete
 e2e_key Escape
-wait_pixel $((X + 15)) $((Y + 10)) $WHITE "the line deleted"
+e2e_wait_pixel $((X + 15)) $((Y + 10)) $WHITE "the line deleted"
 
 check_copy() {  # reader file x y expected
     local got
@@ -48,17 +48,17 @@ check_copy bmp "$D/copy.bmp" 4 5 ffffffff
 # Pellimo's own offer pastes the copy back, at the top-left of the canvas,
 # where the canvas itself was never black.
 e2e_key ctrl+v
-wait_pixel $((X + 5)) $((Y + 5)) 0xff000000 "the line pasted back"
-wait_pixel $((X + 25)) $((Y + 5)) 0xff000000 "the end of the line pasted back"
-wait_pixel $((X + 26)) $((Y + 5)) $WHITE "after the line pasted back"
+e2e_wait_pixel $((X + 5)) $((Y + 5)) 0xff000000 "the line pasted back"
+e2e_wait_pixel $((X + 25)) $((Y + 5)) 0xff000000 "the end of the line pasted back"
+e2e_wait_pixel $((X + 26)) $((Y + 5)) $WHITE "after the line pasted back"
 
 # Another program's PNG: one colour with a red dot at (4, 3).
 pictures make "$D/pic.png" 8 6 3366ccff 4 3 ff0000ff
-own_with_xclip image/png "$D/pic.png"
+e2e_xclip_own image/png "$D/pic.png"
 e2e_key ctrl+v
-wait_pixel $((X + 4)) $((Y + 3)) 0xffff0000 "the pasted dot"
-wait_pixel $((X + 2)) $((Y + 2)) 0xff3366cc "the pasted picture"
-wait_pixel $((X + 10)) $((Y + 2)) $WHITE "beside the pasted picture"
-stop_pid "$OWNER"
+e2e_wait_pixel $((X + 4)) $((Y + 3)) 0xffff0000 "the pasted dot"
+e2e_wait_pixel $((X + 2)) $((Y + 2)) 0xff3366cc "the pasted picture"
+e2e_wait_pixel $((X + 10)) $((Y + 2)) $WHITE "beside the pasted picture"
+e2e_stop "$OWNER"
 close_and_expect_clean_exit
 echo "PASS"

@@ -16,9 +16,9 @@ xh drop "$WIN" $((X + 400)) $((Y + 300)) \
     e2e_fail "drop helper failed: $(cat "$D/source.out")"
 e2e_wait_output "^event drop .* 3$" 3000 "$before"
 park
-wait_pixel $((X + 2)) $((Y + 2)) 0xff00aa00 "the second picture"
+e2e_wait_pixel $((X + 2)) $((Y + 2)) 0xff00aa00 "the second picture"
 # The first picture went without being stamped into the canvas.
-wait_pixel $((X + 7)) $((Y + 7)) $WHITE "where only the first picture was"
+e2e_wait_pixel $((X + 7)) $((Y + 7)) $WHITE "where only the first picture was"
 e2e_events_after "$before" "^Dropped file not imported \(2\): $D/notes.txt$" >/dev/null ||
     e2e_fail "the text file was not reported as skipped"
 [ "$(e2e_events_after "$before" "^Dropped file not imported" | wc -l)" = 1 ] || e2e_fail "a picture was not imported"

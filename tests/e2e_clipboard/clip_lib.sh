@@ -24,18 +24,6 @@ open(d + '/t.txt', 'wb').write('café ✓ 🎨'.encode())
 PY
 }
 
-# Starts xclip as the CLIPBOARD owner of file $2 under target $1; sets OWNER.
-own_with_xclip() {
-    xclip -quiet -selection clipboard -t "$1" -i "$2" >/dev/null 2>&1 &
-    OWNER=$!
-    E2E_PIDS+=("$OWNER")
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-    until xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qxF -- "$1"; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "xclip did not take the clipboard for $1"
-        sleep 0.02
-    done
-}
-
 # Starts xhelper in the background with its output in $D/$1.out; sets PEER.
 # (Not through the xh function: that would put a subshell's PID in $!.)
 start_peer() {
@@ -53,12 +41,6 @@ wait_peer() {
         [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "xhelper $1 is not ready: $(cat "$D/$1.out")"
         sleep 0.02
     done
-}
-
-stop_pid() {
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-    e2e_forget_pid "$1"
 }
 
 # Reads once through the probe: "$1" is png, bitmap, files, text or a target

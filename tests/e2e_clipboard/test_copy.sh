@@ -42,11 +42,11 @@ echo "$result" | grep -Eq '^timestamp [1-9][0-9]*$' || e2e_fail "TIMESTAMP: $res
 
 # Another owner takes over: the offer is gone and the probe keeps running.
 printf 'other' >"$D/other.txt"
-own_with_xclip UTF8_STRING "$D/other.txt"
+e2e_xclip_own UTF8_STRING "$D/other.txt"
 xclip_get TARGETS
 grep -qx "image/png" "$D/xgot" && e2e_fail "Pellimo still answers after losing the clipboard"
 kill -0 "$PELLIMO_PID" 2>/dev/null || e2e_fail "the probe ended when it lost the clipboard"
-stop_pid "$OWNER"
+e2e_stop "$OWNER"
 e2e_wait_window
 xh close "$WIN"
 e2e_wait_exit
@@ -63,7 +63,7 @@ xh close "$WIN"
 e2e_wait_exit
 [ "$EXIT_CODE" = 0 ] || e2e_fail "exit code $EXIT_CODE after the hand-over"
 wait_peer manager "^done"
-stop_pid "$MANAGER"
+e2e_stop "$MANAGER"
 grep -qx "saved image/png UTF8_STRING text/plain;charset=utf-8 text/plain STRING TEXT" "$D/manager.out" ||
     e2e_fail "manager was asked for: $(cat "$D/manager.out")"
 cmp -s "$D/saved.png" "$D/a.png" || e2e_fail "the manager's PNG differs"

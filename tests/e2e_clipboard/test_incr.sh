@@ -27,17 +27,17 @@ start_peer staller stall-reader image/bmp
 wait_peer staller .
 [ "$(cat "$D/staller.out")" = incr ] || e2e_fail "the stalled reader got $(cat "$D/staller.out")"
 e2e_wait_output "a reader stopped taking its data; transfer abandoned" 15000 "$before"
-stop_pid "$PEER"
+e2e_stop "$PEER"
 xclip_get image/bmp
 cmp -s "$D/xgot" "$D/big.bmp" || e2e_fail "no whole copy after a stalled reader"
 kill -0 "$PELLIMO_PID" 2>/dev/null || e2e_fail "the probe ended"
-stop_pid "$PELLIMO_PID"
+e2e_stop "$PELLIMO_PID"
 
-own_with_xclip application/x-pellimo-test "$D/big.bmp"
+e2e_xclip_own application/x-pellimo-test "$D/big.bmp"
 result=$(probe_get application/x-pellimo-test)
 [ "$result" = "got $(stat -c %s "$D/big.bmp")" ] || e2e_fail "incoming INCR: $result"
 cmp -s "$D/got" "$D/big.bmp" || e2e_fail "incoming INCR data differs"
-stop_pid "$OWNER"
+e2e_stop "$OWNER"
 
 for mode in incr-silent incr-endless; do
     start_peer owner bad-owner "$mode" image/png
@@ -48,6 +48,6 @@ for mode in incr-silent incr-endless; do
     incr-endless) want="the data passed its size limit" ;;
     esac
     [ "$result" = "Clipboard: $want; read abandoned"$'\ngot nothing' ] || e2e_fail "$mode: $result"
-    stop_pid "$PEER"
+    e2e_stop "$PEER"
 done
 echo "PASS"

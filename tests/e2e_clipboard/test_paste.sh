@@ -12,14 +12,14 @@ make_samples
 
 # what, target, file offered, file expected back ("" for nothing)
 while read -r what target offered expected; do
-    own_with_xclip "$target" "$D/$offered"
+    e2e_xclip_own "$target" "$D/$offered"
     result=$(probe_get "$what")
     if [ "$expected" = "-" ]; then
         [ "$result" = "got nothing" ] || e2e_fail "$what from $target/$offered: $result"
     else
         cmp -s "$D/got" "$D/$expected" || e2e_fail "$what from $target/$offered differs: $result"
     fi
-    stop_pid "$OWNER"
+    e2e_stop "$OWNER"
 done <<'CASES'
 png image/png a.png a.png
 png PNG a.png a.png
@@ -36,19 +36,19 @@ CASES
 host=$(hostname)
 printf 'file:///tmp/one%%20a.png\r\nfile://%s/tmp/two.png\r\nfile://far/x.png\r\nfile:///tmp/bad%%00.png\r\nfile://\r\nfile:///tmp/three.png\r\n' \
     "$host" >"$D/list.txt"
-own_with_xclip text/uri-list "$D/list.txt"
+e2e_xclip_own text/uri-list "$D/list.txt"
 result=$(probe_get files)
 [ "$result" = $'path /tmp/one a.png\npath /tmp/two.png\npath /tmp/three.png\ngot 44' ] || e2e_fail "uri-list: $result"
-stop_pid "$OWNER"
+e2e_stop "$OWNER"
 printf 'copy\nfile:///tmp/x.png\nfile:///tmp/y.png' >"$D/gnome.txt"
-own_with_xclip x-special/gnome-copied-files "$D/gnome.txt"
+e2e_xclip_own x-special/gnome-copied-files "$D/gnome.txt"
 result=$(probe_get files)
 [ "$result" = $'path /tmp/x.png\npath /tmp/y.png\ngot 23' ] || e2e_fail "copied files: $result"
-stop_pid "$OWNER"
+e2e_stop "$OWNER"
 printf 'file://far/x.png\nfile:///tmp/nul%%00\n' >"$D/foreign.txt"
-own_with_xclip text/uri-list "$D/foreign.txt"
+e2e_xclip_own text/uri-list "$D/foreign.txt"
 [ "$(probe_get files)" = "got nothing" ] || e2e_fail "foreign names were taken"
-stop_pid "$OWNER"
+e2e_stop "$OWNER"
 
 # Nobody owns the clipboard, then somebody who never answers.
 [ "$(probe_get png)" = "got nothing" ] || e2e_fail "an empty clipboard gave a PNG"
@@ -60,5 +60,5 @@ result=$(probe_get png)
 took=$(($(e2e_now_ms) - start))
 [ "$result" = $'Clipboard: the owner did not answer in time; read abandoned\ngot nothing' ] || e2e_fail "silent owner: $result"
 [ "$took" -lt $((15000 * E2E_TIME_SCALE)) ] || e2e_fail "gave up on a silent owner only after $took ms"
-stop_pid "$OWNER"
+e2e_stop "$OWNER"
 echo "PASS"

@@ -76,17 +76,6 @@ expect_colour_count() {
     done
 }
 
-# Waits until the pixel at $1,$2 has the colour $3.
-expect_pixel() {
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE)) got
-    while :; do
-        got=$(xh pixel "$WIN" "$1" "$2") || e2e_fail "cannot read pixel $1,$2"
-        [ "$got" = "$3" ] && return 0
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "pixel $1,$2 is $got, expected $3"
-        sleep 0.05
-    done
-}
-
 expect_picture() {
     expect_colour_count "$LEFT" "$1"
     expect_colour_count "$RIGHT" "$2"

@@ -51,7 +51,7 @@ click_node BUTTON_OPEN_FILE
 expect_title "Pellimo  |  0.5.1  |  big.png"
 park_pointer
 read -r vx vy vw vh < <(node_rect CANVAS)
-expect_pixel "$CX" "$CY" 0xff12ab34
+e2e_wait_pixel "$CX" "$CY" 0xff12ab34
 for corner in "$((vx + 2)) $((vy + 2))" "$((vx + vw - 3)) $((vy + vh - 3))"; do
     [ "$(xh pixel "$WIN" $corner)" != 0xff12ab34 ] || e2e_fail "big.png is not fitted: it covers $corner"
 done
@@ -207,7 +207,7 @@ open_menu
 click_node BUTTON_OPEN_NEW
 expect_title "Pellimo  |  0.5.1"
 park_pointer
-expect_pixel "$CX" "$CY" "$blue"
+e2e_wait_pixel "$CX" "$CY" "$blue"
 # Saved through the PNG button, every pixel is that colour.
 answer "$PICS/blank"
 open_menu

@@ -3,71 +3,7 @@
 # over it without asking; after a restart the canvas is the same picture
 # without a file; CTRL+N and CTRL+S ask where the new picture goes and write a
 # PNG; a file named on the command line is opened at start-up.
-source "$(dirname "$0")/../e2e/lib.sh"
-
-CONVERT=/usr/bin/convert
-[ -x "$CONVERT" ] || e2e_skip "ImageMagick is not installed"
-
-BIN="$E2E_DIR/bin"
-PICS="$E2E_DIR/pics dir"
-ARGS="$E2E_DIR/chooser-args"
-ANSWER="$E2E_DIR/chooser-answer"
-mkdir -p "$BIN" "$PICS"
-
-# The stand-in chooser records its arguments one per line and prints the path
-# the test left for it.
-cat >"$BIN/zenity" <<'FAKE'
-#!/bin/sh
-for a in "$@"; do printf '%s\n' "$a"; done >"$FAKE_ARGS"
-/bin/cat "$FAKE_ANSWER"
-FAKE
-chmod +x "$BIN/zenity"
-
-# Two colours side by side, so that the picture (not just a colour) is checked.
-LEFT=0xff3a7bd5
-RIGHT=0xffd5573a
-"$CONVERT" -size 100x150 xc:'#3a7bd5' -size 100x150 xc:'#d5573a' +append "$PICS/cat.png" ||
-    e2e_fail "convert could not make the picture"
-cp "$PICS/cat.png" "$E2E_DIR/original.png"
-
-start() {
-    e2e_start_pellimo env PATH="$BIN:/usr/bin:/bin" FAKE_ARGS="$ARGS" FAKE_ANSWER="$ANSWER"
-    e2e_wait_window
-    e2e_focus
-    # Away from the canvas, where the tool's pointer preview would cover a pixel.
-    e2e_move 1275 715
-}
-
-expect_title() {
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE)) got
-    while :; do
-        got=$(xh title "$WIN") || e2e_fail "no title"
-        [ "$got" = "$1" ] && return 0
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "title is '$got', expected '$1'"
-        sleep 0.05
-    done
-}
-
-# Waits until exactly $2 window pixels have the colour $1.
-expect_colour_count() {
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE)) other same
-    read -r width height < <(xh size "$WIN")
-    while :; do
-        # "count first x y colour", or "0"
-        other=$(xh count-other "$WIN" "$1") || e2e_fail "cannot read the window's pixels"
-        other=${other%% *}
-        same=$((width * height - other))
-        [ "$same" = "$2" ] && return 0
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "$same pixels of $1, expected $2"
-        sleep 0.05
-    done
-}
-
-quit() {
-    xh close "$WIN" || e2e_fail "cannot close the window"
-    e2e_wait_exit
-    [ "$EXIT_CODE" = 0 ] || e2e_fail "exit code $EXIT_CODE"
-}
+source "$(dirname "$0")/menu_lib.sh"
 
 e2e_start_xvfb
 start

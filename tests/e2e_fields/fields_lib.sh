@@ -42,21 +42,10 @@ click_node() {
     e2e_click 1
 }
 
-# Waits until the window pixel x y has the colour 0xAARRGGBB.
-wait_pixel() {
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE)) got
-    while :; do
-        got=$(xh pixel "$WIN" "$1" "$2") || e2e_fail "cannot read pixel $1,$2"
-        [ "$got" = "$3" ] && return 0
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "pixel $1,$2 is $got, expected $3 ($4)"
-        sleep 0.05
-    done
-}
-
 # Colour 1's square in the colour panel shows the colour typed.
 wait_colour1() {
     node_rect BUTTON_COLOR1_RECT
-    wait_pixel $((NX + NW / 2)) $((NY + NH / 2)) "$1" "$2"
+    e2e_wait_pixel $((NX + NW / 2)) $((NY + NH / 2)) "$1" "$2"
 }
 
 clip_text() { timeout $((10 * E2E_TIME_SCALE)) xclip -selection clipboard -o 2>/dev/null; }
@@ -94,12 +83,6 @@ own_text_with_xclip() {
         [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "xclip did not take the clipboard"
         sleep 0.02
     done
-}
-
-stop_pid() {
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-    e2e_forget_pid "$1"
 }
 
 shot() { xh screenshot "$WIN" "$1" || e2e_fail "cannot take a screenshot"; }

@@ -47,7 +47,7 @@ own_text_with_xclip "40,50,60"
 e2e_key ctrl+a
 e2e_key ctrl+v
 wait_colour1 0xff28323c "40,50,60 pasted from xclip"
-stop_pid "$OWNER"
+e2e_stop "$OWNER"
 copy_all_is "40,50,60" "the pasted text"
 e2e_key Return
 
@@ -68,7 +68,7 @@ e2e_key ctrl+a
 own_text_with_xclip "#0f0 é"
 e2e_key ctrl+v
 wait_colour1 0xff00ff00 "#0f0 pasted"
-stop_pid "$OWNER"
+e2e_stop "$OWNER"
 copy_all_is "#0f0 é" "the pasted text beyond ASCII"
 e2e_key Return
 close_and_expect_clean_exit

@@ -87,6 +87,17 @@ e2e_install() {
     INSTALLED="$dir/$(basename "$PELLIMO")"
 }
 
+# Makes PELLIMO a portable copy: it neither reads nor writes a state file, so
+# tools and colours start at their defaults whatever other runs left behind.
+e2e_use_portable_copy() {
+    local app="$E2E_DIR/app"
+    mkdir -p "$app/cache"
+    cp "$PELLIMO" "$app/pellimo_portable" || e2e_fail "cannot copy the program"
+    ln -s "$(dirname "$PELLIMO")/config" "$app/config"
+    ln -s "$(dirname "$PELLIMO")/plugins" "$app/plugins"
+    PELLIMO="$app/pellimo_portable"
+}
+
 e2e_start_pellimo() {
     e2e_install
     PELLIMO_DEBUG=events "$@" "$INSTALLED" >"$OUT" 2>"$E2E_DIR/pellimo.err" &

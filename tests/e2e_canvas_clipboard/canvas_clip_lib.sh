@@ -13,12 +13,7 @@ pictures() { python3 "$PICTURES" "$@"; }
 # A portable copy reads and writes no state file, so every run starts with
 # the default tools, colours and a blank 800 x 600 canvas.
 start_portable() {
-    local app="$D/app"
-    mkdir -p "$app/cache"
-    cp "$PELLIMO" "$app/pellimo_portable" || e2e_fail "cannot copy the program"
-    ln -s "$(dirname "$PELLIMO")/config" "$app/config"
-    ln -s "$(dirname "$PELLIMO")/plugins" "$app/plugins"
-    PELLIMO="$app/pellimo_portable"
+    e2e_use_portable_copy
     e2e_start_xvfb
     e2e_start_pellimo
     e2e_wait_window

@@ -8,7 +8,7 @@ BLUE=0000ff
 # Starts a private portable copy with its layout traced, focused, and finds
 # the blank canvas at zoom 1; sets X and Y, its window position.
 start_editing() {
-    use_portable_copy
+    e2e_use_portable_copy
     e2e_start_xvfb
     e2e_start_pellimo env PELLIMO_DEBUG=events,layout
     e2e_wait_window

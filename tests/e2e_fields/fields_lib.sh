@@ -8,12 +8,7 @@ command -v xdotool >/dev/null || e2e_skip "xdotool is not installed"
 D=$E2E_DIR
 
 start_portable() {
-    local app="$D/app"
-    mkdir -p "$app/cache"
-    cp "$PELLIMO" "$app/pellimo_portable" || e2e_fail "cannot copy the program"
-    ln -s "$(dirname "$PELLIMO")/config" "$app/config"
-    ln -s "$(dirname "$PELLIMO")/plugins" "$app/plugins"
-    PELLIMO="$app/pellimo_portable"
+    e2e_use_portable_copy
     e2e_start_xvfb
     e2e_start_pellimo env PELLIMO_DEBUG=events,layout
     e2e_wait_window

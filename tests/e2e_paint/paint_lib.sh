@@ -78,17 +78,6 @@ wait_box() {
 # Waits until the blank canvas shows whole at zoom 1, at $1 $2 when given; sets CANVAS.
 wait_canvas_at() { wait_box 800 600 "$WHITE" "$@"; }
 
-# A private portable copy: it neither reads nor writes a state file, so tools
-# and colours start at their defaults whatever other runs left behind.
-use_portable_copy() {
-    local app="$E2E_DIR/app"
-    mkdir -p "$app/cache"
-    cp "$PELLIMO" "$app/pellimo_portable" || e2e_fail "cannot copy the program"
-    ln -s "$(dirname "$PELLIMO")/config" "$app/config"
-    ln -s "$(dirname "$PELLIMO")/plugins" "$app/plugins"
-    PELLIMO="$app/pellimo_portable"
-}
-
 # Starts the program on a running server, focused, the pointer on the top bar.
 start_focused() {
     e2e_start_pellimo

@@ -7,7 +7,7 @@
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/paint_lib.sh"
 : "${CURSOR_NAME:?CURSOR_NAME must name the cursor_name tool}"
-use_portable_copy
+e2e_use_portable_copy
 
 cursor_now() { ASAN_OPTIONS=detect_leaks=0 "$CURSOR_NAME"; }
 

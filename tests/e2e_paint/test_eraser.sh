@@ -6,7 +6,7 @@
 # Colour 1 into Colour 2. Every check reads the window's pixels.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/paint_lib.sh"
-use_portable_copy
+e2e_use_portable_copy
 
 e2e_start_xvfb
 start_focused

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/paint_lib.sh"
 command -v xwininfo >/dev/null || e2e_skip "xwininfo names the root window"
-use_portable_copy
+e2e_use_portable_copy
 
 e2e_start_xvfb
 start_focused

@@ -7,7 +7,7 @@
 # window's pixels.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/paint_lib.sh"
-use_portable_copy
+e2e_use_portable_copy
 
 # The inside of the Colour 1 button beside the colour sliders.
 COLOUR1=(1106 144 16 8)

@@ -5,7 +5,7 @@
 # Every check reads the window's pixels from a screenshot.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/paint_lib.sh"
-use_portable_copy
+e2e_use_portable_copy
 
 e2e_start_xvfb
 start_focused

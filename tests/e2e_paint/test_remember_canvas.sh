@@ -6,7 +6,7 @@
 # blank 800 x 600 canvas instead.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/paint_lib.sh"
-use_portable_copy
+e2e_use_portable_copy
 e2e_install
 CACHED="$(dirname "$INSTALLED")/cache/previous_canvas.bmp"
 

@@ -6,7 +6,7 @@
 # step. Every check reads a screenshot.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/paint_lib.sh"
-use_portable_copy
+e2e_use_portable_copy
 
 e2e_start_xvfb
 start_focused

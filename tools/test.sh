@@ -7,14 +7,14 @@ cd "$(dirname "$0")/.."
 ./tools/install-deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DPELLIMO_TESTS=ON -DPELLIMO_BENCH=ON
+cmake -S . -B build -G Ninja -DPELLIMO_TESTS=ON -DPELLIMO_BENCH=ON -DPELLIMO_WERROR=ON
 cmake --build build -j "$jobs"
 # End-to-end deadlines stretch on a loaded or slow machine; they only bound how
 # long a failing check waits.
 E2E_TIME_SCALE=2 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
 cmake -S . -B build-san -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DPELLIMO_TESTS=ON -DPELLIMO_SANITIZE=ON -DPELLIMO_FUZZ=ON
+    -DPELLIMO_TESTS=ON -DPELLIMO_SANITIZE=ON -DPELLIMO_FUZZ=ON -DPELLIMO_WERROR=ON
 cmake --build build-san -j "$jobs"
 E2E_TIME_SCALE=4 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-san --output-on-failure -j "$jobs" --timeout 300

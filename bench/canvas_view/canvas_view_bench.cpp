@@ -72,7 +72,7 @@ void render(benchmark::State &state, f32 zoom, i64 m, i64 d, bool transparent) {
     scene.backdrop_top = 0xFFC5CFDF;
     scene.backdrop_bottom = 0xFFDCE5F2;
     scene.checker_cell = 20;
-    DirtyRect preview{};
+    Rect preview{};
     for (auto _ : state) {
         draw_canvas_scene(&node.surface, node.all, &scene, &preview);
         benchmark::ClobberMemory();

@@ -3,7 +3,7 @@
 
 #include "paint/stroke.h"
 #include "paint/undo.h"
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 
 struct BenchCanvas {
     CanvasState canvas = canvas_state_initial();

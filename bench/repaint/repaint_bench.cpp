@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform_headless/headless.h"
 #include "plugin/plugin_host.h"
+#include "ui/dirty_rects.h"
 #include "ui/font.h"
 #include "ui/layout.h"
 #include "ui/node.h"
@@ -68,7 +69,7 @@ void repaint_against_memset(benchmark::State &state, i64 picture_w, i64 picture_
     g_view = view_state_initial();
     typedef std::chrono::steady_clock Clock;
     BackBuffer *b = &window->back_buffer;
-    DirtyRect presented[8];
+    Rect presented[8];
     double memset_seconds = 0, repaint_seconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();

@@ -13,7 +13,7 @@
 #include "paint/selection.h"
 #include "paint/swatch_ops.h"
 #include "paint/view.h"
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 #include "state.h"
 #include "ui/font.h"
 #include "ui/hit_test.h"

@@ -2,8 +2,6 @@
 #pragma once
 #include "foundation/types.h"
 
-int app_main(void);        // the process exit code
-
 i32 app_start(void);       // 0 ok, 1 fatal (window or interface could not be built)
 bool app_turn(void);       // one turn of the main loop; false once the program quits
 i32 app_shutdown(void);    // keeps what must survive; returns the exit code

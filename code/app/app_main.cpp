@@ -6,7 +6,7 @@
 #include "events.h"
 #include "file_commands.h"
 #include "foundation/log.h"
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 #include "platform/paths.h"
 #include "paint/colours.h"
 #include "paint/tool_state.h"

@@ -71,7 +71,7 @@ i32 decode_bmp(const u8 *bytes, i64 size, Image *out) {
     i64 height = -(i64)(i32)get_u32(bytes + 22);  // top-down files store it negated
     if (width < BMP_MIN_SIDE || height < BMP_MIN_SIDE) return BMP_BAD_SIZE;
     u64 pixel_bytes;
-    if (!plugin_image_bytes(width, height, &pixel_bytes)) return BMP_TOO_LARGE;
+    if (!image_bytes(width, height, &pixel_bytes)) return BMP_TOO_LARGE;
     if ((u64)offset > (u64)size || pixel_bytes > (u64)size - (u64)offset) return BMP_TRUNCATED;
     u64 capacity = next_power_of_two(pixel_bytes);
     u8 *pixels = (u8 *)mem_alloc(capacity);

@@ -9,7 +9,7 @@
 #include "canvas_clipboard.h"
 #include "paint/colour_ops.h"
 #include "paint/dispatcher.h"
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 #include "repaint.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"

@@ -5,7 +5,7 @@
 
 #include "paint/canvas.h"
 #include "paint/view.h"
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 #include "ui/hit_test.h"
 #include "ui/layout.h"
 #include "ui/node.h"
@@ -88,8 +88,8 @@ static void repaint_rect(WindowRecord *window, Rect r) {
 void repaint(WindowRecord *window) {
     DynArray *list = dirty_list();
     if (pending_preview_rect.w != 0) {
-        dynarray_push(list, sizeof(DirtyRect), &pending_preview_rect);
-        pending_preview_rect = DirtyRect{0, 0, 0, 0};
+        dynarray_push(list, sizeof(Rect), &pending_preview_rect);
+        pending_preview_rect = Rect{0, 0, 0, 0};
     }
     update_canvas_geometry();
     if (list->length == 0) return;
@@ -99,7 +99,7 @@ void repaint(WindowRecord *window) {
         clip_dirty_rects(list, window->back_buffer.width, window->back_buffer.height);
         merge_dirty_rects(list);
         for (i64 i = 0; i < list->length; i++) {
-            DirtyRect d = *dynarray_at<DirtyRect>(list, i);
+            Rect d = *dynarray_at<Rect>(list, i);
             repaint_rect(window, Rect{d.x, d.y, d.w, d.h});
         }
     }

@@ -155,7 +155,7 @@ static void set_swatch_row(Span, Span value) {
     if (!g_swatches.cells) return;
     i64 row = settings_integer(settings_next_token(&value));
     if (row >= g_swatches.rows) return;
-    const f32 k = 0.003921569f;  // a byte as a colour component, as everywhere else
+    const f32 k = BYTE_TO_UNIT;
     for (i32 column = 0; column < g_swatches.columns; column++) {
         Span token = settings_next_token(&value);
         if (!token.length) break;

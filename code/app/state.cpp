@@ -56,8 +56,7 @@ static bool colours_valid(const StateRecord &r) {
 
 static bool record_valid(const StateRecord &r) {
     bool canvas = (r.canvas_width == 0 || r.canvas_height == 0) ||
-                  (r.canvas_width <= STATE_MAX_CANVAS_SIDE && r.canvas_height <= STATE_MAX_CANVAS_SIDE &&
-                   (i64)r.canvas_width * r.canvas_height <= STATE_MAX_CANVAS_PIXELS);
+                  image_size_allowed(r.canvas_width, r.canvas_height);
     return canvas && position_valid(r.window_x) && position_valid(r.window_y) &&
            r.window_width <= STATE_MAX_WINDOW_SIDE && r.window_height <= STATE_MAX_WINDOW_SIDE &&
            colours_valid(r) && between(r.tool, 1, TOOL_COUNT) &&

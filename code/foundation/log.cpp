@@ -2,12 +2,12 @@
 #include <climits>
 #include <stb_sprintf.h>
 #include "log.h"
-#include "platform/platform.h"
+#include "system.h"
 
 // stb_sprintf fills the staging buffer and hands over every full chunk (and the
 // last partial one), so a message of any length needs no allocation.
 static char *write_chunk(const char *chunk, void *user, int length) {
-    platform_write_stdout(chunk, length);
+    system_services()->write_output(chunk, length);
     return (char *)user;
 }
 

@@ -12,7 +12,7 @@
 bool make_copy_picture(const CanvasState *canvas, Rect r, Image *out) {
     *out = Image{};
     u64 bytes = 0;
-    if (!plugin_image_bytes(r.w, r.h, &bytes)) return false;
+    if (!image_bytes(r.w, r.h, &bytes)) return false;
     u64 capacity = next_power_of_two(bytes);
     u32 *pixels = (u32 *)mem_alloc_zeroed(capacity);
     if (!pixels) return false;
@@ -70,7 +70,7 @@ static void paste_position(PaintTarget *target, i64 *x, i64 *y) {
 
 u32 paste_picture(PaintTarget *target, Image *picture) {
     u64 bytes = 0;
-    if (!picture->pixels || !plugin_image_bytes(picture->width, picture->height, &bytes) ||
+    if (!picture->pixels || !image_bytes(picture->width, picture->height, &bytes) ||
         bytes > picture->capacity) {
         LOG_FAULT("A picture of %lld x %lld pixels cannot be pasted\n", (long long)picture->width,
                   (long long)picture->height);

@@ -8,13 +8,12 @@
 
 GradientDrag g_gradient_drag = {};
 
-static const f32 BYTE_SCALE = 0.003921569f;  // 1 / 255 as the program writes it
 static const f32 HUE_STEP = 0.0027777778f;   // one degree
 static const f32 PERCENT = 0.01f;
 
 Colour pixel_to_color(u32 p) {
-    return Colour{(f32)((p >> 16) & 0xFF) * BYTE_SCALE, (f32)((p >> 8) & 0xFF) * BYTE_SCALE,
-                  (f32)(p & 0xFF) * BYTE_SCALE, (f32)(p >> 24) * BYTE_SCALE};
+    return Colour{(f32)((p >> 16) & 0xFF) * BYTE_TO_UNIT, (f32)((p >> 8) & 0xFF) * BYTE_TO_UNIT,
+                  (f32)(p & 0xFF) * BYTE_TO_UNIT, (f32)(p >> 24) * BYTE_TO_UNIT};
 }
 
 static bool same_colour(Colour a, Colour b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
@@ -122,7 +121,7 @@ Colour parse_rgb_text(Span text) {
     if (count == 1) g = b = r, a = 255;
     if (count == 2) a = values[1], g = b = r;
     if (count == 3) a = 255;
-    return Colour{(f32)r * BYTE_SCALE, (f32)g * BYTE_SCALE, (f32)b * BYTE_SCALE, (f32)a * BYTE_SCALE};
+    return Colour{(f32)r * BYTE_TO_UNIT, (f32)g * BYTE_TO_UNIT, (f32)b * BYTE_TO_UNIT, (f32)a * BYTE_TO_UNIT};
 }
 
 static i32 hex_value(char c) {
@@ -146,13 +145,12 @@ Colour parse_hex_text(Span text) {
         // Short forms double every digit: "f" stands for 0xff.
         bytes[k] = digits > 4 ? hex_value(p[2 * k]) * 16 + hex_value(p[2 * k + 1]) : hex_value(p[k]) * 17;
     }
-    return Colour{(f32)bytes[0] * BYTE_SCALE, (f32)bytes[1] * BYTE_SCALE, (f32)bytes[2] * BYTE_SCALE,
-                  (f32)bytes[3] * BYTE_SCALE};
+    return Colour{(f32)bytes[0] * BYTE_TO_UNIT, (f32)bytes[1] * BYTE_TO_UNIT, (f32)bytes[2] * BYTE_TO_UNIT,
+                  (f32)bytes[3] * BYTE_TO_UNIT};
 }
 
 // ---------------------------------------------------------------- committing an input
 
-static i64 clamp_i64(i64 v, i64 low, i64 high) { return v < low ? low : v > high ? high : v; }
 
 static Colour active_hsl(const WorkingColours *colours) {
     Colour c = active_colour(colours);
@@ -178,10 +176,10 @@ static const InputRule input_rules[] = {
     {ElementId::INPUT_HUE, true, 0, 360, HUE_STEP},
     {ElementId::INPUT_SATURATION, true, 1, 100, PERCENT},
     {ElementId::INPUT_LIGHTNESS, true, 2, 100, PERCENT},
-    {ElementId::INPUT_RED, false, 0, 255, BYTE_SCALE},
-    {ElementId::INPUT_GREEN, false, 1, 255, BYTE_SCALE},
-    {ElementId::INPUT_BLUE, false, 2, 255, BYTE_SCALE},
-    {ElementId::INPUT_ALPHA, false, 3, 255, BYTE_SCALE},
+    {ElementId::INPUT_RED, false, 0, 255, BYTE_TO_UNIT},
+    {ElementId::INPUT_GREEN, false, 1, 255, BYTE_TO_UNIT},
+    {ElementId::INPUT_BLUE, false, 2, 255, BYTE_TO_UNIT},
+    {ElementId::INPUT_ALPHA, false, 3, 255, BYTE_TO_UNIT},
 };
 
 static const InputRule *input_rule(u8 element_id) {
@@ -231,10 +229,10 @@ static const WheelRule wheel_rules[] = {
     {ElementId::GRADIENT_HUE, ElementId::INPUT_HUE, true, 0, HUE_STEP},
     {ElementId::GRADIENT_SATURATION, ElementId::INPUT_SATURATION, true, 1, PERCENT},
     {ElementId::GRADIENT_LIGHTNESS, ElementId::INPUT_LIGHTNESS, true, 2, PERCENT},
-    {ElementId::GRADIENT_RED, ElementId::INPUT_RED, false, 0, BYTE_SCALE},
-    {ElementId::GRADIENT_GREEN, ElementId::INPUT_GREEN, false, 1, BYTE_SCALE},
-    {ElementId::GRADIENT_BLUE, ElementId::INPUT_BLUE, false, 2, BYTE_SCALE},
-    {ElementId::GRADIENT_ALPHA, ElementId::INPUT_ALPHA, false, 3, BYTE_SCALE},
+    {ElementId::GRADIENT_RED, ElementId::INPUT_RED, false, 0, BYTE_TO_UNIT},
+    {ElementId::GRADIENT_GREEN, ElementId::INPUT_GREEN, false, 1, BYTE_TO_UNIT},
+    {ElementId::GRADIENT_BLUE, ElementId::INPUT_BLUE, false, 2, BYTE_TO_UNIT},
+    {ElementId::GRADIENT_ALPHA, ElementId::INPUT_ALPHA, false, 3, BYTE_TO_UNIT},
 };
 
 static f32 clamp_unit(f32 v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
@@ -267,7 +265,7 @@ u32 wheel_on_color_widget(WorkingColours *colours, u8 element_id, i32 step, i64 
                      : format_text(text, sizeof text, "%u,%u,%u,%u", (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF,
                                    p >> 24);
     i32 component = rgb_component_at(Span{length, text}, char_index);
-    return wheel_channel(colours, false, component, (f32)step * BYTE_SCALE);
+    return wheel_channel(colours, false, component, (f32)step * BYTE_TO_UNIT);
 }
 
 u32 wheel_on_tolerance(ToolState *tools, u8 element_id, i32 step) {

@@ -35,7 +35,7 @@ void swatches_free(SwatchGrid *grid) {
 
 // Values n/255 as the rest of the program reads a byte.
 static Colour colour_of_rgb(u32 rgb) {
-    const f32 k = 0.003921569f;
+    const f32 k = BYTE_TO_UNIT;
     return Colour{f32((rgb >> 16) & 0xFF) * k, f32((rgb >> 8) & 0xFF) * k, f32(rgb & 0xFF) * k, 1};
 }
 

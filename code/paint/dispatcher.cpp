@@ -5,7 +5,7 @@
 #include "paint/resize.h"
 #include "paint/selection.h"
 #include "paint/view.h"
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 #include "ui/canvas_view.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"

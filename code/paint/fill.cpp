@@ -255,7 +255,7 @@ static i32 run_with(RegionSearch *s, Match match, i64 seed_x, i64 seed_y, bool c
 
 i32 region_search_run(RegionSearch *s, i64 seed_x, i64 seed_y, bool contiguous) {
     if (seed_x < 0 || seed_y < 0 || seed_x >= s->width || seed_y >= s->height) return REGION_OUTSIDE;
-    if (s->width > 65536 || s->height > 65536) return REGION_NO_MEMORY;
+    if (!image_size_allowed(s->width, s->height)) return REGION_NO_MEMORY;
     bool transparent = (s->seed >> 24) == 0;
     if (s->tolerance != 0)
         return run_with(s, MatchTolerance{s->seed, s->in_range, transparent}, seed_x, seed_y, contiguous);

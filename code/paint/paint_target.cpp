@@ -1,7 +1,7 @@
 // Helpers shared by the fill, selection, resize and colour operations.
 #include "paint_target.h"
 
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 #include "ui/canvas_view.h"
 
 u32 background_value(const PaintTarget *target) {

@@ -58,11 +58,3 @@ void show_pointer_square(const PaintTarget *target, const CanvasEventContext *co
 // The modified flag on; PAINT_BECAME_MODIFIED when it was off.
 u32 mark_canvas_modified(const PaintTarget *target);
 
-static inline i64 min_i64(i64 a, i64 b) { return a < b ? a : b; }
-static inline i64 max_i64(i64 a, i64 b) { return a > b ? a : b; }
-static inline i64 abs_i64(i64 a) { return a < 0 ? -a : a; }
-// Truncation that stays defined for any zoom factor a settings file brings.
-static inline i64 truncate_to_i64(f32 v) {
-    if (v != v) return 0;
-    return v > 4.0e18f ? (i64)4.0e18f : v < -4.0e18f ? -(i64)4.0e18f : (i64)v;
-}

@@ -56,11 +56,6 @@ static ResizePlan plan_resize(ResizeMargins m, i64 width, i64 height) {
     return plan;
 }
 
-static bool within_image_limits(i64 width, i64 height) {
-    if (width > PLUGIN_MAX_IMAGE_SIDE || height > PLUGIN_MAX_IMAGE_SIDE) return false;
-    return width * height <= PLUGIN_MAX_IMAGE_PIXELS;
-}
-
 // Room in the history array for every record of the steps, so only the
 // buffers of removed bands can still fail while recording.
 static bool reserve_undo_room(CanvasState *canvas, const ResizePlan *plan) {
@@ -178,7 +173,7 @@ u32 resize_canvas(PaintTarget *target, ResizeMargins margins, bool record) {
     ResizePlan plan = plan_resize(margins, image->width, image->height);
     if (plan.count == 0) return 0;
     bool grows = plan.applied.top > 0 || plan.applied.bottom > 0 || plan.applied.left > 0 || plan.applied.right > 0;
-    if (grows && !within_image_limits(plan.width, plan.height)) {
+    if (grows && !image_size_allowed(plan.width, plan.height)) {
         LOG_FAULT("A canvas of %lld x %lld pixels is beyond the image limits\n", (long long)plan.width,
                   (long long)plan.height);
         return PAINT_REFUSED;

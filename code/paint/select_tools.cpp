@@ -12,8 +12,6 @@ static bool is_release(const InputEvent *e, u16 button) {
     return e->type == EVENT_BUTTON && e->button.state == KEY_RELEASED && e->button.button == button;
 }
 
-static bool rect_empty(Rect r) { return r.w <= 0 || r.h <= 0; }
-
 // One axis of the drag rectangle clipped to [0, limit); a side that ends
 // up without length is 0.
 static void clip_axis(i64 *start, i64 *length, i64 limit) {
@@ -242,7 +240,7 @@ void reset_selection_tools(void) {
 bool pointer_on_selection_body(const PaintTarget *target, i64 wx, i64 wy) {
     const Rect &r = target->selection->screen;
     if (rect_empty(target->tools->selection)) return false;
-    return wx >= r.x && wx < r.x + r.w && wy >= r.y && wy < r.y + r.h;
+    return rect_contains(r, wx, wy);
 }
 
 static void move_body(PaintTarget *target, const CanvasEventContext *context) {

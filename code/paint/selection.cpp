@@ -15,13 +15,9 @@
 SelectionState g_selection = selection_state_initial();
 
 static Rect clip_to_canvas(const CanvasState *canvas, Rect r) {
-    i64 x0 = max_i64(r.x, 0), y0 = max_i64(r.y, 0);
-    i64 x1 = min_i64(r.x + r.w, canvas->image.width), y1 = min_i64(r.y + r.h, canvas->image.height);
-    if (r.w <= 0 || r.h <= 0 || x1 <= x0 || y1 <= y0) return Rect{0, 0, 0, 0};
-    return Rect{x0, y0, x1 - x0, y1 - y0};
+    return rect_intersect(r, Rect{0, 0, canvas->image.width, canvas->image.height});
 }
 
-static bool rect_empty(Rect r) { return r.w <= 0 || r.h <= 0; }
 static void empty_rect(Rect *r) { *r = Rect{0, 0, 0, 0}; }
 
 static i64 screen_size(const ViewState *view, i64 l) {
@@ -55,7 +51,6 @@ static void write_mask(PaintTarget *target, Rect r, u8 value) {
     for (i64 y = c.y; y < c.y + c.h; y++) memset(canvas->mask + y * canvas->image.width + c.x, value, (size_t)c.w);
 }
 
-static bool inside(Rect r, i64 x, i64 y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 
 // Bytes outside the rectangle are stale (ESC and DELETE empty the rectangle
 // and leave the mask), not selected. A rectangle grown to hold a second one
@@ -67,7 +62,7 @@ static void clear_stale_mask(PaintTarget *target, Rect grown, Rect old, Rect add
     for (i64 y = c.y; y < c.y + c.h; y++) {
         u8 *row = canvas->mask + y * canvas->image.width;
         for (i64 x = c.x; x < c.x + c.w; x++)
-            if (!inside(old, x, y) && !inside(added, x, y)) row[x] = 0;
+            if (!rect_contains(old, x, y) && !rect_contains(added, x, y)) row[x] = 0;
     }
 }
 
@@ -153,8 +148,8 @@ u32 clear_selected_pixels(PaintTarget *target) {
 // The floating buffer is reused when it is large enough, else grown to the
 // next power of two; the old one stays until the new one exists.
 static bool reserve_floating(Image *floating, i64 w, i64 h) {
-    if (w > PLUGIN_MAX_IMAGE_SIDE || h > PLUGIN_MAX_IMAGE_SIDE || w * h > PLUGIN_MAX_IMAGE_PIXELS) return false;
-    u64 bytes = (u64)w * (u64)h * 4;
+    u64 bytes;
+    if (!image_bytes(w, h, &bytes)) return false;
     if (bytes > floating->capacity) {
         u64 capacity = next_power_of_two(bytes);
         void *p = mem_alloc(capacity);

@@ -49,7 +49,7 @@ static u32 blend_over_opaque(u32 d, u32 k, u32 a) {
 }
 
 static u32 blend_translucent(u32 d, u32 k, u32 a, u32 b) {
-    const f32 inv = 0.003921569f;
+    const f32 inv = BYTE_TO_UNIT;
     f32 fa = (f32)a * inv;
     f32 oa = (1 - fa) * inv * (f32)b + fa;
     f32 f = fa / oa;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "foundation/log.h"
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 
 static UndoRecord *record_at(UndoHistory *history, i64 index) {
     return dynarray_at<UndoRecord>(&history->records, index);
@@ -67,9 +67,6 @@ i32 push_pixel_record(CanvasState *canvas, i64 x, i64 y, i64 w, i64 h, bool grou
     }
     return UNDO_OK;
 }
-
-static i64 min_i64(i64 a, i64 b) { return a < b ? a : b; }
-static i64 max_i64(i64 a, i64 b) { return a > b ? a : b; }
 
 // Rows of the canvas rectangle into the committed copy; both have the same
 // size whenever a tool commits.

@@ -3,7 +3,7 @@
 // each screen pixel stands for d x d canvas pixels.
 #include "view.h"
 
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 
 ViewState g_view = view_state_initial();
 

@@ -6,12 +6,12 @@
 
 #include <string.h>
 
+#include "foundation/image.h"
+
 namespace {
 
 enum : i64 {
     FILE_HEADER = 14,
-    MAX_SIDE = 65535,
-    MAX_PIXELS = (i64)1 << 28,
     MAX_FILE = (i64)512 << 20,
 };
 
@@ -72,7 +72,7 @@ BitmapResult read_layout(Span dib, DibLayout *layout) {
     bool run_length = compression == BI_RLE8 || compression == BI_RLE4;
     if (height < 0 && run_length) return BITMAP_BAD_HEADER;  // run-length bitmaps are bottom-up only
     if (height < 0) height = -height;
-    if (width > MAX_SIDE || height > MAX_SIDE || width * height > MAX_PIXELS) return BITMAP_TOO_LARGE;
+    if (!image_size_allowed(width, height)) return BITMAP_TOO_LARGE;
 
     // A 40-byte header keeps its masks after it; the later versions carry them inside.
     i64 masks = header != 40 ? 0 : compression == BI_BITFIELDS ? 12 : compression == BI_ALPHABITFIELDS ? 16 : 0;

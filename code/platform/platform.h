@@ -8,6 +8,9 @@
 // Binds the system services by name; false when the window system cannot be
 // used at all (no display, no X libraries), with one line on standard output.
 bool platform_bind(void);
+// The application, defined above the platform: the process entry of each
+// platform binds the system and then runs it. Its result is the exit code.
+int app_main(void);
 
 // ---------------------------------------------------------------- memory, time, output
 u64 platform_page_size(void);
@@ -41,13 +44,8 @@ struct WindowRecord {
     i64 client_width, client_height;
     i64 window_x, window_y, window_width, window_height;
     i32 dpi_percent;
-    f32 scale;
     u32 flags;
     BackBuffer back_buffer;
-    void *native;          // owned by the platform implementation
-    void *device_context;
-    u32 style, extended_style;
-    i32 move_origin[4];
 };
 
 // Client rectangle wished for at creation; x or y of INT32_MIN or INT32_MAX centres

@@ -6,7 +6,7 @@
 
 void swap_red_blue(Image *image) {
     u64 bytes = 0;
-    if (!image || !image->pixels || !plugin_image_bytes(image->width, image->height, &bytes)) return;
+    if (!image || !image->pixels || !image_bytes(image->width, image->height, &bytes)) return;
     if (bytes > image->capacity) return;
     // Whole pixels at a time (the buffer comes from the allocator, so it is
     // aligned for them): the compiler turns this into vector shuffles.
@@ -24,7 +24,7 @@ void free_image(Image *image) { host_free_image(image); }
 // rest of the program indexes pixels by width and height.
 static bool usable_image(const Image *image) {
     u64 bytes = 0;
-    return image->pixels && plugin_image_bytes(image->width, image->height, &bytes) && bytes <= image->capacity;
+    return image->pixels && image_bytes(image->width, image->height, &bytes) && bytes <= image->capacity;
 }
 
 i32 decode_image(CodecRef decoder, Span file_bytes, Image *out) {

@@ -13,7 +13,7 @@ void host_free(void *pointer) { mem_free(pointer); }
 i32 host_create_image(PluginImage *out, const PluginImageSize *size) {
     if (!out || !size) return 1;
     u64 bytes = 0;
-    if (!plugin_image_bytes(size->width, size->height, &bytes)) return 1;
+    if (!image_bytes(size->width, size->height, &bytes)) return 1;
     // A power of two, so that later size changes of the canvas often fit.
     u64 capacity = next_power_of_two(bytes);
     void *pixels = mem_alloc(capacity);
@@ -69,7 +69,7 @@ i32 host_set_pixels(PluginImage *image, u64 length, const void *source) {
     if (!image || !image->pixels || (length && !source)) return 1;
     if (length > image->capacity) return 1;
     u64 bytes = 0;
-    if (!plugin_image_bytes(image->width, image->height, &bytes) || bytes > image->capacity) return 1;
+    if (!image_bytes(image->width, image->height, &bytes) || bytes > image->capacity) return 1;
     // Only the pixels just written are scanned: the rest of a fresh buffer
     // holds nothing meaningful.
     u64 scan_bytes = (length < bytes ? length : bytes) & ~(u64)3;

@@ -1,28 +1,17 @@
 // The binary interface between Pellimo and its codec plug-ins. Plug-ins are
-// built separately and include only this header, so every record here is a
-// fixed layout: 64-bit little-endian, pointers 8 bytes.
+// built separately and include only this header (and the foundation headers it
+// names), so every record here is a fixed layout: 64-bit little-endian,
+// pointers 8 bytes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "../foundation/image.h"
 
 extern "C" {
 
-// Flags of PluginImage.
-enum : uint8_t {
-    IMAGE_HAS_TRANSPARENCY = 1u << 0,  // some pixel is not fully opaque
-    IMAGE_HAS_PARTIAL_ALPHA = 1u << 1, // some pixel has 0 < alpha < 255
-};
-
-// Rows top to bottom, no padding. Across the interface pixels are bytes R, G, B, A;
-// inside the host they are B, G, R, A (0xAARRGGBB as a 32-bit value).
-struct PluginImage {
-    int64_t width;
-    int64_t height;
-    uint8_t *pixels;
-    uint64_t capacity;  // bytes, a power of two not below width * height * 4
-    uint8_t flags;
-    uint8_t reserved[7];
-};
+// The image record is the host's own (foundation/image.h), flags and limits
+// included; plug-ins see it under this name.
+typedef Image PluginImage;
 
 struct PluginFileSpan {
     uint64_t length;
@@ -77,25 +66,6 @@ struct PluginDescriptor {
 };
 
 typedef PluginDescriptor *(*PluginInitFn)(void);
-
-// Images larger than this are refused by both sides before anything is
-// allocated: 2^28 pixels of 4 bytes is the largest buffer whose power-of-two
-// capacity (2^30) the host's size arithmetic expresses.
-enum : int64_t {
-    PLUGIN_MAX_IMAGE_SIDE = 65535,
-    PLUGIN_MAX_IMAGE_PIXELS = int64_t(1) << 28,
-};
-
-// Pixel bytes of a width x height image, or false when the size is not
-// positive or above the limits. Only ever multiplies values below 2^16.
-static inline bool plugin_image_bytes(int64_t width, int64_t height, uint64_t *bytes) {
-    if (width <= 0 || height <= 0 || width > PLUGIN_MAX_IMAGE_SIDE || height > PLUGIN_MAX_IMAGE_SIDE)
-        return false;
-    uint64_t pixels = uint64_t(width) * uint64_t(height);
-    if (pixels > uint64_t(PLUGIN_MAX_IMAGE_PIXELS)) return false;
-    *bytes = pixels * 4;
-    return true;
-}
 
 // Every field where separately built libraries expect it.
 static_assert(sizeof(void *) == 8, "the interface is defined for 64-bit pointers");

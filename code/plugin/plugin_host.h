@@ -1,8 +1,8 @@
 // The host side of the codec plug-ins: the plug-in list, loading, codec choice,
 // and running a codec on host images.
 #pragma once
-#include "foundation/image.h"
 #include "foundation/memory.h"
+#include "plugin/plugin_api.h"
 
 // Index into the plug-in list (0 = no plug-in) and into that plug-in's table.
 struct CodecRef {

@@ -66,8 +66,6 @@ void draw_backdrop(Surface *surface, Rect v, Rect pv, const CanvasScene *s) {
 
 // ---------------------------------------------------------------- drop shadow
 
-bool inside(Rect r, i64 x, i64 y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
-
 // A quarter disc of the shadow: the pixel at distance (dx, dy) from the corner
 // lies at (x0 + sx * dx, y0 + sy * dy), distances counted from 1.
 void shadow_corner(Surface *surface, Rect v, Rect p, i64 x0, i64 y0, i64 sx, i64 sy) {
@@ -77,7 +75,7 @@ void shadow_corner(Surface *surface, Rect v, Rect p, i64 x0, i64 y0, i64 sx, i64
     for (i64 dy = 1; dy <= n; dy++)
         for (i64 dx = 1; dx <= n; dx++) {
             const i64 x = x0 + sx * dx, y = y0 + sy * dy;
-            if (!inside(v, x, y) || inside(p, x, y)) continue;
+            if (!rect_contains(v, x, y) || rect_contains(p, x, y)) continue;
             const f32 r = sqrtf(f32(dx * dx + dy * dy));
             if (r >= f32(n)) continue;
             const u32 alpha = u32(i32((1.0f - r / f32(n)) * f32(CANVAS_SHADOW >> 24)));
@@ -146,21 +144,13 @@ void draw_handles(Surface *surface, Rect v, const ViewState *view) {
 }
 
 // The dirty list clips what it is given, so the union need not be clipped.
-void unite(DirtyRect *into, Rect r) {
-    if (r.w <= 0 || r.h <= 0) return;
-    if (into->w <= 0 || into->h <= 0) {
-        *into = DirtyRect{r.x, r.y, r.w, r.h};
-        return;
-    }
-    const i64 x0 = into->x < r.x ? into->x : r.x, y0 = into->y < r.y ? into->y : r.y;
-    const i64 x1 = into->x + into->w > r.x + r.w ? into->x + into->w : r.x + r.w;
-    const i64 y1 = into->y + into->h > r.y + r.h ? into->y + into->h : r.y + r.h;
-    *into = DirtyRect{x0, y0, x1 - x0, y1 - y0};
+void unite(Rect *into, Rect r) {
+    *into = rect_union(*into, r);
 }
 
 }  // namespace
 
-void draw_canvas_scene(Surface *surface, Rect clip, const CanvasScene *scene, DirtyRect *last_preview) {
+void draw_canvas_scene(Surface *surface, Rect clip, const CanvasScene *scene, Rect *last_preview) {
     const Rect v = clip_to_surface(surface, clip, scene->node);
     if (v.w <= 0) return;
     CanvasScene s = *scene;

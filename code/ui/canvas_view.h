@@ -9,7 +9,7 @@
 #include "foundation/types.h"
 #include "paint/selection_state.h"
 #include "paint/view.h"
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 #include "ui/node.h"
 #include "ui/render.h"
 
@@ -59,7 +59,7 @@ struct CanvasScene {
 // Paints the scene inside clip ∩ node and adds the area of this paint's
 // pointer and resize previews to last_preview (the union, so several dirty
 // rectangles of one repaint all leave their part to be erased).
-void draw_canvas_scene(Surface *surface, Rect clip, const CanvasScene *scene, DirtyRect *last_preview);
+void draw_canvas_scene(Surface *surface, Rect clip, const CanvasScene *scene, Rect *last_preview);
 
 // The CANVAS node's painter, called by draw_node: the scene of the running
 // program into the widget surface, the preview area into pending_preview_rect.

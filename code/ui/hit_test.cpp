@@ -1,7 +1,7 @@
 // Hit testing over the node array, layer by layer.
 #include "hit_test.h"
 
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 
 i64 ui_subtree_end(i64 index) {
     i64 count = ui_node_count();

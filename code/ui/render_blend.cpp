@@ -43,7 +43,7 @@ bool rects_meet(Rect a, Rect b) {
 // A translucent colour over a translucent pixel: 32-bit floats, with 1/255
 // as the float nearest 0.003921569. The operand order is part of the result.
 __attribute__((noinline)) static u32 blend_float(u32 d, u32 s) {
-    const f32 k = 0.003921569f;
+    const f32 k = BYTE_TO_UNIT;
     f32 fa = f32(s >> 24) * k;
     f32 oa = (1.0f - fa) * f32(d >> 24) * k + fa;
     f32 f = fa / oa;

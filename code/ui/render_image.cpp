@@ -14,8 +14,6 @@ struct BlitArea {
     i64 w, h;
 };
 
-static i64 clamp_i64(i64 v, i64 lo, i64 hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 // start + size clamped to 0..limit; size > 0 and limit > 0, so nothing overflows.
 static i64 clamped_end(i64 start, i64 size, i64 limit) {
     if (start > limit - size) return limit;

@@ -50,7 +50,7 @@ static void put(TextWriter *w, const char *format, ...) {
 // Exact float equality on purpose: only a swatch made from this very pixel
 // matches, as the colour picker's question is "is this colour in my palette?".
 static bool find_swatch(u32 p, i32 *column, i32 *row) {
-    const f32 scale = 1.0f / 255.0f;
+    const f32 scale = BYTE_TO_UNIT;
     Colour want = {f32((p >> 16) & 0xFF) * scale, f32((p >> 8) & 0xFF) * scale, f32(p & 0xFF) * scale,
                    f32(p >> 24) * scale};
     for (i32 r = 0; r < g_swatches.rows; r++)

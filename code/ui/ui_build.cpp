@@ -6,7 +6,7 @@
 #include "icons.h"
 #include "layout.h"
 #include "node.h"
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "ui_file.h"

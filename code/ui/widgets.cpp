@@ -11,7 +11,7 @@
 #include "ui/theme.h"
 
 WidgetTarget widget_target = {};
-DirtyRect pending_preview_rect = {};
+Rect pending_preview_rect = {};
 
 Rect node_inner_rect(const UiNode *node) {
     const u16 *p = node->padding;

@@ -3,7 +3,7 @@
 // repaint names. Nothing is cached between calls; every repaint draws anew.
 #pragma once
 #include "foundation/memory.h"
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 #include "platform/platform.h"
 #include "ui/node.h"
 #include "ui/render.h"
@@ -19,7 +19,7 @@ extern WidgetTarget widget_target;
 // The area the canvas view last used for its pointer preview, in window
 // pixels; the next repaint adds it to the dirty list and clears it. A non-zero
 // width means pending.
-extern DirtyRect pending_preview_rect;
+extern Rect pending_preview_rect;
 
 // Paints the node's class, then its element decoration, inside clip.
 void draw_node(u32 index, const UiNode *node, Rect clip);

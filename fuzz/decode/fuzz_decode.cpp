@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     }
     uint64_t bytes = 0;
-    if (!plugin_image_bytes(out.width, out.height, &bytes) || bytes > out.capacity) __builtin_trap();
+    if (!image_bytes(out.width, out.height, &bytes) || bytes > out.capacity) __builtin_trap();
     host_free_image(&out);
     return 0;
 }

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     state_apply_bytes(copy, (i64)size);
     if (size >= 4 && (g_session.window_width < 250 || g_session.window_height < 40)) abort();
     if (g_session.window_width > STATE_MAX_WINDOW_SIDE || g_tools.current_tool < 1 ||
-        g_tools.current_tool > TOOL_COUNT || (i64)g_session.canvas_width * g_session.canvas_height > STATE_MAX_CANVAS_PIXELS)
+        g_tools.current_tool > TOOL_COUNT || (i64)g_session.canvas_width * g_session.canvas_height > IMAGE_MAX_PIXELS)
         abort();
     if (!colour_in_range(g_colours.colour1) || !colour_in_range(g_colours.colour2)) abort();
 

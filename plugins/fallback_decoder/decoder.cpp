@@ -57,7 +57,7 @@ static int32_t decode(const PluginFileSpan *file, PluginImage *out) {
     // A top-down BMP reports its height negated.
     if (height < 0 && height != INT_MIN) height = -height;
     uint64_t pixel_bytes = 0;
-    if (!plugin_image_bytes(width, height, &pixel_bytes)) return DECODE_NO_IMAGE;
+    if (!image_bytes(width, height, &pixel_bytes)) return DECODE_NO_IMAGE;
     PluginImage image = {};
     PluginImageSize size = {width, height};
     if (plugin.create_image(&image, &size) != 0) return DECODE_NO_IMAGE;

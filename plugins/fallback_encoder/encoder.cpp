@@ -59,7 +59,7 @@ PluginDescriptor *init_plugin(void) { return &plugin; }
 static uint8_t *first_buffer(const PluginImage *image, uint64_t *capacity) {
     uint64_t pixel_bytes = 0;
     if (!image || !image->pixels || !plugin.allocate) return nullptr;
-    if (!plugin_image_bytes(image->width, image->height, &pixel_bytes) || pixel_bytes > image->capacity)
+    if (!image_bytes(image->width, image->height, &pixel_bytes) || pixel_bytes > image->capacity)
         return nullptr;
     *capacity = pixel_bytes / 4 * 5;
     return (uint8_t *)plugin.allocate(*capacity);

@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 
-static DynArray list_of(std::initializer_list<DirtyRect> rects) {
+static DynArray list_of(std::initializer_list<Rect> rects) {
     DynArray list;
-    dynarray_create(&list, sizeof(DirtyRect), 4);
-    for (const DirtyRect &r : rects) dynarray_push(&list, sizeof r, &r);
+    dynarray_create(&list, sizeof(Rect), 4);
+    for (const Rect &r : rects) dynarray_push(&list, sizeof r, &r);
     return list;
 }
 
-static DirtyRect at(const DynArray &list, i64 i) { return *dynarray_at<DirtyRect>(&list, i); }
+static Rect at(const DynArray &list, i64 i) { return *dynarray_at<Rect>(&list, i); }
 
 TEST(DirtyRects, ClipToClientArea) {
     struct Case {
-        DirtyRect in, out;
+        Rect in, out;
     };
     static const Case cases[] = {
         {{-5, -5, 20, 20}, {0, 0, 15, 15}},
@@ -25,7 +25,7 @@ TEST(DirtyRects, ClipToClientArea) {
     for (const Case &c : cases) {
         DynArray list = list_of({c.in});
         clip_dirty_rects(&list, 100, 50);
-        DirtyRect r = at(list, 0);
+        Rect r = at(list, 0);
         EXPECT_EQ(r.x, c.out.x);
         EXPECT_EQ(r.y, c.out.y);
         EXPECT_EQ(r.w, c.out.w);
@@ -37,7 +37,7 @@ TEST(DirtyRects, ClipToClientArea) {
 TEST(DirtyRects, MergeRules) {
     struct Case {
         const char *name;
-        DirtyRect a, b;
+        Rect a, b;
         i64 merged_count;
     };
     static const Case cases[] = {
@@ -54,7 +54,7 @@ TEST(DirtyRects, MergeRules) {
     }
     DynArray list = list_of({{0, 0, 10, 10}, {5, 5, 10, 10}});
     merge_dirty_rects(&list);
-    DirtyRect u = at(list, 0);
+    Rect u = at(list, 0);
     EXPECT_EQ(u.x, 0);
     EXPECT_EQ(u.y, 0);
     EXPECT_EQ(u.w, 15);

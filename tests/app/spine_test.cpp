@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "paint/view.h"
+#include "ui/dirty_rects.h"
 #include "ui/node.h"
 #include "platform_headless/headless.h"
 
@@ -37,7 +38,7 @@ TEST(Spine, ResizeRepaintsTheWholeNewArea) {
     ASSERT_EQ(app_start(), 0);
     ASSERT_TRUE(app_turn());
     headless_resize(260, 90);
-    DirtyRect presented[16];
+    Rect presented[16];
     headless_take_presented(presented, 16);
     ASSERT_TRUE(app_turn());
     EXPECT_EQ(headless_window()->back_buffer.width, 260);
@@ -63,7 +64,7 @@ TEST(Spine, RectangleAtTheLeftEdgeIsPresentedWhole) {
     headless_reset(200, 100);
     ASSERT_EQ(app_start(), 0);
     ASSERT_TRUE(app_turn());
-    DirtyRect presented[8];
+    Rect presented[8];
     headless_take_presented(presented, 8);
     mark_rect_dirty(0, 10, 50, 20);
     ASSERT_TRUE(app_turn());
@@ -90,7 +91,7 @@ TEST(Spine, HoveringAButtonRepaintsOnlyThatButton) {
     u32 index = ui_find(ElementId::CANVAS_ZOOM_PLUS);
     ASSERT_NE(index, 0u);
     const UiNode button = *ui_node(index);
-    DirtyRect presented[16];
+    Rect presented[16];
     headless_take_presented(presented, 16);
 
     headless_queue_event(pointer_at(button.x + button.w / 2, button.y + button.h / 2));
@@ -105,7 +106,7 @@ TEST(Spine, HoveringAButtonRepaintsOnlyThatButton) {
     i64 bottom = std::max(button.y + button.h, tooltip->y + tooltip->h);
     bool button_presented = false;
     for (i64 i = 0; i < n; i++) {
-        const DirtyRect &r = presented[i];
+        const Rect &r = presented[i];
         button_presented |= r.x <= button.x && r.y <= button.y && r.x + r.w >= button.x + button.w &&
                             r.y + r.h >= button.y + button.h;
         EXPECT_TRUE(r.x >= left && r.y >= top && r.x + r.w <= right && r.y + r.h <= bottom)

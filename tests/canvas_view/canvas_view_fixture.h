@@ -25,7 +25,7 @@ struct CanvasViewFixture {
     CanvasOverlay overlay{};
     CanvasScene scene{};
     TestSurface surface;
-    DirtyRect preview{};
+    Rect preview{};
 
     CanvasViewFixture(i64 canvas_w, i64 canvas_h, i64 surface_w, i64 surface_h)
         : pixels(size_t(canvas_w * canvas_h), 0xFFFFFFFF), mask(size_t(canvas_w * canvas_h), 0),

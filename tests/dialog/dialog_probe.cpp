@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
 #include "foundation/log.h"
 #include "platform/platform.h"
 

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
 #include "app/events.h"
 #include "foundation/log.h"
 #include "platform/platform.h"

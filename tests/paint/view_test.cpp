@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "paint_fixture.h"
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 
 TEST(ZoomLevels, DefaultsAreThirtyOneAscendingFactors) {
     DynArray levels{};
@@ -214,7 +214,7 @@ TEST(CanvasRectToScreen, ScalesThenClipsToTheNode) {
     i64 before = dirty->length;
     canvas_rect_to_screen(&view, node, Rect{1, 2, 3, 4});
     ASSERT_EQ(dirty->length, before + 1);
-    DirtyRect last = *dynarray_at<DirtyRect>(dirty, dirty->length - 1);
+    Rect last = *dynarray_at<Rect>(dirty, dirty->length - 1);
     EXPECT_EQ(last.x, 11);
     EXPECT_EQ(last.w, 3);
 }

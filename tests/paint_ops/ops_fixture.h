@@ -8,7 +8,7 @@
 #include "paint/paint_fixture.h"
 #include "paint/paint_target.h"
 #include "paint/selection.h"
-#include "platform/dirty_rects.h"
+#include "ui/dirty_rects.h"
 #include "ui/canvas_view.h"
 
 struct OpsFixture : PaintFixture {

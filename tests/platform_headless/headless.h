@@ -1,7 +1,6 @@
 // Control of the test platform: the test queues events, reads what was presented,
 // fills the clipboard and scripts the file dialog's answers.
 #pragma once
-#include "platform/dirty_rects.h"
 #include "platform/platform.h"
 
 // Forgets every window, event, clipboard entry and scripted answer. The window that
@@ -17,7 +16,7 @@ void headless_queue_event(const InputEvent &event);  // window field filled in
 i64 headless_queued_events(void);
 
 // Every presented rectangle since the last call, in order.
-i64 headless_take_presented(DirtyRect *out, i64 capacity);
+i64 headless_take_presented(Rect *out, i64 capacity);
 u32 headless_pixel(i64 x, i64 y);  // the window's pixel as last presented
 u8 headless_cursor(void);
 Span headless_title(void);

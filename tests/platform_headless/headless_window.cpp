@@ -11,7 +11,7 @@ struct HeadlessState {
     i64 next_width, next_height;
     u32 *screen;  // what was presented, client size
     DynArray events;   // InputEvent
-    DynArray presented; // DirtyRect
+    DynArray presented; // Rect
     u8 cursor;
     char title[512];
     i64 title_length;
@@ -33,7 +33,7 @@ static void free_window(void) {
 void headless_reset(i64 client_width, i64 client_height) {
     free_window();
     if (!g.events.data) dynarray_create(&g.events, sizeof(InputEvent), 64);
-    if (!g.presented.data) dynarray_create(&g.presented, sizeof(DirtyRect), 64);
+    if (!g.presented.data) dynarray_create(&g.presented, sizeof(Rect), 64);
     g.events.length = 0;
     g.presented.length = 0;
     g.next_width = client_width;
@@ -54,7 +54,6 @@ WindowRecord *platform_create_window(WindowWish wish, Span title) {
     w->window_width = w->client_width;
     w->window_height = w->client_height;
     w->dpi_percent = 100;
-    w->scale = 1.0f;
     w->flags = WINDOW_ALIVE | WINDOW_FOCUSED;
     if (wish.always_on_top) w->flags |= WINDOW_ALWAYS_ON_TOP;
     if (wish.snap_to_edges) w->flags |= WINDOW_SNAP_TO_EDGES;
@@ -82,7 +81,7 @@ void platform_set_always_on_top(WindowRecord *window, bool on) {
 }
 
 void platform_present_rect(WindowRecord *window, i64 x, i64 y, i64 w, i64 h) {
-    DirtyRect r = {x, y, w, h};
+    Rect r = {x, y, w, h};
     dynarray_push(&g.presented, sizeof r, &r);
     if (!(window->flags & WINDOW_ALIVE) || !g.screen) return;
     BackBuffer *b = &window->back_buffer;
@@ -97,9 +96,9 @@ void platform_present_whole(WindowRecord *window) {
     platform_present_rect(window, 0, 0, window->back_buffer.width, window->back_buffer.height);
 }
 
-i64 headless_take_presented(DirtyRect *out, i64 capacity) {
+i64 headless_take_presented(Rect *out, i64 capacity) {
     i64 n = g.presented.length < capacity ? g.presented.length : capacity;
-    memcpy(out, g.presented.data, size_t(n) * sizeof(DirtyRect));
+    memcpy(out, g.presented.data, size_t(n) * sizeof(Rect));
     g.presented.length = 0;
     return n;
 }

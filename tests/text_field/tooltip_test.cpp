@@ -159,7 +159,7 @@ TEST_F(TooltipTest, SameTooltipAgainChangesNothingAndNoneHidesIt) {
     update_hover_tooltip(0, Rect{});
     EXPECT_FALSE(shown());
     ASSERT_EQ(dirty_list()->length, 1) << "the old tooltip is erased";
-    DirtyRect erased = *dynarray_at<DirtyRect>(dirty_list(), 0);
+    Rect erased = *dynarray_at<Rect>(dirty_list(), 0);
     EXPECT_EQ(erased.x, first.x);
     EXPECT_EQ(erased.w, first.w);
     EXPECT_EQ(current_tooltip(), 0);

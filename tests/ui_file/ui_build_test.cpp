@@ -5,6 +5,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include "platform_headless/headless.h"
+#include "ui/dirty_rects.h"
 #include "ui/font.h"
 #include "ui/icons.h"
 #include "ui/layout.h"
@@ -127,8 +128,8 @@ TEST_F(UiBuild, FixedAdjustmentsAndToolPanels) {
     EXPECT_TRUE(ui_node(6)->flags_a & NODE_A_DISABLED);
     EXPECT_FALSE(ui_node(7)->flags_a & NODE_A_DISABLED);
     ASSERT_EQ(dirty_list()->length, 2);
-    EXPECT_EQ(dynarray_at<DirtyRect>(dirty_list(), 0)->x, 600);
-    EXPECT_EQ(dynarray_at<DirtyRect>(dirty_list(), 1)->x, 700);
+    EXPECT_EQ(dynarray_at<Rect>(dirty_list(), 0)->x, 600);
+    EXPECT_EQ(dynarray_at<Rect>(dirty_list(), 1)->x, 700);
 }
 
 TEST_F(UiBuild, NoNodeAtAllIsAFailure) {

@@ -35,10 +35,10 @@ class RepaintTest : public WidgetTest {
         reset_dirty_to_full(80, 50);
         repaint(window);
     }
-    std::vector<DirtyRect> presented() {
-        DirtyRect out[16];
+    std::vector<Rect> presented() {
+        Rect out[16];
         i64 n = headless_take_presented(out, 16);
-        return std::vector<DirtyRect>(out, out + n);
+        return std::vector<Rect>(out, out + n);
     }
 };
 
@@ -105,9 +105,9 @@ TEST_F(RepaintTest, OnlyTheDirtyRectanglesReachTheWindow) {
     g_colours.colour1 = Colour{1, 0, 0, 1};
     mark_rect_dirty(2, 3, 10, 4);
     mark_rect_dirty(200, 3, 10, 4);  // outside the window: nothing to show
-    pending_preview_rect = DirtyRect{60, 40, 5, 5};
+    pending_preview_rect = Rect{60, 40, 5, 5};
     repaint(window);
-    std::vector<DirtyRect> got = presented();
+    std::vector<Rect> got = presented();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(got[0].x == 2 && got[0].y == 3 && got[0].w == 10 && got[0].h == 4);
     EXPECT_TRUE(got[1].x == 60 && got[1].y == 40 && got[1].w == 5 && got[1].h == 5);

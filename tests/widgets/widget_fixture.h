@@ -23,7 +23,7 @@ inline void reset_widget_state(void) {
     g_view = view_state_initial();
     interaction = Interaction{};
     input_released(INPUT_LEFT_BUTTON, true, 0, 0, 0);
-    pending_preview_rect = DirtyRect{};
+    pending_preview_rect = Rect{};
 }
 
 // A root covering the surface; nodes are added flat under it unless a depth is given.

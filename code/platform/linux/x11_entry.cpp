@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "app/app.h"
 #include "x11_internal.h"
 
 // The file to open at start-up, absolute so that it still names the same file

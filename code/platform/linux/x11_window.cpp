@@ -208,7 +208,6 @@ void set_wm_properties(Window w, const WindowWish &wish, const Placement &p) {
 
 void x11_update_dpi(WindowRecord *window) {
     window->dpi_percent = resource_dpi() * 100 / 96;
-    window->scale = (f32)window->dpi_percent * 0.01f;
 }
 
 void x11_refresh_rectangles(WindowRecord *window) {
@@ -269,7 +268,6 @@ WindowRecord *platform_create_window(WindowWish wish, Span title) {
     window->flags = WINDOW_ALIVE | WINDOW_FOCUSED | WINDOW_HAS_BACK_BUFFER;
     if (wish.always_on_top) window->flags |= WINDOW_ALWAYS_ON_TOP;
     if (wish.snap_to_edges) window->flags |= WINDOW_SNAP_TO_EDGES;
-    window->native = (void *)(uintptr_t)w;
     x11_update_dpi(window);
 
     set_wm_properties(w, wish, p);
@@ -281,7 +279,6 @@ WindowRecord *platform_create_window(WindowWish wish, Span title) {
         x11_state.detectable_repeat = supported;
     }
     x11_presenter_init();
-    window->device_context = (void *)x11_state.presenter.gc;
     x11.XMapWindow(x11_state.display, w);
     x11.XFlush(x11_state.display);
     return window;

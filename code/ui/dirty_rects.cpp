@@ -4,13 +4,13 @@
 static DynArray g_dirty;
 
 DynArray *dirty_list(void) {
-    if (!g_dirty.data) dynarray_create(&g_dirty, sizeof(DirtyRect), 32);
+    if (!g_dirty.data) dynarray_create(&g_dirty, sizeof(Rect), 32);
     return &g_dirty;
 }
 
 void mark_rect_dirty(i64 x, i64 y, i64 w, i64 h) {
-    DirtyRect r = {x, y, w, h};
-    dynarray_push(dirty_list(), sizeof(DirtyRect), &r);
+    Rect r = {x, y, w, h};
+    dynarray_push(dirty_list(), sizeof(Rect), &r);
 }
 
 void reset_dirty_to_full(i64 client_width, i64 client_height) {
@@ -21,7 +21,7 @@ void reset_dirty_to_full(i64 client_width, i64 client_height) {
 
 void clip_dirty_rects(DynArray *list, i64 client_width, i64 client_height) {
     for (i64 i = 0; i < list->length; i++) {
-        DirtyRect *r = dynarray_at<DirtyRect>(list, i);
+        Rect *r = dynarray_at<Rect>(list, i);
         i64 x = r->x > 0 ? r->x : 0;
         i64 y = r->y > 0 ? r->y : 0;
         i64 right = r->x + r->w < client_width ? r->x + r->w : client_width;
@@ -31,25 +31,11 @@ void clip_dirty_rects(DynArray *list, i64 client_width, i64 client_height) {
     }
 }
 
-// Touching edges do not count: only a positive-area intersection overlaps.
-static bool overlaps(const DirtyRect &a, const DirtyRect &b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h && a.w > 0 &&
-           a.h > 0 && b.w > 0 && b.h > 0;
-}
-
-static DirtyRect bounding_box(const DirtyRect &a, const DirtyRect &b) {
-    i64 x = a.x < b.x ? a.x : b.x;
-    i64 y = a.y < b.y ? a.y : b.y;
-    i64 right = a.x + a.w > b.x + b.w ? a.x + a.w : b.x + b.w;
-    i64 bottom = a.y + a.h > b.y + b.h ? a.y + a.h : b.y + b.h;
-    return {x, y, right - x, bottom - y};
-}
-
 // Joining two rectangles is worth it while the union costs at most four times
 // their combined area; below about 150 x 150 pixels it always is.
-static bool try_merge(DirtyRect *base, const DirtyRect &other) {
-    if (!overlaps(*base, other)) return false;
-    DirtyRect u = bounding_box(*base, other);
+static bool try_merge(Rect *base, const Rect &other) {
+    if (!rect_overlaps(*base, other)) return false;
+    Rect u = rect_union(*base, other);
     if (u.w <= 0 || u.h <= 0) {
         *base = {u.x, u.y, 0, 0};
         return true;
@@ -64,7 +50,7 @@ static bool try_merge(DirtyRect *base, const DirtyRect &other) {
 void merge_dirty_rects(DynArray *list) {
     i64 i = 0;
     while (i + 1 < list->length) {
-        DirtyRect *rects = dynarray_at<DirtyRect>(list, 0);
+        Rect *rects = dynarray_at<Rect>(list, 0);
         bool merged = false;
         for (i64 k = i + 1; k < list->length; k++) {
             if (!try_merge(&rects[i], rects[k])) continue;

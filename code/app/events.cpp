@@ -17,7 +17,7 @@
 #include "ui/text_field.h"
 #include "ui/tooltip.h"
 
-enum : u8 { CURSOR_ARROW = 1, CURSOR_HAND = 2, CURSOR_TEXT = 4, CURSOR_FORGOTTEN = 0xff };
+enum : u8 { CURSOR_FORGOTTEN = 0xff };
 
 static bool is_passive(u32 index) {
     return index == 0 || index >= ui_node_count() || (ui_node(index)->flags_a & NODE_A_PASSIVE);

@@ -16,11 +16,6 @@
 #include "ui/input_state.h"
 #include "ui/node.h"
 
-enum : u16 {
-    KEY_ENTER = 13, KEY_ESC = 27, KEY_SPACE = 32, KEY_LEFT = 37, KEY_UP = 38, KEY_RIGHT = 39, KEY_DOWN = 40,
-    KEY_DELETE = 46,
-};
-
 // Which modifiers a row accepts; rows are tried in order, so the row with
 // more modifiers comes first.
 enum : u8 {
@@ -99,24 +94,24 @@ static void paste_clipboard(void) { paste(); }
 static const Shortcut shortcuts[] = {
     {KEY_ESC, MODS_ANY, escape},
     {KEY_SPACE, MODS_ANY, hold_pan},
-    {'1', MODS_ANY, colour1_active},
-    {'2', MODS_ANY, colour2_active},
+    {KEY_1, MODS_ANY, colour1_active},
+    {KEY_2, MODS_ANY, colour2_active},
     {KEY_DELETE, MODS_ANY, delete_selected},
-    {'A', MODS_CTRL_SHIFT, clear_selection_rect},
-    {'A', MODS_CTRL, select_whole_canvas},
-    {'C', MODS_CTRL, copy},
-    {'I', MODS_ANY, invert},
-    {'N', MODS_CTRL, new_document_shortcut},
-    {'O', MODS_CTRL, open_file_shortcut},
-    {'R', MODS_CTRL, redo},
-    {'S', MODS_CTRL_SHIFT, save_as_shortcut},
-    {'S', MODS_CTRL, save_shortcut},
-    {'V', MODS_CTRL, paste_clipboard},
-    {'X', MODS_CTRL, cut},
-    {'X', MODS_NO_CTRL, swap_working_colours},
-    {'Z', MODS_CTRL_SHIFT, redo},
-    {'Z', MODS_CTRL, undo},
-    {'Z', MODS_NO_CTRL, hold_picker},
+    {KEY_A, MODS_CTRL_SHIFT, clear_selection_rect},
+    {KEY_A, MODS_CTRL, select_whole_canvas},
+    {KEY_C, MODS_CTRL, copy},
+    {KEY_I, MODS_ANY, invert},
+    {KEY_N, MODS_CTRL, new_document_shortcut},
+    {KEY_O, MODS_CTRL, open_file_shortcut},
+    {KEY_R, MODS_CTRL, redo},
+    {KEY_S, MODS_CTRL_SHIFT, save_as_shortcut},
+    {KEY_S, MODS_CTRL, save_shortcut},
+    {KEY_V, MODS_CTRL, paste_clipboard},
+    {KEY_X, MODS_CTRL, cut},
+    {KEY_X, MODS_NO_CTRL, swap_working_colours},
+    {KEY_Z, MODS_CTRL_SHIFT, redo},
+    {KEY_Z, MODS_CTRL, undo},
+    {KEY_Z, MODS_NO_CTRL, hold_picker},
 };
 
 static bool modifiers_match(u8 modifiers, bool ctrl, bool shift) {

@@ -14,10 +14,9 @@
 #include "ui/node.h"
 #include "ui/ui_build.h"
 
-DispatchState g_dispatch = {0, 0, 0, 0, 0, 0, 0, 0, POINTER_ARROW, 0};
+DispatchState g_dispatch = {0, 0, 0, 0, 0, 0, 0, 0, CURSOR_ARROW, 0};
 StrokeState g_stroke = stroke_state_initial();
 
-enum : u16 { KEY_SPACE = 32, KEY_Z = 'Z' };
 
 Rect canvas_node_rect(void) {
     const UiNode *node = ui_find_node(ElementId::CANVAS);
@@ -154,10 +153,10 @@ static u8 hover_test(const PaintTarget *target) {
 
 // The shape that tells what a press would take hold of, indexed by grab target.
 static const u8 grab_cursors[GRAB_SELECTION_BODY + 1] = {
-    POINTER_ARROW, POINTER_MOVE, POINTER_ARROW,
-    POINTER_RESIZE_NWSE, POINTER_RESIZE_NS, POINTER_RESIZE_NESW, POINTER_RESIZE_WE,
-    POINTER_RESIZE_WE, POINTER_RESIZE_NESW, POINTER_RESIZE_NS, POINTER_RESIZE_NWSE,
-    POINTER_MOVE,
+    CURSOR_ARROW, CURSOR_MOVE, CURSOR_ARROW,
+    CURSOR_RESIZE_NWSE, CURSOR_RESIZE_NS, CURSOR_RESIZE_NESW, CURSOR_RESIZE_WE,
+    CURSOR_RESIZE_WE, CURSOR_RESIZE_NESW, CURSOR_RESIZE_NS, CURSOR_RESIZE_NWSE,
+    CURSOR_MOVE,
 };
 
 static CanvasToolFn grab_handler(u8 target) {
@@ -244,7 +243,7 @@ void canvas_event(u32 canvas_node, const InputEvent *e) {
     update_canvas_view(&g_view, &g_canvas, target.canvas_node);
     update_selection_screen_rect(&target);
     update_pointer_position();
-    g_dispatch.cursor = POINTER_ARROW;
+    g_dispatch.cursor = CURSOR_ARROW;
     mark_element_dirty(ElementId::CURSOR_POS);
     if (e->type == EVENT_POINTER_MOVED) follow_picker_key();
     if (e->type == EVENT_WHEEL) {

@@ -8,12 +8,6 @@
 #include "paint/tools.h"
 #include "platform/platform.h"
 
-// Desired pointer shapes (the cursor slots of the platform layer).
-enum : u8 {
-    POINTER_ARROW = 1, POINTER_MOVE = 8, POINTER_RESIZE_WE = 9, POINTER_RESIZE_NS = 10,
-    POINTER_RESIZE_NWSE = 11, POINTER_RESIZE_NESW = 12,
-};
-
 struct DispatchState {
     i64 previous_x, previous_y;      // pointer canvas position after the previous event
     i64 drag_origin_x, drag_origin_y;  // pointer window position at the last left press

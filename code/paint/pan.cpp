@@ -14,7 +14,7 @@ void pan_take_hold(void) {
 }
 
 u32 pan_tool_event(PaintTarget *, const CanvasEventContext *, const InputEvent *e) {
-    g_dispatch.cursor = POINTER_MOVE;
+    g_dispatch.cursor = CURSOR_MOVE;
     if (e->type == EVENT_BUTTON && e->button.button == BUTTON_LEFT && e->button.state == KEY_PRESSED) pan_take_hold();
     return 0;
 }
@@ -33,7 +33,7 @@ static void follow_pointer(PaintTarget *target) {
 }
 
 u32 pan_drag_event(PaintTarget *target, const CanvasEventContext *, const InputEvent *e) {
-    g_dispatch.cursor = POINTER_MOVE;
+    g_dispatch.cursor = CURSOR_MOVE;
     if (e->type == EVENT_POINTER_MOVED) {
         follow_pointer(target);
         return 0;

@@ -8,18 +8,18 @@
 // Keys the letters do not already claim for something else.
 const ToolEntry tool_table[TOOL_COUNT + 1] = {
     {0, SHORTCUT_ANY_MODIFIERS, false, nullptr, nullptr},
-    /* TOOL_BRUSH */ {'B', SHORTCUT_ANY_MODIFIERS, true, stroke_tool_event, end_stroke},
-    /* TOOL_AIR_BRUSH */ {'A', SHORTCUT_NO_CTRL, true, stroke_tool_event, end_stroke},
-    /* TOOL_ERASER */ {'E', SHORTCUT_ANY_MODIFIERS, true, stroke_tool_event, end_stroke},
-    /* TOOL_FILL */ {'F', SHORTCUT_ANY_MODIFIERS, false, fill_event, nullptr},
-    /* TOOL_GRADIENT */ {'G', SHORTCUT_NO_CTRL, false, nullptr, nullptr},
-    /* TOOL_TEXT */ {'T', SHORTCUT_NO_CTRL, false, nullptr, nullptr},
-    /* TOOL_ZOOM */ {'M', SHORTCUT_NO_CTRL, false, zoom_tool_event, nullptr},
-    /* TOOL_PAN */ {'H', SHORTCUT_NO_CTRL, false, pan_tool_event, nullptr},
-    /* TOOL_SELECT_RECT */ {'S', SHORTCUT_NO_CTRL, false, select_rect_event, reset_selection_tools},
-    /* TOOL_SELECT_OUTLINE */ {'L', SHORTCUT_NO_CTRL, false, select_outline_event, reset_selection_tools},
-    /* TOOL_SELECT_FILL */ {'W', SHORTCUT_NO_CTRL, false, select_fill_event, reset_selection_tools},
-    /* TOOL_COLOR_PICKER */ {'K', SHORTCUT_NO_CTRL, false, colour_picker_event, nullptr},
+    /* TOOL_BRUSH */ {KEY_B, SHORTCUT_ANY_MODIFIERS, true, stroke_tool_event, end_stroke},
+    /* TOOL_AIR_BRUSH */ {KEY_A, SHORTCUT_NO_CTRL, true, stroke_tool_event, end_stroke},
+    /* TOOL_ERASER */ {KEY_E, SHORTCUT_ANY_MODIFIERS, true, stroke_tool_event, end_stroke},
+    /* TOOL_FILL */ {KEY_F, SHORTCUT_ANY_MODIFIERS, false, fill_event, nullptr},
+    /* TOOL_GRADIENT */ {KEY_G, SHORTCUT_NO_CTRL, false, nullptr, nullptr},
+    /* TOOL_TEXT */ {KEY_T, SHORTCUT_NO_CTRL, false, nullptr, nullptr},
+    /* TOOL_ZOOM */ {KEY_M, SHORTCUT_NO_CTRL, false, zoom_tool_event, nullptr},
+    /* TOOL_PAN */ {KEY_H, SHORTCUT_NO_CTRL, false, pan_tool_event, nullptr},
+    /* TOOL_SELECT_RECT */ {KEY_S, SHORTCUT_NO_CTRL, false, select_rect_event, reset_selection_tools},
+    /* TOOL_SELECT_OUTLINE */ {KEY_L, SHORTCUT_NO_CTRL, false, select_outline_event, reset_selection_tools},
+    /* TOOL_SELECT_FILL */ {KEY_W, SHORTCUT_NO_CTRL, false, select_fill_event, reset_selection_tools},
+    /* TOOL_COLOR_PICKER */ {KEY_K, SHORTCUT_NO_CTRL, false, colour_picker_event, nullptr},
 };
 
 u8 tool_for_shortcut(u16 key, bool ctrl) {

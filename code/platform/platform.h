@@ -3,6 +3,7 @@
 // (linux/ now), and the tests have a platform of their own with no window system.
 #pragma once
 #include "../foundation/memory.h"
+#include "input_codes.h"
 
 // ---------------------------------------------------------------- start-up
 // Binds the system services by name; false when the window system cannot be
@@ -62,9 +63,7 @@ void platform_set_always_on_top(WindowRecord *window, bool on);
 void platform_present_rect(WindowRecord *window, i64 x, i64 y, i64 w, i64 h);
 void platform_present_whole(WindowRecord *window);
 
-// Cursor slots 1-12: arrow, hand, wait, text beam, crosshair, not allowed, help,
-// move, resize W-E, N-S, NW-SE, NE-SW. Any other slot below 32 hides the pointer.
-enum { CURSOR_SLOT_COUNT = 32 };
+// A slot of input_codes.h; any other slot below CURSOR_SLOT_COUNT hides the pointer.
 void platform_set_cursor(WindowRecord *window, u8 slot);
 
 // ---------------------------------------------------------------- input events
@@ -93,7 +92,7 @@ struct InputEvent {
         struct { i64 x, y; u8 crossing; } pointer;                     // screen coordinates
         struct { u8 state, modifiers; u16 button; i64 x, y; u8 double_click; } button;
         struct { i64 x, y; i32 direction; } wheel;
-        struct { u8 state, modifiers; u16 key; } key;                   // virtual-key code
+        struct { u8 state, modifiers; u16 key; } key;                   // a KEY_ code
         struct { u32 unit; } character;                                 // one UTF-16 code unit
         struct { u8 gained; } focus;
         struct { i64 x, y; const char *list; u32 count; } drop;         // client coordinates

@@ -2,12 +2,13 @@
 // and the interaction state of the interface (hover, press, focus, pop-up).
 #pragma once
 #include "foundation/memory.h"
+#include "platform/input_codes.h"
 
 // Indices 0-255 are virtual-key codes; then the buttons, wheel and pointer.
 enum InputIndex : u16 {
-    INPUT_SHIFT = 16,
-    INPUT_CTRL = 17,
-    INPUT_ALT = 18,
+    INPUT_SHIFT = KEY_SHIFT,
+    INPUT_CTRL = KEY_CTRL,
+    INPUT_ALT = KEY_ALT,
     INPUT_LEFT_BUTTON = 260,
     INPUT_MIDDLE_BUTTON = 261,
     INPUT_RIGHT_BUTTON = 262,

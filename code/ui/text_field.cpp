@@ -151,11 +151,6 @@ static TextFieldResult paste(const KeyContext *k) {
     return TextFieldResult{true, length > 0};
 }
 
-enum : u16 {
-    KEY_BACKSPACE = 8, KEY_SHIFT = 16, KEY_END = 35, KEY_HOME = 36, KEY_LEFT = 37, KEY_RIGHT = 39,
-    KEY_DELETE = 46,
-};
-
 struct EditKey {
     u16 key;
     bool needs_ctrl;
@@ -166,8 +161,8 @@ static const EditKey edit_keys[] = {
     {KEY_BACKSPACE, false, backspace}, {KEY_DELETE, false, delete_forward},
     {KEY_LEFT, false, move_left},      {KEY_RIGHT, false, move_right},
     {KEY_HOME, false, home},           {KEY_END, false, end},
-    {'A', true, select_all},           {'C', true, copy},
-    {'X', true, cut},                  {'V', true, paste},
+    {KEY_A, true, select_all},         {KEY_C, true, copy},
+    {KEY_X, true, cut},                {KEY_V, true, paste},
 };
 
 static TextFieldResult key_event(TextEditor *editor, const InputEvent *e) {

@@ -26,7 +26,7 @@ TEST(Spine, StartsPaintsTheBackgroundAndQuitsOnClose) {
     // Every pixel, column 0 and the last row included, was drawn and presented.
     for (i64 y = 0; y < 200; y++)
         for (i64 x = 0; x < 320; x++) ASSERT_EQ(headless_pixel(x, y) >> 24, 0xffu) << x << "," << y;
-    EXPECT_EQ(headless_cursor(), 1);
+    EXPECT_EQ(headless_cursor(), CURSOR_ARROW);
 
     headless_queue_event(event_of(EVENT_WINDOW_CLOSED));
     EXPECT_FALSE(app_turn());

@@ -15,7 +15,6 @@
 #include "input/input_fixture.h"
 #include "plugin/plugin_host.h"
 
-enum : u16 { VK_C = 'C', VK_V = 'V', VK_X = 'X' };
 
 struct ClipboardFixture : InputFixture {
     void SetUp() override {

@@ -34,7 +34,7 @@ struct CopyFixture : ClipboardFixture {
 TEST_F(CopyFixture, CopyOffersPngAndBmpOfTheSelectedPixelsWithAlpha) {
     select_sample();
     std::vector<u32> before = snapshot();
-    chord(VK_C);
+    chord(KEY_C);
     turn();
 
     Span png = headless_clipboard(SPAN_LITERAL("image/png"));
@@ -66,7 +66,7 @@ TEST_F(CopyFixture, RemoveSelectionOnCopyEmptiesTheRectangleButKeepsTheMask) {
         SCOPED_TRACE(remove);
         g_settings.remove_selection_on_copy = remove;
         select_sample();
-        chord(VK_C);
+        chord(KEY_C);
         turn();
         EXPECT_GT(headless_clipboard(SPAN_LITERAL("image/png")).length, 0);
         EXPECT_EQ(g_tools.selection.w == 0, remove);
@@ -76,7 +76,7 @@ TEST_F(CopyFixture, RemoveSelectionOnCopyEmptiesTheRectangleButKeepsTheMask) {
 
 TEST_F(CopyFixture, WithoutASelectionTheClipboardKeepsWhatItHad) {
     put_clipboard(CLIPBOARD_TEXT, {'k', 'e', 'p', 't'});
-    for (u16 key : {VK_C, VK_X}) {
+    for (u16 key : {KEY_C, KEY_X}) {
         chord(key);
         turn();
         EXPECT_EQ(headless_clipboard(SPAN_LITERAL(CLIPBOARD_TEXT)).length, 4);
@@ -101,7 +101,7 @@ TEST_F(CopyFixture, CutCopiesThenClearsTheSelectedPixelsAsOneUndoStep) {
         std::vector<u32> before = snapshot();
         i64 records = g_canvas.history.records.length;
 
-        chord(VK_X);
+        chord(KEY_X);
         turn();
         i64 w = 0, h = 0;
         EXPECT_EQ(decode(headless_clipboard(SPAN_LITERAL("image/png")), "png", &w, &h), expected);
@@ -121,7 +121,7 @@ TEST_F(CopyFixture, CutCopiesThenClearsTheSelectedPixelsAsOneUndoStep) {
 TEST_F(CopyFixture, RemoveSelectionOnCutTakesRectangleAndMask) {
     g_settings.remove_selection_on_cut = true;
     select_sample();
-    chord(VK_X);
+    chord(KEY_X);
     turn();
     EXPECT_EQ(g_tools.selection.w, 0);
     const i64 w = g_canvas.image.width;

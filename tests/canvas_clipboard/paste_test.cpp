@@ -73,7 +73,7 @@ struct PasteFixture : ClipboardFixture {
         EXPECT_EQ(g_canvas.mask[5 * g_canvas.image.width + 5], 0);
     }
     void paste_key(void) {
-        chord(VK_V);
+        chord(KEY_V);
         turn();
     }
     static std::string pending(void) { return std::string(g_document.pending_path.data, g_document.pending_path.length); }

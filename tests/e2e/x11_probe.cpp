@@ -45,7 +45,7 @@ int app_main(void) {
     if (const char *title = getenv("PROBE_TITLE")) platform_set_title(window, span_from_cstr(title));
     // Every slot, the ignored ones above 31 included, then the arrow.
     for (int slot = 0; slot < 256; slot++) platform_set_cursor(window, (u8)slot);
-    platform_set_cursor(window, 1);
+    platform_set_cursor(window, CURSOR_ARROW);
     paint();
     log_message("probe ready %lld %lld %lld %lld dpi %d\n", (long long)window->client_x, (long long)window->client_y,
                 (long long)window->client_width, (long long)window->client_height, window->dpi_percent);

@@ -84,10 +84,10 @@ TEST_F(Actions, SwatchPressesPickAndStoreColours) {
     turn();
     EXPECT_EQ(color_to_pixel(g_colours.colour1), 0xff444444u);
     // CTRL with the right button stores Colour 2 into the cell.
-    key(VK_CTRL, KEY_PRESSED);
+    key(KEY_CTRL, KEY_PRESSED);
     press(BUTTON_RIGHT);
     release(BUTTON_RIGHT);
-    key(VK_CTRL, KEY_RELEASED);
+    key(KEY_CTRL, KEY_RELEASED);
     turn();
     EXPECT_EQ(color_to_pixel(*swatch_at(&g_swatches, 2, 0)), 0xffffffffu);
 

@@ -112,7 +112,7 @@ TEST_F(CanvasTools, PanToolDragsWithTheLeftButton) {
     EXPECT_FLOAT_EQ(g_view.pan_x, 10.f);
     EXPECT_FLOAT_EQ(g_view.pan_y, 10.f);
     EXPECT_EQ(g_view.grab_target, 0);
-    EXPECT_EQ(headless_cursor(), 8);
+    EXPECT_EQ(headless_cursor(), CURSOR_MOVE);
 }
 
 TEST_F(CanvasTools, ZoomToolZoomsInWithLeftAndOutWithRight) {

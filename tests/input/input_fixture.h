@@ -21,7 +21,6 @@
 #include "ui/ui_build.h"
 #include "ui/ui_settings.h"
 
-enum : u16 { VK_CTRL = 17, VK_SHIFT = 16, VK_ESC = 27, VK_SPACE = 32 };
 
 struct InputFixture : ::testing::Test {
     void SetUp() override {
@@ -98,11 +97,11 @@ struct InputFixture : ::testing::Test {
     }
     // Ctrl (and Shift) held around one key.
     void chord(u16 k, bool shift = false) {
-        key(VK_CTRL, KEY_PRESSED);
-        if (shift) key(VK_SHIFT, KEY_PRESSED);
+        key(KEY_CTRL, KEY_PRESSED);
+        if (shift) key(KEY_SHIFT, KEY_PRESSED);
         tap(k);
-        if (shift) key(VK_SHIFT, KEY_RELEASED);
-        key(VK_CTRL, KEY_RELEASED);
+        if (shift) key(KEY_SHIFT, KEY_RELEASED);
+        key(KEY_CTRL, KEY_RELEASED);
     }
 
     // The window position of canvas pixel (x, y) at the current view.

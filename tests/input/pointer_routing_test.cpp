@@ -23,7 +23,7 @@ TEST_F(PointerRouting, ADragFromAButtonKeepsGoingToItAndThenFollowsTheHover) {
     const f32 zoom = g_view.zoom;
     move_to_node(ElementId::CANVAS_ZOOM_PLUS);
     turn();
-    EXPECT_EQ(headless_cursor(), 2);  // hand over a button
+    EXPECT_EQ(headless_cursor(), CURSOR_HAND);  // hand over a button
     press();
     // Dragged over the canvas: the button keeps the events, nothing is painted.
     move_canvas(100, 100);
@@ -34,7 +34,7 @@ TEST_F(PointerRouting, ADragFromAButtonKeepsGoingToItAndThenFollowsTheHover) {
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(interaction.pressed, 0u);
     EXPECT_EQ(interaction.target, ui_find(ElementId::CANVAS));
-    EXPECT_EQ(headless_cursor(), 1);
+    EXPECT_EQ(headless_cursor(), CURSOR_ARROW);
 
     // The other way round: a stroke dragged off the canvas onto the button
     // still ends at the release and takes the button's cursor.
@@ -46,7 +46,7 @@ TEST_F(PointerRouting, ADragFromAButtonKeepsGoingToItAndThenFollowsTheHover) {
     EXPECT_EQ(g_view.zoom, zoom);  // no click: the press was on the canvas
     EXPECT_EQ(g_canvas.history.records.length, 1);
     EXPECT_EQ(interaction.target, ui_find(ElementId::CANVAS_ZOOM_PLUS));
-    EXPECT_EQ(headless_cursor(), 2);
+    EXPECT_EQ(headless_cursor(), CURSOR_HAND);
 }
 
 TEST_F(PointerRouting, TheClickThatFocusesTheWindowDoesNotPaint) {

@@ -18,13 +18,13 @@ TEST_F(SelectionKeys, ArrowsMoveTheSelectionByOneOrTenAndRepeat) {
     turn();
     EXPECT_EQ(g_tools.selection.x, 2);
     EXPECT_TRUE(g_selection.flags & SELECTION_FLOATING);
-    key(VK_CTRL, KEY_PRESSED);
+    key(KEY_CTRL, KEY_PRESSED);
     tap(40);  // down
-    key(VK_CTRL, KEY_RELEASED);
+    key(KEY_CTRL, KEY_RELEASED);
     turn();
     EXPECT_EQ(g_tools.selection.y, 10);
     // Escape puts the floating pixels down and forgets the rectangle.
-    tap(VK_ESC);
+    tap(KEY_ESC);
     turn();
     EXPECT_EQ(g_tools.selection.w, 0);
     EXPECT_FALSE(g_selection.flags & SELECTION_FLOATING);
@@ -77,12 +77,12 @@ TEST_F(SelectionKeys, AHandleTakesThePressFromTheBrushUnlessSpaceIsHeld) {
 
     // Over the handle first, then Space: the handle lets go of the pointer.
     move(hx, hy);
-    key(VK_SPACE, KEY_PRESSED);
+    key(KEY_SPACE, KEY_PRESSED);
     move(hx, hy);
     press();
     move(hx + 20, hy);
     release();
-    key(VK_SPACE, KEY_RELEASED);
+    key(KEY_SPACE, KEY_RELEASED);
     turn();
     EXPECT_EQ(g_canvas.image.width, 800);  // Space panned instead
     EXPECT_EQ(g_tools.current_tool, TOOL_BRUSH);
@@ -91,7 +91,7 @@ TEST_F(SelectionKeys, AHandleTakesThePressFromTheBrushUnlessSpaceIsHeld) {
 
     move(hx, hy);
     turn();
-    EXPECT_EQ(headless_cursor(), 9);  // the horizontal resize shape
+    EXPECT_EQ(headless_cursor(), CURSOR_RESIZE_WE);  // the horizontal resize shape
     press();
     move(hx + 20, hy);
     release();

@@ -45,21 +45,21 @@ TEST_F(Shortcuts, KeysChooseToolsAndColours) {
 TEST_F(Shortcuts, SpaceHoldsPanAndGivesTheToolBack) {
     move_canvas(10, 10);
     tap('E');
-    key(VK_SPACE, KEY_PRESSED);
-    key(VK_SPACE, KEY_REPEATED);
+    key(KEY_SPACE, KEY_PRESSED);
+    key(KEY_SPACE, KEY_REPEATED);
     turn();
     EXPECT_EQ(g_tools.current_tool, TOOL_PAN);
     EXPECT_EQ(g_tools.last_tool, TOOL_ERASER);
-    key(VK_SPACE, KEY_RELEASED);
+    key(KEY_SPACE, KEY_RELEASED);
     turn();
     EXPECT_EQ(g_tools.current_tool, TOOL_ERASER);
 
     // With pan chosen for good, Space changes nothing and its release keeps pan.
     tap('H');
-    key(VK_SPACE, KEY_PRESSED);
+    key(KEY_SPACE, KEY_PRESSED);
     turn();
     EXPECT_EQ(g_tools.current_tool, TOOL_PAN);
-    key(VK_SPACE, KEY_RELEASED);
+    key(KEY_SPACE, KEY_RELEASED);
     turn();
     EXPECT_EQ(g_tools.current_tool, TOOL_PAN);
     EXPECT_EQ(g_tools.last_tool, TOOL_PAN);
@@ -98,12 +98,12 @@ TEST_F(Shortcuts, EscapeClosesTheMenuBeforeItClearsTheSelection) {
     g_tools.selection = Rect{1, 2, 3, 4};
     click_node(ElementId::MAIN_MENU_TOGGLE);
     ASSERT_NE(interaction.open_popup, 0u);
-    tap(VK_ESC);
+    tap(KEY_ESC);
     turn();
     EXPECT_EQ(interaction.open_popup, 0u);
     EXPECT_TRUE(ui_find_node(ElementId::MAIN_MENU_POPUP)->flags_a & NODE_A_DISABLED);
     EXPECT_EQ(g_tools.selection.w, 3);
-    tap(VK_ESC);
+    tap(KEY_ESC);
     turn();
     EXPECT_EQ(g_tools.selection.w, 0);
     EXPECT_EQ(g_tools.selection.h, 0);

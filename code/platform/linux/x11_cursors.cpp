@@ -6,20 +6,19 @@
 
 namespace {
 
-struct ThemedCursor {
-    const char *theme_name;
+// The core cursor font's stand-in for each shape, for a server without a theme.
+struct CoreCursor {
+    u8 slot;
     unsigned font_shape;
 };
 
-// Slots 1-12 in order: arrow, hand, wait, text beam, crosshair, not allowed,
-// help, move, resize W-E, N-S, NW-SE, NE-SW.
-const ThemedCursor shapes[12] = {
-    {"default", XC_left_ptr},         {"pointer", XC_hand2},
-    {"wait", XC_watch},               {"text", XC_xterm},
-    {"crosshair", XC_crosshair},      {"not-allowed", XC_X_cursor},
-    {"help", XC_question_arrow},      {"move", XC_fleur},
-    {"ew-resize", XC_sb_h_double_arrow}, {"ns-resize", XC_sb_v_double_arrow},
-    {"nwse-resize", XC_bottom_right_corner}, {"nesw-resize", XC_bottom_left_corner},
+const CoreCursor shapes[] = {
+    {CURSOR_ARROW, XC_left_ptr},         {CURSOR_HAND, XC_hand2},
+    {CURSOR_WAIT, XC_watch},             {CURSOR_TEXT, XC_xterm},
+    {CURSOR_CROSSHAIR, XC_crosshair},    {CURSOR_NOT_ALLOWED, XC_X_cursor},
+    {CURSOR_HELP, XC_question_arrow},    {CURSOR_MOVE, XC_fleur},
+    {CURSOR_RESIZE_WE, XC_sb_h_double_arrow}, {CURSOR_RESIZE_NS, XC_sb_v_double_arrow},
+    {CURSOR_RESIZE_NWSE, XC_bottom_right_corner}, {CURSOR_RESIZE_NESW, XC_bottom_left_corner},
 };
 
 Cursor blank_cursor(void) {
@@ -38,11 +37,12 @@ void load_cursors(void) {
     x11_state.cursors_loaded = true;
     Cursor blank = blank_cursor();
     for (int slot = 0; slot < CURSOR_SLOT_COUNT; slot++) x11_state.cursors[slot] = blank;
-    for (int i = 0; i < 12; i++) {
+    for (const CoreCursor &shape : shapes) {
         Cursor c = None;
-        if (x11.XcursorLibraryLoadCursor) c = x11.XcursorLibraryLoadCursor(x11_state.display, shapes[i].theme_name);
-        if (!c && x11.XCreateFontCursor) c = x11.XCreateFontCursor(x11_state.display, shapes[i].font_shape);
-        if (c) x11_state.cursors[i + 1] = c;
+        if (x11.XcursorLibraryLoadCursor)
+            c = x11.XcursorLibraryLoadCursor(x11_state.display, cursor_theme_name(shape.slot));
+        if (!c && x11.XCreateFontCursor) c = x11.XCreateFontCursor(x11_state.display, shape.font_shape);
+        if (c) x11_state.cursors[shape.slot] = c;
     }
 }
 

@@ -12,13 +12,13 @@ struct KeyRange {
 };
 
 const KeyRange key_ranges[] = {
-    {XK_a, XK_z, 'A'},
-    {XK_A, XK_Z, 'A'},
-    {XK_0, XK_9, '0'},
-    {XK_F1, XK_F24, 112},
-    {XK_KP_0, XK_KP_9, 96},
-    {XK_Left, XK_Down, 37},  // Left, Up, Right, Down: the same order as the codes
-    {XK_KP_Left, XK_KP_Down, 37},
+    {XK_a, XK_z, KEY_A},
+    {XK_A, XK_Z, KEY_A},
+    {XK_0, XK_9, KEY_0},
+    {XK_F1, XK_F24, KEY_F1},
+    {XK_KP_0, XK_KP_9, KEY_KEYPAD_0},
+    {XK_Left, XK_Down, KEY_LEFT},  // Left, Up, Right, Down: the same order as the codes
+    {XK_KP_Left, XK_KP_Down, KEY_LEFT},
 };
 
 struct KeyPair {
@@ -27,21 +27,23 @@ struct KeyPair {
 };
 
 const KeyPair key_pairs[] = {
-    {XK_BackSpace, 8},      {XK_Tab, 9},           {XK_ISO_Left_Tab, 9},  {XK_KP_Tab, 9},
-    {XK_KP_Begin, 12},      {XK_Return, 13},       {XK_KP_Enter, 13},     {XK_Shift_L, 16},
-    {XK_Shift_R, 16},       {XK_Control_L, 17},    {XK_Control_R, 17},    {XK_Alt_L, 18},
-    {XK_Alt_R, 18},         {XK_Meta_L, 18},       {XK_Meta_R, 18},       {XK_ISO_Level3_Shift, 18},
-    {XK_Pause, 19},         {XK_Caps_Lock, 20},    {XK_Escape, 27},       {XK_space, 32},
-    {XK_KP_Space, 32},      {XK_Prior, 33},        {XK_KP_Prior, 33},     {XK_Next, 34},
-    {XK_KP_Next, 34},       {XK_End, 35},          {XK_KP_End, 35},       {XK_Home, 36},
-    {XK_KP_Home, 36},       {XK_Print, 44},        {XK_Insert, 45},       {XK_KP_Insert, 45},
-    {XK_Delete, 46},        {XK_KP_Delete, 46},    {XK_Super_L, 91},      {XK_Super_R, 92},
-    {XK_Menu, 93},          {XK_KP_Multiply, 106}, {XK_KP_Add, 107},      {XK_KP_Separator, 108},
-    {XK_KP_Subtract, 109},  {XK_KP_Decimal, 110},  {XK_KP_Divide, 111},   {XK_Num_Lock, 144},
-    {XK_Scroll_Lock, 145},  {XK_semicolon, 186},   {XK_equal, 187},       {XK_plus, 187},
-    {XK_comma, 188},        {XK_minus, 189},       {XK_period, 190},      {XK_slash, 191},
-    {XK_grave, 192},        {XK_bracketleft, 219}, {XK_backslash, 220},   {XK_bracketright, 221},
-    {XK_apostrophe, 222},   {XK_less, 226},
+    {XK_BackSpace, KEY_BACKSPACE}, {XK_Tab, KEY_TAB}, {XK_ISO_Left_Tab, KEY_TAB}, {XK_KP_Tab, KEY_TAB},
+    {XK_KP_Begin, KEY_CLEAR}, {XK_Return, KEY_ENTER}, {XK_KP_Enter, KEY_ENTER}, {XK_Shift_L, KEY_SHIFT},
+    {XK_Shift_R, KEY_SHIFT}, {XK_Control_L, KEY_CTRL}, {XK_Control_R, KEY_CTRL}, {XK_Alt_L, KEY_ALT},
+    {XK_Alt_R, KEY_ALT}, {XK_Meta_L, KEY_ALT}, {XK_Meta_R, KEY_ALT}, {XK_ISO_Level3_Shift, KEY_ALT},
+    {XK_Pause, KEY_PAUSE}, {XK_Caps_Lock, KEY_CAPS_LOCK}, {XK_Escape, KEY_ESC}, {XK_space, KEY_SPACE},
+    {XK_KP_Space, KEY_SPACE}, {XK_Prior, KEY_PAGE_UP}, {XK_KP_Prior, KEY_PAGE_UP}, {XK_Next, KEY_PAGE_DOWN},
+    {XK_KP_Next, KEY_PAGE_DOWN}, {XK_End, KEY_END}, {XK_KP_End, KEY_END}, {XK_Home, KEY_HOME},
+    {XK_KP_Home, KEY_HOME}, {XK_Print, KEY_PRINT}, {XK_Insert, KEY_INSERT}, {XK_KP_Insert, KEY_INSERT},
+    {XK_Delete, KEY_DELETE}, {XK_KP_Delete, KEY_DELETE}, {XK_Super_L, KEY_SUPER_LEFT},
+    {XK_Super_R, KEY_SUPER_RIGHT}, {XK_Menu, KEY_MENU}, {XK_KP_Multiply, KEY_KEYPAD_MULTIPLY},
+    {XK_KP_Add, KEY_KEYPAD_ADD}, {XK_KP_Separator, KEY_KEYPAD_SEPARATOR},
+    {XK_KP_Subtract, KEY_KEYPAD_SUBTRACT}, {XK_KP_Decimal, KEY_KEYPAD_DECIMAL},
+    {XK_KP_Divide, KEY_KEYPAD_DIVIDE}, {XK_Num_Lock, KEY_NUM_LOCK}, {XK_Scroll_Lock, KEY_SCROLL_LOCK},
+    {XK_semicolon, KEY_SEMICOLON}, {XK_equal, KEY_EQUAL}, {XK_plus, KEY_EQUAL}, {XK_comma, KEY_COMMA},
+    {XK_minus, KEY_MINUS}, {XK_period, KEY_PERIOD}, {XK_slash, KEY_SLASH}, {XK_grave, KEY_GRAVE},
+    {XK_bracketleft, KEY_BRACKET_LEFT}, {XK_backslash, KEY_BACKSLASH}, {XK_bracketright, KEY_BRACKET_RIGHT},
+    {XK_apostrophe, KEY_APOSTROPHE}, {XK_less, KEY_LESS},
 };
 
 u16 virtual_key_from_keysym(KeySym sym) {

@@ -149,18 +149,13 @@ bool answer_target(Window requestor, Atom target, Atom property) {
 // MULTIPLE names (target, property) pairs in a property of the requestor's; a
 // pair that cannot be converted gets None in place of its target.
 bool answer_multiple(Window requestor, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (x11.XGetWindowProperty(x11_state.display, requestor, property, 0, MAX_PAIRS * 2, False, AnyPropertyType,
-                               &type, &format, &count, &after, &data) != Success)
-        return false;
-    bool ok = data && format == 32 && count >= 2 && (type == x11_sel.atoms.atom_pair || type == XA_ATOM);
+    X11Property p;
+    if (!x11_get_property(requestor, property, 0, MAX_PAIRS * 2, false, AnyPropertyType, &p)) return false;
+    bool ok = p.data && p.format == 32 && p.count >= 2 && (p.type == x11_sel.atoms.atom_pair || p.type == XA_ATOM);
     long pairs[MAX_PAIRS * 2];
-    i64 n = ok ? (i64)(count & ~1ul) : 0;
-    if (ok) memcpy(pairs, data, (size_t)n * sizeof(long));
-    if (data) x11.XFree(data);
+    i64 n = ok ? (i64)(p.count & ~1ul) : 0;
+    if (ok) memcpy(pairs, p.data, (size_t)n * sizeof(long));
+    x11_free_property(&p);
     bool changed = false;
     for (i64 i = 0; i < n; i += 2) {
         Atom target = (Atom)pairs[i], into = (Atom)pairs[i + 1];
@@ -168,7 +163,7 @@ bool answer_multiple(Window requestor, Atom property) {
         pairs[i] = None;
         changed = true;
     }
-    if (changed) set_longs(requestor, property, type, pairs, n);
+    if (changed) set_longs(requestor, property, p.type, pairs, n);
     return ok;
 }
 

@@ -48,17 +48,11 @@ void send_finished(Window to, bool accepted) {
 bool source_offers_uri_list(const XClientMessageEvent &m) {
     const Atom wanted = x11_sel.atoms.uri_list;
     if (!(m.data.l[1] & 1)) return (Atom)m.data.l[2] == wanted || (Atom)m.data.l[3] == wanted || (Atom)m.data.l[4] == wanted;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    bool found = false;
-    if (x11.XGetWindowProperty(x11_state.display, drop.source, x11_sel.atoms.xdnd_type_list, 0, MAX_TYPES, False,
-                               XA_ATOM, &type, &format, &count, &after, &data) == Success &&
-        data && type == XA_ATOM && format == 32)
-        for (unsigned long i = 0; i < count && !found; i++) found = (Atom)((const long *)data)[i] == wanted;
-    if (data) x11.XFree(data);
-    return found;
+    long types[MAX_TYPES];
+    i64 count = x11_read_longs(drop.source, x11_sel.atoms.xdnd_type_list, XA_ATOM, types, MAX_TYPES);
+    for (i64 i = 0; i < count; i++)
+        if ((Atom)types[i] == wanted) return true;
+    return false;
 }
 
 void on_enter(const XClientMessageEvent &m) {

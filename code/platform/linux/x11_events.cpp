@@ -246,22 +246,13 @@ void on_client_message(const XClientMessageEvent &c) {
 
 void on_property(const XPropertyEvent &p) {
     if (p.atom != x11_state.atoms.net_wm_state) return;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (x11.XGetWindowProperty(x11_state.display, x11_state.xwindow, p.atom, 0, 64, False, XA_ATOM, &type,
-                               &format, &count, &after, &data) != Success)
-        return;
+    long atoms[64];
+    i64 count = x11_read_longs(x11_state.xwindow, p.atom, XA_ATOM, atoms, 64);
     int maximized = 0;
-    if (data && type == XA_ATOM && format == 32) {
-        const long *atoms = (const long *)data;
-        for (unsigned long i = 0; i < count; i++)
-            if ((Atom)atoms[i] == x11_state.atoms.net_wm_state_maximized_vert ||
-                (Atom)atoms[i] == x11_state.atoms.net_wm_state_maximized_horz)
-                maximized++;
-    }
-    if (data) x11.XFree(data);
+    for (i64 i = 0; i < count; i++)
+        if ((Atom)atoms[i] == x11_state.atoms.net_wm_state_maximized_vert ||
+            (Atom)atoms[i] == x11_state.atoms.net_wm_state_maximized_horz)
+            maximized++;
     WindowRecord *w = x11_state.window;
     if (maximized == 2) w->flags |= WINDOW_MAXIMIZED;
     else w->flags &= ~(u32)WINDOW_MAXIMIZED;

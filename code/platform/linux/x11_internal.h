@@ -139,6 +139,26 @@ extern X11State x11_state;
 void x11_refresh_rectangles(WindowRecord *window);
 void x11_update_dpi(WindowRecord *window);
 
+// One window property as XGetWindowProperty hands it over: count items of
+// format bits, after bytes still unread; data is null when the property is absent.
+struct X11Property {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data;
+};
+// Up to length 32-bit units from offset (also in 32-bit units), of the type
+// asked for (AnyPropertyType for any). With remove, the server deletes the
+// property once a read reaches its end. False when the request failed (nothing
+// to free); otherwise free the result with x11_free_property.
+bool x11_get_property(Window window, Atom property, long offset, long length, bool remove, Atom type,
+                      X11Property *out);
+void x11_free_property(X11Property *property);
+// Up to capacity items of a format-32 property (Xlib hands them over as longs).
+// Returns the number read; 0 when the property is absent or has another type or
+// format than asked, so a malformed property is simply ignored.
+i64 x11_read_longs(Window window, Atom property, Atom type, long *out, i64 capacity);
+
 // x11_present.cpp
 void x11_presenter_init(void);
 void x11_presenter_release(void);

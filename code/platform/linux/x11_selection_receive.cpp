@@ -77,13 +77,12 @@ ReceiveResult read_property(Transfer &t, bool *announced, i64 *got) {
     *announced = false;
     *got = 0;
     for (long offset = 0;;) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char *items = nullptr;
-        if (x11.XGetWindowProperty(d, x11_sel.window, t.property, offset, READ_UNITS, True, AnyPropertyType, &type,
-                                   &format, &count, &after, &items) != Success)
+        X11Property p;
+        if (!x11_get_property(x11_sel.window, t.property, offset, READ_UNITS, true, AnyPropertyType, &p))
             return RECEIVE_FAILED;
+        const Atom type = p.type;
+        const int format = p.format;
+        const unsigned long count = p.count, after = p.after;
         i64 bytes = (i64)count * (format / 8);
         ReceiveResult r = RECEIVE_OK;
         if (type == None || (format != 8 && format != 16 && format != 32)) r = RECEIVE_FAILED;
@@ -92,11 +91,11 @@ ReceiveResult read_property(Transfer &t, bool *announced, i64 *got) {
         else if (t.size > 0 && (type != t.type || format != t.format)) r = RECEIVE_FAILED;
         else if (!reserve(t, bytes)) r = RECEIVE_FAILED;
         if (r == RECEIVE_OK && !*announced) {
-            append_items(t, items, count, format);
+            append_items(t, p.data, count, format);
             t.type = type, t.format = format;
             *got += bytes;
         }
-        if (items) x11.XFree(items);
+        x11_free_property(&p);
         if (r != RECEIVE_OK || *announced || after == 0) {
             if (after) x11.XDeleteProperty(d, x11_sel.window, t.property);
             return r;

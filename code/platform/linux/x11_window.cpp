@@ -20,26 +20,6 @@ struct Monitor {
     bool primary;
 };
 
-// Reads up to capacity items of a format-32 property (Xlib hands them over as
-// longs). Returns the number read; 0 when the property is absent or has another
-// type or format than asked, so a malformed property is simply ignored.
-i64 read_longs(Window window, Atom property, Atom type, long *out, i64 capacity) {
-    Atom actual_type = None;
-    int actual_format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    if (x11.XGetWindowProperty(x11_state.display, window, property, 0, capacity, False, type,
-                               &actual_type, &actual_format, &count, &after, &data) != Success)
-        return 0;
-    i64 n = 0;
-    if (data && actual_type == type && actual_format == 32) {
-        n = (i64)count < capacity ? (i64)count : capacity;
-        memcpy(out, data, (size_t)n * sizeof(long));
-    }
-    if (data) x11.XFree(data);
-    return n;
-}
-
 i64 list_monitors(Monitor *out) {
     Display *d = x11_state.display;
     i64 count = 0;
@@ -63,10 +43,10 @@ i64 list_monitors(Monitor *out) {
     // _NET_WORKAREA is one rectangle per desktop over the whole screen; each
     // monitor's work area is its part of the current desktop's rectangle.
     long desktop = 0;
-    read_longs(x11_state.root, x11_state.atoms.net_current_desktop, XA_CARDINAL, &desktop, 1);
+    x11_read_longs(x11_state.root, x11_state.atoms.net_current_desktop, XA_CARDINAL, &desktop, 1);
     if (desktop < 0 || desktop > 63) desktop = 0;
     long areas[64 * 4];
-    i64 n = read_longs(x11_state.root, x11_state.atoms.net_workarea, XA_CARDINAL, areas, 64 * 4);
+    i64 n = x11_read_longs(x11_state.root, x11_state.atoms.net_workarea, XA_CARDINAL, areas, 64 * 4);
     bool have_area = n >= desktop * 4 + 4;
     const long *area = have_area ? areas + desktop * 4 : nullptr;
     for (i64 i = 0; i < count; i++) {
@@ -119,17 +99,13 @@ Placement place_window(const WindowWish &wish) {
 
 // Xft.dpi from the RESOURCE_MANAGER string ("Xft.dpi:\t96\n" among other lines).
 i32 resource_dpi(void) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
+    X11Property p;
     i32 dpi = 96;
-    if (x11.XGetWindowProperty(x11_state.display, x11_state.root, x11_state.atoms.resource_manager, 0,
-                               1 << 16, False, XA_STRING, &type, &format, &count, &after,
-                               &data) != Success)
+    if (!x11_get_property(x11_state.root, x11_state.atoms.resource_manager, 0, 1 << 16, false, XA_STRING, &p))
         return dpi;
-    if (data && type == XA_STRING && format == 8) {
-        const char *text = (const char *)data;
+    const unsigned long count = p.count;
+    if (p.data && p.type == XA_STRING && p.format == 8) {
+        const char *text = (const char *)p.data;
         const char key[] = "Xft.dpi:";
         for (unsigned long i = 0; i + sizeof key - 1 <= count; i++) {
             if ((i > 0 && text[i - 1] != '\n') || memcmp(text + i, key, sizeof key - 1) != 0) continue;
@@ -142,7 +118,7 @@ i32 resource_dpi(void) {
             break;
         }
     }
-    if (data) x11.XFree(data);
+    x11_free_property(&p);
     return dpi;
 }
 
@@ -206,6 +182,33 @@ void set_wm_properties(Window w, const WindowWish &wish, const Placement &p) {
 
 }  // namespace
 
+bool x11_get_property(Window window, Atom property, long offset, long length, bool remove, Atom type,
+                      X11Property *out) {
+    *out = X11Property{None, 0, 0, 0, nullptr};
+    if (x11.XGetWindowProperty(x11_state.display, window, property, offset, length, remove ? True : False, type,
+                               &out->type, &out->format, &out->count, &out->after, &out->data) == Success)
+        return true;
+    *out = X11Property{None, 0, 0, 0, nullptr};
+    return false;
+}
+
+void x11_free_property(X11Property *property) {
+    if (property->data) x11.XFree(property->data);
+    property->data = nullptr;
+}
+
+i64 x11_read_longs(Window window, Atom property, Atom type, long *out, i64 capacity) {
+    X11Property p;
+    if (!x11_get_property(window, property, 0, capacity, false, type, &p)) return 0;
+    i64 n = 0;
+    if (p.data && p.type == type && p.format == 32) {
+        n = (i64)p.count < capacity ? (i64)p.count : capacity;
+        memcpy(out, p.data, (size_t)n * sizeof(long));
+    }
+    x11_free_property(&p);
+    return n;
+}
+
 void x11_update_dpi(WindowRecord *window) {
     window->dpi_percent = resource_dpi() * 100 / 96;
 }
@@ -220,7 +223,7 @@ void x11_refresh_rectangles(WindowRecord *window) {
     // The frame belongs to the window manager; _NET_FRAME_EXTENTS tells its size
     // (left, right, top, bottom) when one is running.
     long extents[4] = {};
-    if (read_longs(x11_state.xwindow, x11_state.atoms.net_frame_extents, XA_CARDINAL, extents, 4) != 4)
+    if (x11_read_longs(x11_state.xwindow, x11_state.atoms.net_frame_extents, XA_CARDINAL, extents, 4) != 4)
         memset(extents, 0, sizeof extents);
     for (long &e : extents)
         if (e < 0 || e > 4096) e = 0;

@@ -16,11 +16,7 @@ struct BenchCanvas {
         update_canvas_view(&view, &canvas, node);
     }
     ~BenchCanvas() {
-        clear_undo_history(&canvas);
-        dynarray_free(&canvas.history.records);
-        mem_free(canvas.image.pixels);
-        mem_free(canvas.committed.pixels);
-        mem_free(canvas.mask);
+        canvas_free(&canvas);
     }
 };
 

@@ -174,3 +174,12 @@ bool canvas_set_modified(CanvasState *canvas, bool modified) {
     canvas->modified = value;
     return changed;
 }
+
+void canvas_free(CanvasState *canvas) {
+    clear_undo_history(canvas);
+    dynarray_free(&canvas->history.records);
+    mem_free(canvas->image.pixels);
+    mem_free(canvas->committed.pixels);
+    mem_free(canvas->mask);
+    *canvas = canvas_state_initial();
+}

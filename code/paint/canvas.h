@@ -60,6 +60,10 @@ constexpr CanvasState canvas_state_initial(void) {
 // The program's one canvas.
 extern CanvasState g_canvas;
 
+// Frees every buffer the canvas holds, its undo history included, and leaves
+// the record as canvas_state_initial makes it.
+void canvas_free(CanvasState *canvas);
+
 static inline u32 *canvas_pixels(const CanvasState *canvas) { return (u32 *)canvas->image.pixels; }
 bool change_box_is_empty(const ChangeBox *box);
 void change_box_include(ChangeBox *box, i64 x0, i64 y0, i64 x1, i64 y1);

@@ -22,12 +22,8 @@ struct PaintFixture {
         update_canvas_view(&view, &canvas, node);
     }
     ~PaintFixture() {
-        clear_undo_history(&canvas);
-        dynarray_free(&canvas.history.records);
+        canvas_free(&canvas);
         dynarray_free(&view.zoom_levels);
-        mem_free(canvas.image.pixels);
-        mem_free(canvas.committed.pixels);
-        mem_free(canvas.mask);
     }
     u32 *pixels() { return canvas_pixels(&canvas); }
     u32 &at(i64 x, i64 y) { return pixels()[y * canvas.image.width + x]; }

@@ -183,6 +183,3 @@ int x11_selection_timeout_ms(void);   // until the next transfer deadline; -1 fo
 void x11_selection_expire(void);      // abandons transfers past their deadline
 bool x11_selection_has_delivery(void);  // a finished drop waits to reach the program
 void x11_selection_deliver(void);
-
-// x11_cursors.cpp
-void x11_cursors_release(void);

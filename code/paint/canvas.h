@@ -58,7 +58,7 @@ constexpr CanvasState canvas_state_initial(void) {
 }
 
 // The program's one canvas.
-extern CanvasState g_canvas;
+extern CanvasState &g_canvas;  // a field of the paint document
 
 static inline u32 *canvas_pixels(const CanvasState *canvas) { return (u32 *)canvas->image.pixels; }
 bool change_box_is_empty(const ChangeBox *box);

@@ -186,7 +186,6 @@ struct StrokeDriver {
         context.settings = &settings;
         context.colour1 = RED;
         context.colour2 = BLUE;
-        context.canvas_node = f.node;
     }
     u32 send(u8 type, i64 x, i64 y, u8 state = 0, u16 button = BUTTON_LEFT) {
         f.point_at(x, y);

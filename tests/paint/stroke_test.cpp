@@ -172,7 +172,7 @@ TEST(AirBrush, PointsStayInTheCircleAndAccumulate) {
     EXPECT_EQ(f.canvas.pending.max_x, 28);
 }
 
-// Drives stroke_event as the canvas dispatcher would: a 1:1 view at the
+// Drives stroke_event as the canvas controller would: a 1:1 view at the
 // window's origin, the previous position updated after every event.
 struct StrokeDriver {
     PaintFixture &f;

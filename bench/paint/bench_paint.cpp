@@ -3,7 +3,6 @@
 
 #include "paint/stroke.h"
 #include "paint/undo.h"
-#include "ui/dirty_rects.h"
 
 struct BenchCanvas {
     CanvasState canvas = canvas_state_initial();
@@ -42,7 +41,6 @@ static void BM_BrushStroke(benchmark::State &state) {
     context.tool = STROKE_TOOL_BRUSH;
     context.settings = &settings;
     context.colour1 = state.range(0) ? 0x80FF0000 : 0xFFFF0000;
-    context.canvas_node = b.node;
     for (auto _ : state) {
         send(b, &stroke, &context, EVENT_BUTTON, KEY_PRESSED, 100, 100);
         for (i64 i = 1; i < 10000; i++) {
@@ -52,7 +50,6 @@ static void BM_BrushStroke(benchmark::State &state) {
         send(b, &stroke, &context, EVENT_BUTTON, KEY_RELEASED, 100, 100);
         state.PauseTiming();
         clear_undo_history(&b.canvas);
-        dirty_list()->length = 0;  // the repaint would empty it every turn
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 10000);

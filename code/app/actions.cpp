@@ -8,7 +8,7 @@
 #include "foundation/log.h"
 #include "paint/colour_ops.h"
 #include "paint/colours.h"
-#include "paint/dispatcher.h"
+#include "app/canvas_controller.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
 #include "paint/swatch_ops.h"
@@ -21,6 +21,7 @@
 #include "ui/layout.h"
 #include "ui/node.h"
 #include "ui/text_field.h"
+#include "ui/tooltip.h"
 #include "ui/ui_settings.h"
 
 static bool is_press(const InputEvent *e) { return e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED; }
@@ -68,8 +69,7 @@ static void show_canvas_size(void) {
 }
 
 void carry_out_app_effects(void) {
-    u32 effects = g_dispatch.app_effects;
-    g_dispatch.app_effects = 0;
+    u32 effects = take_app_effects();
     if (effects & PAINT_CANVAS_SIZE) show_canvas_size();
     if (effects & PAINT_SAVE_STATE) save_state();
     if (effects & PAINT_CANVAS_REPLACED) adopt_pending_document_path();
@@ -82,7 +82,7 @@ static void toggle_always_on_top(u32) {
     WindowRecord *w = g_app.main_window;
     if (!w) return;
     platform_set_always_on_top(w, !(w->flags & WINDOW_ALWAYS_ON_TOP));
-    g_dispatch.app_effects |= PAINT_SAVE_STATE;
+    apply_paint_effects(PAINT_SAVE_STATE);
 }
 
 static void replace_alpha_clicked(u32 n) {
@@ -99,8 +99,9 @@ static void select_fill_contiguous_clicked(u32 n) {
 }
 
 static void run_on_canvas(u32 (*operation)(PaintTarget *)) {
-    PaintTarget target = paint_target_global();
-    apply_paint_effects(operation(&target));
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    finish_paint_operation(&target, operation(&target));
 }
 // The layout sizes the swatch grid from its own copy of the column count.
 static void add_swatch_columns(i32 step) {
@@ -123,7 +124,7 @@ static void choose_clicked_tool(u32 n) { choose_tool(u8(ui_node(n)->element_id -
 static void set_tool_size(i32 *size, u32 n, u8 settings_panel) {
     *size = ui_node(n)->value;
     mark_element_dirty(settings_panel);
-    g_dispatch.app_effects |= PAINT_SAVE_STATE;
+    apply_paint_effects(PAINT_SAVE_STATE);
 }
 static void brush_size(u32 n) { set_tool_size(&g_tools.strokes.brush_size, n, ElementId::BRUSH_SETTINGS); }
 static void air_brush_size(u32 n) {
@@ -155,12 +156,14 @@ static void toggle_main_menu(u32) {
 
 
 static void zoom_changed(void) {
-    PaintTarget target = paint_target_global();
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
     update_canvas_view(&g_view, &g_canvas, target.canvas_node);
     update_pointer_position();
     update_selection_screen_rect(&target);
     mark_element_dirty(ElementId::CANVAS_ZOOM);
     mark_element_dirty(ElementId::CANVAS);
+    finish_paint_operation(&target, 0);
 }
 static void zoom_actual_size(u32) {
     zoom_reset(&g_view);
@@ -256,6 +259,8 @@ static void wheel(u32 n, u8 id, i32 step) {
 static void swatch_list_event(u32 n, const InputEvent *e) {
     const i64 *p = interaction.pointer_window;
     apply_paint_effects(swatch_event(&g_swatches, &g_colours, ui_node(n), p[0], p[1], input_held(INPUT_CTRL), e));
+    // The help shows the hovered swatch's colour, which the event may have changed.
+    show_tooltip(TOOLTIP_KIND_SWATCH, ui_node(n)->x, ui_node(n)->y, true);
 }
 
 // ---------------------------------------------------------------- the handler
@@ -284,7 +289,7 @@ void element_event(u32 n, const InputEvent *e) {
     if (id == ElementId::SWATCH_LIST) swatch_list_event(n, e);
     if (id == ElementId::CANVAS) {
         canvas_event(n, e);
-        g_app.desired_cursor = g_dispatch.cursor;
+        g_app.desired_cursor = canvas_cursor();
     }
     // The wheel over a gradient was handled with the colour inputs above.
     if (ui_node(n)->node_class == NodeClass::INPUT && is_left_press(e))

@@ -7,7 +7,7 @@
 #include "app/settings.h"
 #include "foundation/log.h"
 #include "paint/canvas_clipboard.h"
-#include "paint/dispatcher.h"
+#include "app/canvas_controller.h"
 #include "paint/selection.h"
 #include "plugin/plugin_host.h"
 #include "ui/node.h"
@@ -83,8 +83,9 @@ bool copy_selection(void) {
     if (!has_area()) return false;
     bool put = put_selection();
     if (g_settings.remove_selection_on_copy) {
-        PaintTarget target = paint_target_global();
-        apply_paint_effects(empty_selection_rect(&target));
+        ToolResult report = {};
+        PaintTarget target = paint_target_global(&report);
+        finish_paint_operation(&target, empty_selection_rect(&target));
     }
     return put;
 }
@@ -93,8 +94,9 @@ bool cut_selection(void) {
     if (!has_area()) return false;
     // Pixels that did not reach the clipboard are not cleared either.
     if (!put_selection()) return false;
-    PaintTarget target = paint_target_global();
-    apply_paint_effects(cut_selected_pixels(&target, g_settings.remove_selection_on_cut));
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    finish_paint_operation(&target, cut_selected_pixels(&target, g_settings.remove_selection_on_cut));
     mark_element_dirty(ElementId::SELECTION_RECT);
     return true;
 }

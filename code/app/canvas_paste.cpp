@@ -7,16 +7,21 @@
 #include "app/document.h"
 #include "foundation/log.h"
 #include "paint/canvas_clipboard.h"
-#include "paint/dispatcher.h"
+#include "app/canvas_controller.h"
 #include "plugin/plugin_host.h"
 
 namespace {
 
 // Takes the picture (or frees it when the paste is refused).
 bool paste_global(Image *picture) {
-    PaintTarget target = paint_target_global();
-    u32 effects = paste_picture(&target, picture);
-    apply_paint_effects(effects);
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    u32 effects = paste_begin(&target, picture);
+    if (!(effects & PAINT_REFUSED)) {
+        choose_tool(TOOL_SELECT_RECT, false);
+        effects |= paste_place(&target, picture);
+    }
+    finish_paint_operation(&target, effects);
     if (!(effects & PAINT_REFUSED)) return true;
     free_image(picture);
     return false;

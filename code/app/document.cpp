@@ -12,7 +12,7 @@
 #include "app/recent_files.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
-#include "paint/dispatcher.h"
+#include "app/canvas_controller.h"
 #include "paint/selection.h"
 #include "paint/tool_state.h"
 #include "paint/view.h"
@@ -94,8 +94,9 @@ static void drop_selection(void) {
 
 void commit_floating_selection(void) {
     if (!selection_floating(&g_selection)) return;
-    PaintTarget target = paint_target_global();
-    apply_paint_effects(deselect(&target));
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    finish_paint_operation(&target, deselect(&target));
 }
 
 static void fit_view(void) {
@@ -116,7 +117,7 @@ void document_canvas_replaced(void) {
     show_document_name();
     layout_needed = true;
     mark_whole_window_dirty();
-    g_dispatch.app_effects |= PAINT_CANVAS_SIZE | PAINT_SAVE_STATE;
+    apply_paint_effects(PAINT_CANVAS_SIZE | PAINT_SAVE_STATE);
     carry_out_app_effects();
 }
 

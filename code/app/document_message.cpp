@@ -4,7 +4,7 @@
 
 #include "app/document.h"
 #include "foundation/log.h"
-#include "paint/dispatcher.h"
+#include "app/canvas_controller.h"
 #include "ui/layout.h"
 #include "ui/node.h"
 
@@ -51,4 +51,3 @@ void dismiss_document_message(void) {
     show_document_name();
 }
 
-bool document_message_shown(void) { return g_message_shown; }

@@ -10,4 +10,3 @@ void show_document_name(void);
 void show_document_message(Span text);
 // The next action of the user: a message that is up goes, the name returns.
 void dismiss_document_message(void);
-bool document_message_shown(void);

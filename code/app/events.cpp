@@ -8,7 +8,7 @@
 #include "app_state.h"
 #include "canvas_clipboard.h"
 #include "paint/colour_ops.h"
-#include "paint/dispatcher.h"
+#include "app/canvas_controller.h"
 #include "ui/dirty_rects.h"
 #include "repaint.h"
 #include "ui/hit_test.h"

@@ -10,7 +10,7 @@
 #include "app/recent_files.h"
 #include "foundation/log.h"
 #include "paint/canvas.h"
-#include "paint/dispatcher.h"
+#include "app/canvas_controller.h"
 #include "platform/paths.h"
 #include "ui/font.h"
 #include "ui/hit_test.h"

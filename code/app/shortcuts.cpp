@@ -6,7 +6,7 @@
 #include "file_commands.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
-#include "paint/dispatcher.h"
+#include "app/canvas_controller.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
 #include "paint/undo.h"
@@ -32,8 +32,9 @@ struct Shortcut {
 };
 
 static void on_canvas(u32 (*operation)(PaintTarget *)) {
-    PaintTarget target = paint_target_global();
-    apply_paint_effects(operation(&target));
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    finish_paint_operation(&target, operation(&target));
     mark_element_dirty(ElementId::CANVAS);
     mark_element_dirty(ElementId::SELECTION_RECT);
 }
@@ -49,8 +50,9 @@ static void escape(void) {
 }
 
 static void delete_selected(void) {
-    PaintTarget target = paint_target_global();
-    apply_paint_effects(delete_selection(&target, g_settings.remove_selection_on_delete));
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    finish_paint_operation(&target, delete_selection(&target, g_settings.remove_selection_on_delete));
     mark_element_dirty(ElementId::CANVAS);
 }
 
@@ -72,16 +74,13 @@ static void colour2_active(void) { make_colour_active(ACTIVE_COLOUR_2); }
 static void undo(void) {
     // A stroke still being drawn becomes its own step, so undo takes it away
     // whole instead of leaving half of it pending.
-    end_stroke();
-    PaintTarget target = paint_target_global();
-    i64 width = g_canvas.image.width, height = g_canvas.image.height;
-    UndoEnvironment environment = {target.canvas_node, resize_canvas_for_undo, &target};
-    do_undo(&g_canvas, &environment);
-    if (g_canvas.image.width != width || g_canvas.image.height != height) {
-        update_canvas_view(&g_view, &g_canvas, target.canvas_node);
-        update_pointer_position();
-        apply_paint_effects(PAINT_CANVAS_SIZE | PAINT_LAYOUT);
-    }
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    end_stroke(&target);
+    u32 effects = undo_canvas(&target);
+    // The resize of the undo moved the view under the pointer.
+    if (effects & PAINT_CANVAS_SIZE) effects |= PAINT_VIEW_MOVED;
+    finish_paint_operation(&target, effects);
 }
 
 static void redo(void) { do_redo(); }
@@ -140,9 +139,10 @@ static bool nudge(u16 key) {
     static const i64 steps[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
     if (key < KEY_LEFT || key > KEY_DOWN || !selection_has_area()) return false;
     i64 n = input_held(INPUT_CTRL) ? 10 : 1;
-    PaintTarget target = paint_target_global();
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
     const i64 *step = steps[key - KEY_LEFT];
-    apply_paint_effects(nudge_selection(&target, step[0] * n, step[1] * n, input_held(INPUT_SHIFT)));
+    finish_paint_operation(&target, nudge_selection(&target, step[0] * n, step[1] * n, input_held(INPUT_SHIFT)));
     mark_whole_window_dirty();
     return true;
 }

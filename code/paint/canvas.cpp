@@ -7,7 +7,6 @@
 
 #include "undo.h"
 
-CanvasState g_canvas = canvas_state_initial();
 
 bool change_box_is_empty(const ChangeBox *box) {
     return box->min_x == INT64_MAX || box->min_y == INT64_MAX || box->max_x == INT64_MIN ||

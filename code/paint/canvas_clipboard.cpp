@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "foundation/log.h"
-#include "paint/dispatcher.h"
 #include "paint/selection.h"
 
 bool make_copy_picture(const CanvasState *canvas, Rect r, Image *out) {
@@ -68,7 +67,7 @@ static void paste_position(PaintTarget *target, i64 *x, i64 *y) {
     *y = max_i64(corner.pointer_canvas_y, 0);
 }
 
-u32 paste_picture(PaintTarget *target, Image *picture) {
+u32 paste_begin(PaintTarget *target, const Image *picture) {
     u64 bytes = 0;
     if (!picture->pixels || !image_bytes(picture->width, picture->height, &bytes) ||
         bytes > picture->capacity) {
@@ -77,8 +76,11 @@ u32 paste_picture(PaintTarget *target, Image *picture) {
         return PAINT_REFUSED;
     }
     drop_selection(target);
-    choose_tool(TOOL_SELECT_RECT, false);
-    reset_selection_tools();
+    return 0;
+}
+
+u32 paste_place(PaintTarget *target, Image *picture) {
+    reset_selection_tools(target);
     i64 x, y;
     paste_position(target, &x, &y);
     SelectionState *s = target->selection;

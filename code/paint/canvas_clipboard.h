@@ -17,9 +17,12 @@ bool make_copy_picture(const CanvasState *canvas, Rect selection, Image *out);
 // PAINT_REFUSED, canvas unchanged, when the undo step cannot be recorded.
 u32 cut_selected_pixels(PaintTarget *target, bool clear_mask);
 
-// The picture becomes the floating selection at the canvas pixel under the
-// CANVAS node's top-left corner (never left of or above pixel 0), with
-// TOOL_SELECT_RECT chosen. Its record and pixel buffer change owner: picture
-// is empty afterwards. An earlier floating picture is dropped, not anchored;
-// no undo step is recorded until the new one is anchored.
-u32 paste_picture(PaintTarget *target, Image *picture);
+// A paste in two halves, with TOOL_SELECT_RECT chosen between them.
+// paste_begin checks the picture (PAINT_REFUSED, nothing changed, when it
+// cannot be pasted) and drops the selection before it: an earlier floating
+// picture goes, not anchored. paste_place makes the picture the floating
+// selection at the canvas pixel under the CANVAS node's top-left corner (never
+// left of or above pixel 0); its record and pixel buffer change owner, so
+// picture is empty afterwards. No undo step is recorded until it is anchored.
+u32 paste_begin(PaintTarget *target, const Image *picture);
+u32 paste_place(PaintTarget *target, Image *picture);

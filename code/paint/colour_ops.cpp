@@ -3,7 +3,6 @@
 // at its press, so repeated edits do not drift.
 #include "colour_ops.h"
 
-#include "dispatcher.h"
 #include "foundation/log.h"
 
 GradientDrag g_gradient_drag = {};
@@ -22,8 +21,7 @@ u32 set_active_color(WorkingColours *colours, Colour colour) {
     Colour *active = colours->active == ACTIVE_COLOUR_2 ? &colours->colour2 : &colours->colour1;
     if (same_colour(*active, colour)) return 0;
     *active = colour;
-    mark_colour_widgets_dirty();
-    return PAINT_SAVE_STATE;
+    return PAINT_SAVE_STATE | PAINT_SHOW_COLOURS;
 }
 
 u32 swap_colors(WorkingColours *colours) {
@@ -31,15 +29,13 @@ u32 swap_colors(WorkingColours *colours) {
     Colour first = colours->colour1;
     colours->colour1 = colours->colour2;
     colours->colour2 = first;
-    mark_colour_widgets_dirty();
-    return PAINT_SAVE_STATE;
+    return PAINT_SAVE_STATE | PAINT_SHOW_COLOURS;
 }
 
 u32 choose_active_colour(WorkingColours *colours, u8 which) {
     if (colours->active == which) return 0;
     colours->active = which;
-    mark_colour_widgets_dirty();
-    return PAINT_SAVE_STATE;
+    return PAINT_SAVE_STATE | PAINT_SHOW_COLOURS;
 }
 
 static u32 toggle_bit(u8 *flag) {

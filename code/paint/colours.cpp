@@ -4,8 +4,6 @@
 
 #include "foundation/memory.h"
 
-WorkingColours g_colours = working_colours_initial();
-SwatchGrid g_swatches = swatch_grid_initial();
 
 enum { PALETTE_ROWS = 4, PALETTE_COLUMNS = 9 };
 

@@ -1,7 +1,6 @@
 // Helpers shared by the fill, selection, resize and colour operations.
 #include "paint_target.h"
 
-#include "ui/dirty_rects.h"
 #include "ui/canvas_view.h"
 
 u32 background_value(const PaintTarget *target) {
@@ -9,10 +8,9 @@ u32 background_value(const PaintTarget *target) {
     return color_to_pixel(target->colours->colour2);
 }
 
-void repaint_canvas_node(const PaintTarget *target) {
-    const Rect &node = target->canvas_node;
-    mark_rect_dirty(node.x, node.y, node.w, node.h);
-}
+void repaint_canvas_node(const PaintTarget *target) { report_effects(target->report, PAINT_SHOW_CANVAS); }
+
+void repaint_canvas_rect(const PaintTarget *target, Rect r) { report_changed(target->report, r); }
 
 void show_pointer_square(const PaintTarget *target, const CanvasEventContext *context) {
     const ViewState *view = target->view;
@@ -20,7 +18,7 @@ void show_pointer_square(const PaintTarget *target, const CanvasEventContext *co
     if (target->overlay) target->overlay->tool_preview = Rect{x, y, 1, 1};
     i64 x0 = min_i64(x, context->previous_x), x1 = max_i64(x, context->previous_x);
     i64 y0 = min_i64(y, context->previous_y), y1 = max_i64(y, context->previous_y);
-    canvas_rect_to_screen(view, target->canvas_node, Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+    repaint_canvas_rect(target, Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1});
 }
 
 u32 mark_canvas_modified(const PaintTarget *target) {

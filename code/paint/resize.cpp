@@ -10,7 +10,6 @@
 #include "foundation/log.h"
 #include "selection.h"
 #include "ui/canvas_view.h"
-#include "ui/tooltip.h"
 #include "undo.h"
 
 enum Side : int { SIDE_T = 0, SIDE_B = 1, SIDE_L = 2, SIDE_R = 3 };
@@ -141,7 +140,7 @@ static i32 steps_back(void *user, i64 top, i64 bottom, i64 left, i64 right) {
 // already hold every size they pass through.
 static void roll_back(PaintTarget *target, int recorded) {
     if (recorded > 0) {
-        UndoEnvironment environment = {target->canvas_node, steps_back, target};
+        UndoEnvironment environment = {steps_back, target};
         do_undo(target->canvas, &environment);
     }
     committed_copy_sync(target->canvas);
@@ -201,11 +200,6 @@ u32 resize_canvas(PaintTarget *target, ResizeMargins margins, bool record) {
     return mark_canvas_modified(target) | PAINT_LAYOUT | PAINT_REPAINT_WINDOW | PAINT_CANVAS_SIZE | PAINT_SAVE_STATE;
 }
 
-i32 resize_canvas_for_undo(void *user, i64 top, i64 bottom, i64 left, i64 right) {
-    u32 effects = resize_canvas((PaintTarget *)user, ResizeMargins{top, bottom, left, right}, false);
-    return (effects & PAINT_REFUSED) ? 1 : 0;
-}
-
 // What an undo's resize steps report, gathered for the caller.
 struct UndoResize {
     PaintTarget *target;
@@ -220,8 +214,8 @@ static i32 gather_undo_resize(void *user, i64 top, i64 bottom, i64 left, i64 rig
 
 u32 undo_canvas(PaintTarget *target) {
     UndoResize undo = {target, 0};
-    UndoEnvironment environment = {target->canvas_node, gather_undo_resize, &undo};
-    do_undo(target->canvas, &environment);
+    UndoEnvironment environment = {gather_undo_resize, &undo};
+    if (do_undo(target->canvas, &environment)) undo.effects |= PAINT_SHOW_CANVAS;
     return undo.effects;
 }
 
@@ -279,13 +273,13 @@ u32 canvas_handle_event(PaintTarget *target, const CanvasEventContext *context, 
         view->grab_target = GRAB_NOTHING;
         publish_margins(target, ResizeMargins{0, 0, 0, 0});
         repaint_canvas_node(target);
-        show_tooltip(0, 0, 0, true);
+        report_hide_readout(target->report);
         return resize_canvas(target, m, true);
     }
     publish_margins(target, m);
     repaint_canvas_node(target);
     if (event->type == EVENT_POINTER_MOVED)
-        show_tooltip(TOOLTIP_KIND_RESIZE, view->pointer_window_x, view->pointer_window_y, true);
+        report_readout(target->report, READOUT_RESIZE, view->pointer_window_x, view->pointer_window_y);
     return 0;
 }
 

@@ -15,11 +15,8 @@ struct ResizeMargins {
 // selection and undo history as they were, when the result would pass the
 // image limits or memory runs out.
 u32 resize_canvas(PaintTarget *target, ResizeMargins margins, bool record);
-// The UndoEnvironment's resize: user is a PaintTarget; runs without
-// recording and adds its effects to the target's deferred_effects.
-i32 resize_canvas_for_undo(void *user, i64 top, i64 bottom, i64 left, i64 right);
-// Undoes the newest group; a resize in it reports its effects (layout,
-// FILE_DIMENSIONS, state file) through the result.
+// Undoes the newest group (Ctrl+Z); a resize in it reports its effects
+// (layout, FILE_DIMENSIONS, state file) through the result.
 u32 undo_canvas(PaintTarget *target);
 
 // The margins a drag of canvas handle 3-10 by (dx, dy) canvas pixels asks for;

@@ -2,8 +2,8 @@
 // outline) and the drag of the selection body.
 #include "fill.h"
 #include "selection.h"
+#include "tools.h"
 #include "ui/canvas_view.h"
-#include "ui/tooltip.h"
 
 static bool is_press(const InputEvent *e, u16 button) {
     return e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED && e->button.button == button;
@@ -80,7 +80,7 @@ u32 select_rect_event(PaintTarget *target, const CanvasEventContext *context, co
             update_selection_screen_rect(target);
             repaint_canvas_node(target);
             const ViewState *view = target->view;
-            show_tooltip(TOOLTIP_KIND_SELECT_RECT, view->pointer_window_x, view->pointer_window_y, true);
+            report_readout(target->report, READOUT_SELECT_RECT, view->pointer_window_x, view->pointer_window_y);
         } else if (target->view->hover_target == GRAB_NOTHING) {
             show_pointer_square(target, context);
         }
@@ -95,9 +95,9 @@ u32 select_rect_event(PaintTarget *target, const CanvasEventContext *context, co
         repaint_canvas_node(target);
     } else if (is_release(event, BUTTON_LEFT) && s->drag_active) {
         end_rect_drag(target, context);
-        show_tooltip(0, 0, 0, true);
+        report_hide_readout(target->report);
     } else if (is_press(event, BUTTON_RIGHT)) {
-        if (s->drag_active) show_tooltip(0, 0, 0, true);
+        if (s->drag_active) report_hide_readout(target->report);
         s->drag_active = 0;
         s->drag = Rect{0, 0, 0, 0};
         effects = deselect(target);
@@ -182,7 +182,7 @@ static void repaint_last_segment(PaintTarget *target) {
     const OutlinePoint *a = points->length > 1 ? b - 1 : b;
     i64 x0 = min_i64(a->x, b->x), y0 = min_i64(a->y, b->y);
     i64 x1 = max_i64(a->x, b->x), y1 = max_i64(a->y, b->y);
-    canvas_rect_to_screen(target->view, target->canvas_node, Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+    repaint_canvas_rect(target, Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1});
 }
 
 static void finish_outline(PaintTarget *target) {
@@ -225,14 +225,15 @@ u32 select_outline_event(PaintTarget *target, const CanvasEventContext *context,
     return effects;
 }
 
-void reset_selection_tools(void) {
+void reset_selection_tools(PaintTarget *target) {
+    SelectionState *s = target->selection;
     // A drag cut short by a tool change leaves its outline on screen otherwise.
-    if (g_selection.drag_active || g_selection.outline_active) mark_element_dirty(ElementId::CANVAS);
-    g_selection.drag_active = 0;
-    g_selection.drag = Rect{0, 0, 0, 0};
-    g_selection.outline_active = 0;
-    g_selection.outline.length = 0;
-    canvas_overlay.drag_rect = Rect{0, 0, 0, 0};
+    if (s->drag_active || s->outline_active) repaint_canvas_node(target);
+    s->drag_active = 0;
+    s->drag = Rect{0, 0, 0, 0};
+    s->outline_active = 0;
+    s->outline.length = 0;
+    if (target->overlay) target->overlay->drag_rect = Rect{0, 0, 0, 0};
 }
 
 // ---------------------------------------------------------------- the body

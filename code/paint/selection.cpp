@@ -8,11 +8,9 @@
 
 #include "foundation/log.h"
 #include "ui/canvas_view.h"
-#include "ui/node.h"
 #include "ui/render.h"
 #include "undo.h"
 
-SelectionState g_selection = selection_state_initial();
 
 static Rect clip_to_canvas(const CanvasState *canvas, Rect r) {
     return rect_intersect(r, Rect{0, 0, canvas->image.width, canvas->image.height});
@@ -42,7 +40,7 @@ void place_selection_on_screen(PaintTarget *target) {
 
 void update_selection_screen_rect(PaintTarget *target) {
     place_selection_on_screen(target);
-    mark_element_dirty(ElementId::SELECTION_RECT);
+    report_effects(target->report, PAINT_SHOW_SELECTION);
 }
 
 static void write_mask(PaintTarget *target, Rect r, u8 value) {

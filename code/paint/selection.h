@@ -42,13 +42,12 @@ u32 delete_selection(PaintTarget *target, bool remove_rect);
 // square with CTRL, clipped to the canvas.
 Rect selection_drag_rect(i64 start_x, i64 start_y, i64 x, i64 y, bool square, i64 width, i64 height);
 
-// Tool handlers, called by the canvas dispatcher.
+// Tool handlers, called by the canvas controller.
 u32 select_rect_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event);
 u32 select_fill_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event);
 u32 select_outline_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event);
-// Another tool took over: an unfinished rectangle drag or outline of the
-// program's selection is dropped.
-void reset_selection_tools(void);
+// Another tool took over: an unfinished rectangle drag or outline is dropped.
+void reset_selection_tools(PaintTarget *target);
 // Press, drag and release on the selection body (grab target 11).
 u32 selection_body_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event);
 // Whether the window position lies on the selection body.

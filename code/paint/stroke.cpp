@@ -118,7 +118,7 @@ static u32 stroke_press(CanvasState *canvas, ViewState *view, StrokeState *strok
         stamp_line(context->tool, stamp_context, stroke->last_end_x, stroke->last_end_y, x, y, context->previous_x,
                    context->previous_y);
         Rect box = stamps_between(stroke->last_end_x, stroke->last_end_y, x, y, stamp_context->radius);
-        canvas_rect_to_screen(view, context->canvas_node, box);
+        report_changed(context->report, box);
     }
     stroke->active = 1;
     return canvas_set_modified(canvas, true) ? (u32)STROKE_BECAME_MODIFIED : 0u;
@@ -160,6 +160,6 @@ u32 stroke_event(CanvasState *canvas, ViewState *view, StrokeState *stroke, cons
                 result |= stroke_release(canvas, view, stroke);
         }
     }
-    canvas_rect_to_screen(view, context->canvas_node, stamps_between(xp, yp, x, y, r));
+    report_changed(context->report, stamps_between(xp, yp, x, y, r));
     return result | STROKE_REPAINT;
 }

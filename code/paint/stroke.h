@@ -3,6 +3,7 @@
 #pragma once
 #include "canvas.h"
 #include "platform/platform.h"
+#include "tool_result.h"
 #include "view.h"
 
 // Tool numbers of the stroke tools (element id minus 37).
@@ -44,7 +45,7 @@ struct StrokeContext {
     u32 colour1, colour2;  // color_to_pixel of the working colours
     bool shift, alt;       // held keys
     i64 previous_x, previous_y;  // pointer canvas position after the previous canvas event
-    Rect canvas_node;      // window pixels
+    ToolResult *report;    // takes the canvas boxes to repaint; may be null
 };
 
 // Everything one stamp reads.
@@ -61,7 +62,7 @@ struct StampContext {
 enum : u32 {
     STROKE_BECAME_MODIFIED = 1u << 0,  // the caller shows NOT_SAVED_WARNING
     STROKE_COMMITTED = 1u << 1,
-    STROKE_REPAINT = 1u << 2,          // canvas rectangles went to the dirty list
+    STROKE_REPAINT = 1u << 2,          // canvas boxes went to the report
 };
 
 // A pointer move or a button event of the canvas while a stroke tool is current.

@@ -1,6 +1,6 @@
-// The stroke tools as the dispatcher sees them: the stroke machine of
+// The stroke tools as the canvas controller sees them: the stroke machine of
 // stroke.cpp fed from the program's colours, settings and held keys.
-#include "paint/dispatcher.h"
+#include "paint/tools.h"
 #include "paint/undo.h"
 #include "ui/canvas_view.h"
 
@@ -14,16 +14,17 @@ u32 stroke_tool_event(PaintTarget *target, const CanvasEventContext *context, co
     stroke.alt = context->alt;
     stroke.previous_x = context->previous_x;
     stroke.previous_y = context->previous_y;
-    stroke.canvas_node = target->canvas_node;
-    u32 result = stroke_event(target->canvas, target->view, &g_stroke, &stroke, e);
-    if (target->overlay) target->overlay->tool_preview = g_stroke.preview;
+    stroke.report = target->report;
+    u32 result = stroke_event(target->canvas, target->view, target->stroke, &stroke, e);
+    if (target->overlay) target->overlay->tool_preview = target->stroke->preview;
     return (result & STROKE_BECAME_MODIFIED) ? (u32)PAINT_BECAME_MODIFIED : 0u;
 }
 
-void end_stroke(void) {
-    if (!g_stroke.active) return;
-    commit_pending_changes(&g_canvas);
-    g_stroke.active = 0;
-    g_stroke.last_end_x = g_view.pointer_canvas_x;
-    g_stroke.last_end_y = g_view.pointer_canvas_y;
+void end_stroke(PaintTarget *target) {
+    StrokeState *stroke = target->stroke;
+    if (!stroke || !stroke->active) return;
+    commit_pending_changes(target->canvas);
+    stroke->active = 0;
+    stroke->last_end_x = target->view->pointer_canvas_x;
+    stroke->last_end_y = target->view->pointer_canvas_y;
 }

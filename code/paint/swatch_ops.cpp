@@ -3,9 +3,7 @@
 #include <cstring>
 
 #include "colour_ops.h"
-#include "dispatcher.h"
 #include "swatch_ops.h"
-#include "ui/tooltip.h"
 
 static i32 clamp_i32(i64 v, i32 high) { return v < 0 ? 0 : v > high ? high : (i32)v; }
 
@@ -28,26 +26,22 @@ static u32 press_swatch(SwatchGrid *grid, Colour *working, bool ctrl) {
     if (!cell) return 0;
     if (ctrl) {
         *cell = *working;
-        mark_element_dirty(ElementId::SWATCH_LIST);
-        return 0;
+        return PAINT_SHOW_SWATCHES;
     }
     if (same_colour(*working, *cell)) return 0;
     *working = *cell;
-    mark_colour_widgets_dirty();
-    return PAINT_SAVE_STATE;
+    return PAINT_SAVE_STATE | PAINT_SHOW_COLOURS;
 }
 
 u32 swatch_event(SwatchGrid *grid, WorkingColours *colours, const UiNode *node, i64 pointer_x, i64 pointer_y,
                  bool ctrl, const InputEvent *event) {
-    if (event->type == EVENT_POINTER_MOVED || event->type == EVENT_BUTTON)
-        if (update_hovered_swatch(grid, node, pointer_x, pointer_y)) mark_element_dirty(ElementId::SWATCH_LIST);
     u32 effects = 0;
+    if (event->type == EVENT_POINTER_MOVED || event->type == EVENT_BUTTON)
+        if (update_hovered_swatch(grid, node, pointer_x, pointer_y)) effects = PAINT_SHOW_SWATCHES;
     if (event->type == EVENT_BUTTON && event->button.state == KEY_PRESSED) {
-        if (event->button.button == BUTTON_LEFT) effects = press_swatch(grid, &colours->colour1, ctrl);
-        if (event->button.button == BUTTON_RIGHT) effects = press_swatch(grid, &colours->colour2, ctrl);
+        if (event->button.button == BUTTON_LEFT) effects |= press_swatch(grid, &colours->colour1, ctrl);
+        if (event->button.button == BUTTON_RIGHT) effects |= press_swatch(grid, &colours->colour2, ctrl);
     }
-    // The help shows the hovered swatch's colour, which the event may have changed.
-    show_tooltip(TOOLTIP_KIND_SWATCH, node->x, node->y, true);
     return effects;
 }
 
@@ -76,6 +70,5 @@ u32 reset_swatches(SwatchGrid *grid) {
     if (!grid->cells) return 0;
     memset((void *)grid->cells, 0, (size_t)grid->columns * (size_t)grid->rows * sizeof(Colour));
     fill_default_palette(grid);
-    mark_element_dirty(ElementId::SWATCH_LIST);
-    return 0;
+    return PAINT_SHOW_SWATCHES;
 }

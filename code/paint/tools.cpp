@@ -1,8 +1,8 @@
 // The one list of tools. A new tool is one row here and one file of its own.
 #include "paint/tools.h"
 
-#include "paint/dispatcher.h"
 #include "paint/fill.h"
+#include "paint/resize.h"
 #include "paint/selection.h"
 
 // Keys the letters do not already claim for something else.
@@ -30,4 +30,35 @@ u8 tool_for_shortcut(u16 key, bool ctrl) {
         return tool;
     }
     return 0;
+}
+
+CanvasToolFn grab_handler(u8 target) {
+    if (target == GRAB_VIEW) return pan_drag_event;
+    if (target >= HANDLE_TOP_LEFT && target <= HANDLE_BOTTOM_RIGHT) return canvas_handle_event;
+    if (target == GRAB_SELECTION_BODY) return selection_body_event;
+    return nullptr;
+}
+
+// Indexed by grab target.
+static const u8 grab_cursors[GRAB_SELECTION_BODY + 1] = {
+    CURSOR_ARROW, CURSOR_MOVE, CURSOR_ARROW,
+    CURSOR_RESIZE_NWSE, CURSOR_RESIZE_NS, CURSOR_RESIZE_NESW, CURSOR_RESIZE_WE,
+    CURSOR_RESIZE_WE, CURSOR_RESIZE_NESW, CURSOR_RESIZE_NS, CURSOR_RESIZE_NWSE,
+    CURSOR_MOVE,
+};
+
+u8 grab_cursor(u8 hover_target) {
+    return hover_target <= GRAB_SELECTION_BODY ? grab_cursors[hover_target] : (u8)CURSOR_ARROW;
+}
+
+static bool over_handle(i64 x, i64 y, const CanvasHandle *h) {
+    return (h->visible & 1) && x >= h->x && x < h->x + h->w && y >= h->y && y < h->y + h->h;
+}
+
+u8 grab_under_pointer(const PaintTarget *target, i64 x, i64 y) {
+    if (is_selection_tool(target->tools->current_tool) && has_selection(target->tools))
+        return pointer_on_selection_body(target, x, y) ? GRAB_SELECTION_BODY : GRAB_NOTHING;
+    for (u8 n = HANDLE_TOP_LEFT; n <= HANDLE_BOTTOM_RIGHT; n++)
+        if (over_handle(x, y, canvas_handle(target->view, n))) return n;
+    return GRAB_NOTHING;
 }

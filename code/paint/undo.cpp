@@ -146,21 +146,17 @@ static void undo_resize(CanvasState *canvas, const UndoRecord *record, const Und
         LOG_FAULT("Out of memory for the committed copy of the restored canvas\n");
 }
 
-static void mark_node_dirty(const UndoEnvironment *environment) {
-    const Rect &node = environment->canvas_node;
-    mark_rect_dirty(node.x, node.y, node.w, node.h);
-}
-
-void do_undo(CanvasState *canvas, const UndoEnvironment *environment) {
+bool do_undo(CanvasState *canvas, const UndoEnvironment *environment) {
     UndoHistory *history = &canvas->history;
+    bool changed = false;
     while (history->records.length > 0) {
         UndoRecord record = *record_at(history, history->records.length - 1);
         if (record.kind == UNDO_PIXELS) {
             restore_pixels(canvas, &record);
-            mark_node_dirty(environment);
+            changed = true;
         } else if (record.kind == UNDO_RESIZE) {
             undo_resize(canvas, &record, environment);
-            mark_node_dirty(environment);
+            changed = true;
         } else {
             LOG_FAULT("Unimplemented undo type\n");
         }
@@ -169,6 +165,7 @@ void do_undo(CanvasState *canvas, const UndoEnvironment *environment) {
         history->records.length--;
         if (!(record.flags & UNDO_CONTINUES_BELOW)) break;
     }
+    return changed;
 }
 
 void do_redo(void) { LOG_FAULT("TODO: Redo not implemented.\n"); }

@@ -13,10 +13,9 @@ enum UndoResult : i32 { UNDO_OK = 0, UNDO_NO_MEMORY = 1, UNDO_BAD_RECT = 2 };
 
 static const i64 UNDO_INITIAL_RECORDS = 128;
 
-// What undo needs from outside the paint core's pure part: the canvas node
-// to repaint, and the canvas resize (run without recording) for resize records.
+// What undo needs from outside the paint core's pure part: the canvas resize
+// (run without recording) for resize records.
 struct UndoEnvironment {
-    Rect canvas_node;  // window pixels
     i32 (*resize_canvas)(void *user, i64 top, i64 bottom, i64 left, i64 right);
     void *user;
 };
@@ -28,8 +27,8 @@ i32 commit_pending_changes(CanvasState *canvas);
 i32 push_pixel_record(CanvasState *canvas, i64 x, i64 y, i64 w, i64 h, bool grouped);
 // One step of a resize that has already been applied to the canvas.
 i32 push_resize_record(CanvasState *canvas, i64 top, i64 bottom, i64 left, i64 right, bool grouped);
-// Undoes the newest group.
-void do_undo(CanvasState *canvas, const UndoEnvironment *environment);
+// Undoes the newest group; true when it changed the canvas.
+bool do_undo(CanvasState *canvas, const UndoEnvironment *environment);
 // Redo does not exist; this only says so in the log.
 void do_redo(void);
 void clear_undo_history(CanvasState *canvas);

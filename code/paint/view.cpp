@@ -3,9 +3,7 @@
 // each screen pixel stands for d x d canvas pixels.
 #include "view.h"
 
-#include "ui/dirty_rects.h"
 
-ViewState g_view = view_state_initial();
 
 static const f32 DEFAULT_ZOOM_LEVELS[] = {
     1.f / 256, 1.f / 192, 1.f / 128, 1.f / 96, 1.f / 64, 1.f / 48, 1.f / 32, 1.f / 24,
@@ -121,12 +119,6 @@ Rect canvas_rect_on_screen(const ViewState *view, Rect node, Rect r) {
     i64 bottom = y + h < node.y + node.h ? y + h : node.y + node.h;
     Rect out = {left, top, right - left, bottom - top};
     if (out.w <= 0 || out.h <= 0) out.w = out.h = 0;
-    return out;
-}
-
-Rect canvas_rect_to_screen(const ViewState *view, Rect node, Rect r) {
-    Rect out = canvas_rect_on_screen(view, node, r);
-    mark_rect_dirty(out.x, out.y, out.w, out.h);
     return out;
 }
 

@@ -43,7 +43,7 @@ constexpr ViewState view_state_initial(void) {
 }
 
 // The program's one view.
-extern ViewState g_view;
+extern ViewState &g_view;  // a field of the paint document
 
 // The 31 default factors, 1/256 to 512, into a table with room for 64.
 // False when the table cannot be created.
@@ -59,9 +59,8 @@ void update_canvas_view(ViewState *view, const CanvasState *canvas, Rect node);
 void place_canvas_handles(ViewState *view, Rect node);
 
 // A canvas rectangle in window pixels, clipped to the node (w = h = 0 when
-// nothing is left); canvas_rect_to_screen also adds it to the dirty list.
+// nothing is left).
 Rect canvas_rect_on_screen(const ViewState *view, Rect node, Rect r);
-Rect canvas_rect_to_screen(const ViewState *view, Rect node, Rect r);
 
 void update_pointer_canvas_position(ViewState *view, const CanvasState *canvas);
 

@@ -214,8 +214,9 @@ TEST_F(PasteFixture, APictureLargerThanTheCanvasIsPastedWhole) {
     expect_floating(big, 900, 700);
     EXPECT_EQ(g_canvas.image.width, 800);
     // Expanding around it then makes room for all of it.
-    PaintTarget target = paint_target_global();
-    apply_paint_effects(select_expand(&target));
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    finish_paint_operation(&target, select_expand(&target));
     EXPECT_EQ(g_canvas.image.width, 900);
     EXPECT_EQ(g_canvas.image.height, 700);
 }

@@ -158,3 +158,30 @@ TEST_F(CanvasTools, PickerFollowsTheHeldButtonAndIgnoresPixelsOffTheCanvas) {
     EXPECT_FLOAT_EQ(g_colours.colour2.r, 1.f);
     EXPECT_FLOAT_EQ(g_colours.colour2.g, 0.f);
 }
+
+// A brush move repaints the stamped box around the segment, in window pixels,
+// and nothing else of the canvas.
+TEST_F(CanvasTools, BrushMoveRepaintsOnlyTheSegmentsBox) {
+    move_canvas(200, 200);
+    press();
+    turn();
+    Rect presented[32];
+    headless_take_presented(presented, 32);
+    move_canvas(210, 204);
+    turn();
+    i64 n = headless_take_presented(presented, 32);
+    const UiNode *canvas = ui_find_node(ElementId::CANVAS);
+    bool covered = false;
+    for (i64 i = 0; i < n; i++) {
+        const Rect &r = presented[i];
+        bool inside_canvas = r.x >= canvas->x && r.y >= canvas->y && r.x + r.w <= canvas->x + canvas->w &&
+                             r.y + r.h <= canvas->y + canvas->h;
+        if (!inside_canvas) continue;
+        EXPECT_LE(r.w, 40) << i;
+        EXPECT_LE(r.h, 40) << i;
+        covered |= r.x <= wx(200) && r.x + r.w > wx(210) && r.y <= wy(200) && r.y + r.h > wy(204);
+    }
+    EXPECT_TRUE(covered);
+    release();
+    turn();
+}

@@ -9,7 +9,8 @@
 #include "app/app_state.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
-#include "paint/dispatcher.h"
+#include "paint/paint_document.h"
+#include "app/canvas_controller.h"
 #include "paint/selection_state.h"
 #include "paint/undo.h"
 #include "paint/view.h"
@@ -31,23 +32,14 @@ struct InputFixture : ::testing::Test {
         g_app.portable_mode = true;
         // Everything the previous test or the state file left in the
         // program's one instance goes.
-        g_tools = tool_state_initial();
+        // The buffers are kept for reuse, as the program keeps them.
+        paint_document_renew(&g_paint_document);
         update_tool_panels(g_tools.current_tool);
-        g_colours = working_colours_initial();
-        g_stroke = stroke_state_initial();
-        g_dispatch = DispatchState{};
-        // The selection's buffers are kept for reuse, as the program keeps them.
-        SelectionState kept = g_selection;
-        g_selection = selection_state_initial();
-        g_selection.floating = kept.floating;
-        g_selection.outline = kept.outline;
         interaction = Interaction{};
         for (InputEntry &e : input_state()->entries) e.flags = 0;
         ASSERT_EQ(canvas_create_blank(&g_canvas, 800, 600, color_to_pixel(g_colours.colour2)), CANVAS_OK);
         bool was_modified;
         canvas_replaced(&g_canvas, &was_modified);
-        g_view.pan_x = g_view.pan_y = 0;
-        g_view.grab_target = g_view.hover_target = 0;
         layout_interface(1280, 720);
         // One canvas pixel per window pixel keeps the positions below exact.
         zoom_reset(&g_view);

@@ -172,7 +172,7 @@ TEST(AirBrush, PointsStayInTheCircleAndAccumulate) {
     EXPECT_EQ(f.canvas.pending.max_x, 28);
 }
 
-// Drives stroke_event as the canvas dispatcher would: a 1:1 view at the
+// Drives stroke_event as the canvas controller would: a 1:1 view at the
 // window's origin, the previous position updated after every event.
 struct StrokeDriver {
     PaintFixture &f;
@@ -186,7 +186,6 @@ struct StrokeDriver {
         context.settings = &settings;
         context.colour1 = RED;
         context.colour2 = BLUE;
-        context.canvas_node = f.node;
     }
     u32 send(u8 type, i64 x, i64 y, u8 state = 0, u16 button = BUTTON_LEFT) {
         f.point_at(x, y);

@@ -20,7 +20,7 @@ static void paint(PaintFixture &f, i64 x, i64 y, i64 size, u32 colour) {
     brush_stamp(&s, x, y);
 }
 
-static const UndoEnvironment NO_RESIZE = {{0, 0, 10, 10}, nullptr, nullptr};
+static const UndoEnvironment NO_RESIZE = {nullptr, nullptr};
 
 static const UndoRecord &record(PaintFixture &f, i64 index) {
     return *dynarray_at<UndoRecord>(&f.canvas.history.records, index);
@@ -138,7 +138,7 @@ TEST(Undo, CornerResizeIsOneGroupThatRestoresTheRemovedBands) {
     PaintFixture f(10, 8, 0);
     fill_pattern(f);
     std::vector<u32> original = f.snapshot();
-    UndoEnvironment environment = {{0, 0, 50, 50}, resize_for_test, &f.canvas};
+    UndoEnvironment environment = {resize_for_test, &f.canvas};
     recorded_resize(f, -2, 0, 0, 0, false);
     recorded_resize(f, 0, 0, -3, 0, true);
     ASSERT_EQ(f.canvas.history.records.length, 4);

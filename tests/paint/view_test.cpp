@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "paint_fixture.h"
-#include "ui/dirty_rects.h"
 
 TEST(ZoomLevels, DefaultsAreThirtyOneAscendingFactors) {
     DynArray levels{};
@@ -210,13 +209,6 @@ TEST(CanvasRectToScreen, ScalesThenClipsToTheNode) {
         EXPECT_EQ(r.w, c.out.w);
         EXPECT_EQ(r.h, c.out.h);
     }
-    DynArray *dirty = dirty_list();
-    i64 before = dirty->length;
-    canvas_rect_to_screen(&view, node, Rect{1, 2, 3, 4});
-    ASSERT_EQ(dirty->length, before + 1);
-    Rect last = *dynarray_at<Rect>(dirty, dirty->length - 1);
-    EXPECT_EQ(last.x, 11);
-    EXPECT_EQ(last.w, 3);
 }
 
 TEST(Wheel, ShiftPansVerticallyCtrlHorizontallyElseZooms) {

@@ -151,12 +151,12 @@ TEST(GradientDrag, ComponentsComeFromThePress) {
 
 TEST(ColourButtons, SwapActiveAndToggles) {
     WorkingColours w = working_colours_initial();
-    EXPECT_EQ(swap_colors(&w), (u32)PAINT_SAVE_STATE);
+    EXPECT_EQ(swap_colors(&w), (u32)(PAINT_SAVE_STATE | PAINT_SHOW_COLOURS));
     EXPECT_EQ(color_to_pixel(w.colour1), 0xFFFFFFFFu);
     w.colour2 = w.colour1;
     EXPECT_EQ(swap_colors(&w), 0u);  // equal colours: nothing saved
     EXPECT_EQ(choose_active_colour(&w, ACTIVE_COLOUR_1), 0u);
-    EXPECT_EQ(choose_active_colour(&w, ACTIVE_COLOUR_2), (u32)PAINT_SAVE_STATE);
+    EXPECT_EQ(choose_active_colour(&w, ACTIVE_COLOUR_2), (u32)(PAINT_SAVE_STATE | PAINT_SHOW_COLOURS));
     ToolState tools = tool_state_initial();
     toggle_replace_alpha(&tools);
     toggle_fill_contiguous(&tools);
@@ -190,8 +190,9 @@ struct SwatchFixture {
 TEST(Swatches, TakeStoreAndHoverClamped) {
     SwatchFixture f(10, 4);
     WorkingColours w = working_colours_initial();
-    // Cell (2, 1) is 18 pixels a side from (52, 23).
-    EXPECT_EQ(f.press(&w, BUTTON_LEFT, 52 + 2 * 18 + 5, 23 + 18 + 5, false), (u32)PAINT_SAVE_STATE);
+    // Cell (2, 1) is 18 pixels a side from (52, 23); the hover moves to it.
+    EXPECT_EQ(f.press(&w, BUTTON_LEFT, 52 + 2 * 18 + 5, 23 + 18 + 5, false),
+              (u32)(PAINT_SAVE_STATE | PAINT_SHOW_COLOURS | PAINT_SHOW_SWATCHES));
     EXPECT_EQ(color_to_pixel(w.colour1), 0xFFFFAAFFu);
     f.press(&w, BUTTON_RIGHT, 52 + 0 * 18, 23 + 2 * 18, false);
     EXPECT_EQ(color_to_pixel(w.colour2), 0xFFFF0000u);

@@ -18,6 +18,7 @@ struct OpsFixture : PaintFixture {
     CanvasOverlay overlay = {};
     PaintTarget target = {};
     CanvasEventContext context = {};
+    ToolResult report = {};  // what the operations asked to repaint and show
 
     OpsFixture(i64 width, i64 height, u32 fill) : PaintFixture(width, height, fill) {
         // The dirty list is made on first use; a test that refuses memory
@@ -26,7 +27,7 @@ struct OpsFixture : PaintFixture {
         // Room around the canvas so the pointer can leave it.
         node = Rect{-1000, -1000, 4000, 4000};
         update_canvas_view(&view, &canvas, node);
-        target = PaintTarget{&canvas, &view, &tools, &selection, &colours, &overlay, node};
+        target = PaintTarget{&canvas, &view, &tools, &selection, &colours, &overlay, node, &report, nullptr};
     }
     ~OpsFixture() {
         mem_free(selection.floating.pixels);
@@ -90,7 +91,7 @@ struct OpsFixture : PaintFixture {
     }
     i64 undo_records() const { return canvas.history.records.length; }
     void undo() {
-        UndoEnvironment environment = {node, nullptr, nullptr};
+        UndoEnvironment environment = {nullptr, nullptr};
         do_undo(&canvas, &environment);
     }
 };

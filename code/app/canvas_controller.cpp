@@ -1,7 +1,8 @@
-// The canvas event dispatcher and tool switching. The small tools live in
-// files of their own (pan.cpp, zoom_tool.cpp, colour_picker.cpp, stroke_tool.cpp).
-#include "paint/dispatcher.h"
+// The canvas controller and tool switching. The tools live in code/paint and
+// only report; what they report is carried out here.
+#include "app/canvas_controller.h"
 
+#include "paint/paint_document.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
 #include "paint/view.h"
@@ -10,13 +11,19 @@
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
 #include "ui/layout.h"
-#include "ui/tooltip.h"
 #include "ui/node.h"
+#include "ui/tooltip.h"
 #include "ui/ui_build.h"
 
-DispatchState g_dispatch = {0, 0, 0, 0, 0, 0, 0, 0, CURSOR_ARROW, 0};
-StrokeState g_stroke = stroke_state_initial();
+static_assert(u8(READOUT_COLOUR_PICK) == u8(TOOLTIP_KIND_COLOR_PICK) &&
+                  u8(READOUT_SELECT_RECT) == u8(TOOLTIP_KIND_SELECT_RECT) &&
+                  u8(READOUT_RESIZE) == u8(TOOLTIP_KIND_RESIZE) && u8(READOUT_SWATCH) == u8(TOOLTIP_KIND_SWATCH),
+              "read-out kinds are the tooltip kinds");
 
+
+// The PaintEffect bits only the application shell carries out, after the event.
+static const u32 APP_EFFECTS = PAINT_SAVE_STATE | PAINT_CANVAS_SIZE | PAINT_CANVAS_REPLACED | PAINT_TITLE;
+static u32 pending_app_effects;
 
 Rect canvas_node_rect(void) {
     const UiNode *node = ui_find_node(ElementId::CANVAS);
@@ -28,7 +35,7 @@ void mark_element_dirty(u8 element_id) {
         if (ui_node(i)->element_id == element_id) mark_node_dirty(i);
 }
 
-void mark_colour_widgets_dirty(void) {
+static void mark_colour_widgets_dirty(void) {
     for (u8 id = ElementId::GRADIENT_HUE; id <= ElementId::INPUT_HEX; id++) mark_element_dirty(id);
     for (u8 id = ElementId::BUTTON_COLOR1; id <= ElementId::BUTTON_COLOR2_RECT; id++) mark_element_dirty(id);
 }
@@ -50,30 +57,70 @@ void sync_not_saved_warning(void) {
     mark_whole_window_dirty();
 }
 
-void apply_paint_effects(u32 effects) {
-    if (effects & (PAINT_BECAME_MODIFIED | PAINT_CANVAS_REPLACED)) sync_not_saved_warning();
-    if (effects & PAINT_LAYOUT) layout_needed = true;
-    if (effects & PAINT_REPAINT_WINDOW) mark_whole_window_dirty();
-    const u32 for_the_shell = PAINT_SAVE_STATE | PAINT_CANVAS_SIZE | PAINT_CANVAS_REPLACED | PAINT_TITLE;
-    g_dispatch.app_effects |= effects & for_the_shell;
-}
-
-PaintTarget paint_target_global(void) {
-    return PaintTarget{&g_canvas, &g_view, &g_tools, &g_selection, &g_colours, &canvas_overlay, canvas_node_rect()};
-}
-
-CanvasEventContext canvas_event_context(void) {
-    return CanvasEventContext{input_held(INPUT_SHIFT), input_held(INPUT_CTRL), input_held(INPUT_ALT),
-                              g_dispatch.previous_x,   g_dispatch.previous_y,  g_dispatch.drag_origin_x,
-                              g_dispatch.drag_origin_y};
-}
-
 void update_pointer_position(void) {
     g_view.pointer_window_x = interaction.pointer_window[0];
     g_view.pointer_window_y = interaction.pointer_window[1];
     update_pointer_canvas_position(&g_view, &g_canvas);
     interaction.pointer_canvas[0] = g_view.pointer_canvas_x;
     interaction.pointer_canvas[1] = g_view.pointer_canvas_y;
+}
+
+void apply_paint_effects(u32 effects) {
+    if (effects & PAINT_VIEW_MOVED) update_pointer_position();
+    if (effects & PAINT_SHOW_CANVAS) {
+        Rect node = canvas_node_rect();
+        mark_rect_dirty(node.x, node.y, node.w, node.h);
+    }
+    if (effects & PAINT_SHOW_CANVAS_ZOOM) mark_element_dirty(ElementId::CANVAS_ZOOM);
+    if (effects & PAINT_SHOW_SELECTION) mark_element_dirty(ElementId::SELECTION_RECT);
+    if (effects & PAINT_SHOW_COLOURS) mark_colour_widgets_dirty();
+    if (effects & PAINT_SHOW_SWATCHES) mark_element_dirty(ElementId::SWATCH_LIST);
+    if (effects & (PAINT_BECAME_MODIFIED | PAINT_CANVAS_REPLACED)) sync_not_saved_warning();
+    if (effects & PAINT_LAYOUT) layout_needed = true;
+    if (effects & PAINT_REPAINT_WINDOW) mark_whole_window_dirty();
+    pending_app_effects |= effects & APP_EFFECTS;
+}
+
+u32 take_app_effects(void) {
+    u32 effects = pending_app_effects;
+    pending_app_effects = 0;
+    return effects;
+}
+
+// ---------------------------------------------------------------- reports
+
+static PointerTrack &track = g_paint_document.pointer;
+
+u8 canvas_cursor(void) { return track.cursor; }
+
+PaintTarget paint_target_global(ToolResult *report) {
+    return paint_document_target(&g_paint_document, &canvas_overlay, canvas_node_rect(), report);
+}
+
+static void show_readout(const ToolResult *result) {
+    if (result->readout == READOUT_SHOW)
+        show_tooltip(result->readout_kind, result->readout_x, result->readout_y, true);
+    else if (result->readout == READOUT_HIDE)
+        show_tooltip(0, 0, 0, true);
+}
+
+// The canvas boxes become window rectangles at the view the operation left.
+static void carry_out(const PaintTarget *target, const ToolResult *result) {
+    for (u8 i = 0; i < result->changed_count; i++) {
+        Rect r = canvas_rect_on_screen(target->view, target->canvas_node, result->changed[i]);
+        mark_rect_dirty(r.x, r.y, r.w, r.h);
+    }
+    apply_paint_effects(result->effects);
+    show_readout(result);
+    if (result->cursor) track.cursor = result->cursor;
+    if (result->tool_request) choose_tool(result->tool_request, false);
+}
+
+void finish_paint_operation(const PaintTarget *target, u32 effects) {
+    ToolResult none = {};
+    ToolResult result = target->report ? *target->report : none;
+    result.effects |= effects;
+    carry_out(target, &result);
 }
 
 // ---------------------------------------------------------------- choosing a tool
@@ -96,7 +143,12 @@ static void send_synthetic_move(void) {
 
 static void switch_current_tool(u8 tool) {
     const ToolEntry *old = tool_entry(g_tools.current_tool);
-    if (old && old->reset) old->reset();
+    if (old && old->reset) {
+        ToolResult result = {};
+        PaintTarget target = paint_target_global(&result);
+        old->reset(&target);
+        finish_paint_operation(&target, 0);
+    }
     g_tools.current_tool = tool;
     canvas_overlay.tool_preview = Rect{0, 0, 0, 0};
     mark_tool_buttons_dirty();
@@ -117,15 +169,16 @@ void choose_tool(u8 tool, bool commit) {
     if (!tool_entry(tool)) return;
     if (tool != g_tools.last_tool) {
         g_tools.last_tool = tool;
-        g_dispatch.app_effects |= PAINT_SAVE_STATE;
+        apply_paint_effects(PAINT_SAVE_STATE);
     }
     if (tool != g_tools.current_tool) {
         switch_current_tool(tool);
         show_tool_panel();
     }
     if (commit && selection_floating(&g_selection)) {
-        PaintTarget target = paint_target_global();
-        apply_paint_effects(deselect(&target) | PAINT_REPAINT_WINDOW);
+        ToolResult result = {};
+        PaintTarget target = paint_target_global(&result);
+        finish_paint_operation(&target, deselect(&target) | PAINT_REPAINT_WINDOW);
     }
 }
 
@@ -134,36 +187,33 @@ void choose_tool_temporarily(u8 tool) {
     switch_current_tool(tool);
 }
 
-// ---------------------------------------------------------------- the dispatcher
+// ---------------------------------------------------------------- the controller
 
-static bool is_selection_tool(u8 tool) { return tool >= TOOL_SELECT_RECT && tool <= TOOL_SELECT_FILL; }
-
-static bool over_handle(i64 x, i64 y, const CanvasHandle *h) {
-    return (h->visible & 1) && x >= h->x && x < h->x + h->w && y >= h->y && y < h->y + h->h;
+static CanvasEventContext event_context(void) {
+    CanvasEventContext c = {};
+    c.shift = input_held(INPUT_SHIFT);
+    c.ctrl = input_held(INPUT_CTRL);
+    c.alt = input_held(INPUT_ALT);
+    c.left_button = input_held(INPUT_LEFT_BUTTON);
+    c.right_button = input_held(INPUT_RIGHT_BUTTON);
+    c.previous_x = track.previous_x;
+    c.previous_y = track.previous_y;
+    c.drag_origin_x = track.drag_origin_x;
+    c.drag_origin_y = track.drag_origin_y;
+    c.pan_start_x = track.pan_start_x;
+    c.pan_start_y = track.pan_start_y;
+    c.pan_press_x = track.pan_press_x;
+    c.pan_press_y = track.pan_press_y;
+    return c;
 }
 
-static u8 hover_test(const PaintTarget *target) {
-    i64 x = interaction.pointer_window[0], y = interaction.pointer_window[1];
-    if (is_selection_tool(g_tools.current_tool) && has_selection(&g_tools))
-        return pointer_on_selection_body(target, x, y) ? GRAB_SELECTION_BODY : GRAB_NOTHING;
-    for (u8 n = HANDLE_TOP_LEFT; n <= HANDLE_BOTTOM_RIGHT; n++)
-        if (over_handle(x, y, canvas_handle(&g_view, n))) return n;
-    return GRAB_NOTHING;
-}
-
-// The shape that tells what a press would take hold of, indexed by grab target.
-static const u8 grab_cursors[GRAB_SELECTION_BODY + 1] = {
-    CURSOR_ARROW, CURSOR_MOVE, CURSOR_ARROW,
-    CURSOR_RESIZE_NWSE, CURSOR_RESIZE_NS, CURSOR_RESIZE_NESW, CURSOR_RESIZE_WE,
-    CURSOR_RESIZE_WE, CURSOR_RESIZE_NESW, CURSOR_RESIZE_NS, CURSOR_RESIZE_NWSE,
-    CURSOR_MOVE,
-};
-
-static CanvasToolFn grab_handler(u8 target) {
-    if (target == GRAB_VIEW) return pan_drag_event;
-    if (target >= HANDLE_TOP_LEFT && target <= HANDLE_BOTTOM_RIGHT) return canvas_handle_event;
-    if (target == GRAB_SELECTION_BODY) return selection_body_event;
-    return nullptr;
+// The pan drag holds on to the view from the pointer's current position.
+static void pan_take_hold(void) {
+    g_view.grab_target = GRAB_VIEW;
+    track.pan_start_x = g_view.pan_x;
+    track.pan_start_y = g_view.pan_y;
+    track.pan_press_x = interaction.pointer_window[0];
+    track.pan_press_y = interaction.pointer_window[1];
 }
 
 static bool is_press(const InputEvent *e, u16 button) {
@@ -198,9 +248,7 @@ static u32 deselect_on_right_press(PaintTarget *target) {
     u32 effects = deselect(target);
     g_selection.drag = Rect{0, 0, 0, 0};
     canvas_overlay.drag_rect = Rect{0, 0, 0, 0};
-    mark_element_dirty(ElementId::CANVAS);
-    mark_element_dirty(ElementId::SELECTION_RECT);
-    return effects;
+    return effects | PAINT_SHOW_CANVAS | PAINT_SHOW_SELECTION;
 }
 
 static u32 to_current_tool(PaintTarget *target, const InputEvent *e) {
@@ -208,18 +256,23 @@ static u32 to_current_tool(PaintTarget *target, const InputEvent *e) {
     if (!tool || !tool->canvas_event) return 0;
     // With a handle under the pointer a stroke tool only finishes what it began.
     if (g_view.hover_target != GRAB_NOTHING && tool->stroke_tool && !g_stroke.active) return 0;
-    CanvasEventContext context = canvas_event_context();
-    return tool->canvas_event(target, &context, e);
+    CanvasEventContext context = event_context();
+    u32 effects = tool->canvas_event(target, &context, e);
+    // The pan tool's press took hold of the view.
+    if (g_view.grab_target == GRAB_VIEW) pan_take_hold();
+    return effects;
 }
 
 static u32 route(PaintTarget *target, const InputEvent *e) {
     if (is_press(e, BUTTON_LEFT)) {
-        g_dispatch.drag_origin_x = interaction.pointer_window[0];
-        g_dispatch.drag_origin_y = interaction.pointer_window[1];
+        track.drag_origin_x = interaction.pointer_window[0];
+        track.drag_origin_y = interaction.pointer_window[1];
     }
     if (is_press(e, BUTTON_MIDDLE) && g_view.grab_target == GRAB_NOTHING) start_middle_pan();
     // Space means pan: nothing under the pointer may be highlighted or grabbed.
-    g_view.hover_target = input_held(KEY_SPACE) ? u8(GRAB_NOTHING) : hover_test(target);
+    g_view.hover_target = input_held(KEY_SPACE) ? u8(GRAB_NOTHING)
+                                                : grab_under_pointer(target, interaction.pointer_window[0],
+                                                                     interaction.pointer_window[1]);
     u32 effects = 0;
     if (is_press(e, BUTTON_RIGHT) && g_view.hover_target == GRAB_SELECTION_BODY &&
         is_selection_tool(g_tools.current_tool))
@@ -227,30 +280,31 @@ static u32 route(PaintTarget *target, const InputEvent *e) {
     if (is_press(e, BUTTON_LEFT) && g_view.hover_target != GRAB_NOTHING) g_view.grab_target = g_view.hover_target;
     if (g_view.grab_target != GRAB_NOTHING) {
         CanvasToolFn handler = grab_handler(g_view.grab_target);
-        CanvasEventContext context = canvas_event_context();
+        CanvasEventContext context = event_context();
         if (handler) return effects | handler(target, &context, e);
         g_view.grab_target = GRAB_NOTHING;  // nothing owns it: let go rather than stick
         return effects;
     }
-    if (g_view.hover_target != GRAB_NOTHING && g_view.hover_target <= GRAB_SELECTION_BODY)
-        g_dispatch.cursor = grab_cursors[g_view.hover_target];
+    if (g_view.hover_target != GRAB_NOTHING) target->report->cursor = grab_cursor(g_view.hover_target);
     return effects | to_current_tool(target, e);
 }
 
 void canvas_event(u32 canvas_node, const InputEvent *e) {
     if (!canvas_node || canvas_node >= ui_node_count()) return;
-    PaintTarget target = paint_target_global();
+    ToolResult result = {};
+    PaintTarget target = paint_target_global(&result);
     update_canvas_view(&g_view, &g_canvas, target.canvas_node);
     update_selection_screen_rect(&target);
     update_pointer_position();
-    g_dispatch.cursor = CURSOR_ARROW;
+    track.cursor = CURSOR_ARROW;
     mark_element_dirty(ElementId::CURSOR_POS);
     if (e->type == EVENT_POINTER_MOVED) follow_picker_key();
     if (e->type == EVENT_WHEEL) {
         wheel(&target, e);
+        finish_paint_operation(&target, 0);
         return;
     }
-    apply_paint_effects(route(&target, e));
-    g_dispatch.previous_x = g_view.pointer_canvas_x;
-    g_dispatch.previous_y = g_view.pointer_canvas_y;
+    finish_paint_operation(&target, route(&target, e));
+    track.previous_x = g_view.pointer_canvas_x;
+    track.previous_y = g_view.pointer_canvas_y;
 }

@@ -2,7 +2,7 @@
 #include "paint_target.h"
 
 #include "platform/dirty_rects.h"
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 
 u32 background_value(const PaintTarget *target) {
     if (target->canvas->flags & CANVAS_TRANSPARENT) return 0;

@@ -9,7 +9,7 @@
 
 #include "foundation/log.h"
 #include "selection.h"
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 #include "ui/tooltip.h"
 #include "undo.h"
 

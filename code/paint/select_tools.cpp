@@ -2,7 +2,7 @@
 // outline) and the drag of the selection body.
 #include "fill.h"
 #include "selection.h"
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 #include "ui/tooltip.h"
 
 static bool is_press(const InputEvent *e, u16 button) {

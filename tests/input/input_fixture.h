@@ -14,18 +14,20 @@
 #include "paint/undo.h"
 #include "paint/view.h"
 #include "platform_headless/headless.h"
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 #include "ui/input_state.h"
 #include "ui/layout.h"
 #include "ui/node.h"
 #include "ui/ui_build.h"
 #include "ui/ui_settings.h"
+#include "ui/ui_state.h"
 
 enum : u16 { VK_CTRL = 17, VK_SHIFT = 16, VK_ESC = 27, VK_SPACE = 32 };
 
 struct InputFixture : ::testing::Test {
     void SetUp() override {
         headless_reset(1280, 720);
+        ui_state_reset();
         ASSERT_EQ(app_start(), 0);
         // Tests change persisted values all the time; none of them may reach
         // the state file, which the next start-up would read back.
@@ -42,8 +44,6 @@ struct InputFixture : ::testing::Test {
         g_selection = selection_state_initial();
         g_selection.floating = kept.floating;
         g_selection.outline = kept.outline;
-        interaction = Interaction{};
-        for (InputEntry &e : input_state()->entries) e.flags = 0;
         ASSERT_EQ(canvas_create_blank(&g_canvas, 800, 600, color_to_pixel(g_colours.colour2)), CANVAS_OK);
         bool was_modified;
         canvas_replaced(&g_canvas, &was_modified);

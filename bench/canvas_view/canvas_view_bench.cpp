@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 
 namespace {
 

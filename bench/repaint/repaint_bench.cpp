@@ -47,8 +47,7 @@ WindowRecord *start_interface(void) {
     file_buffer_free(&file);
     if (built != 0) return nullptr;
     if (swatches_allocate(&g_swatches, g_swatches.columns, g_swatches.rows)) fill_default_palette(&g_swatches);
-    layout_interface(W, H);
-    layout_needed = false;
+    ui_relayout(W, H);
     return window;
 }
 

@@ -40,12 +40,12 @@ static void repaint_whole_window(void) {
 
 void close_open_popup(void) {
     if (!interaction.open_popup || interaction.open_popup >= ui_node_count()) return;
-    UiNode *popup = ui_node(interaction.open_popup);
-    interaction.open_popup = 0;
+    u32 popup = interaction.open_popup;
+    ui_set_open_popup(0);
     g_gradient_drag.element_id = 0;
-    if (popup->flags_a & NODE_A_DISABLED) return;
-    popup->flags_a |= NODE_A_DISABLED;
-    layout_needed = true;
+    if (ui_node(popup)->flags_a & NODE_A_DISABLED) return;
+    ui_set_node_hidden(popup, true);
+    ui_request_layout();
     repaint_whole_window();
 }
 
@@ -57,14 +57,14 @@ void swap_working_colours(void) { apply_paint_effects(swap_colors(&g_colours)); 
 // FILE_DIMENSIONS shows the canvas size; a node without a text entry yet
 // first gets one as wide as the largest size, so the layout keeps room.
 static void show_canvas_size(void) {
-    UiNode *node = ui_find_node(ElementId::FILE_DIMENSIONS);
+    const UiNode *node = ui_find_node(ElementId::FILE_DIMENSIONS);
     if (!node) return;
-    if (!node->text) node->text = ui_text_add(SPAN_LITERAL("100000, 100000"));
+    ui_node_text_ensure(ui_find(ElementId::FILE_DIMENSIONS), SPAN_LITERAL("100000, 100000"));
     if (!node->text) return;
     char text[48];
     i64 n = format_text(text, sizeof text, "%i, %i", i32(g_canvas.image.width), i32(g_canvas.image.height));
     ui_text_set(node->text, Span{n, text});
-    layout_needed = true;
+    ui_request_layout();
     mark_node_dirty(ui_find(ElementId::FILE_DIMENSIONS));
 }
 
@@ -146,11 +146,11 @@ static void density_plus(u32) { add_density(1); }
 static void toggle_main_menu(u32) {
     u32 popup = ui_find(ElementId::MAIN_MENU_POPUP);
     if (!popup) return;
-    UiNode *node = ui_node(popup);
+    const UiNode *node = ui_node(popup);
     bool was_hidden = node->flags_a & NODE_A_DISABLED;
-    node->flags_a ^= NODE_A_DISABLED;
-    interaction.open_popup = was_hidden ? popup : 0;
-    layout_needed = true;
+    ui_set_node_hidden(popup, !was_hidden);
+    ui_set_open_popup(was_hidden ? popup : 0);
+    ui_request_layout();
     repaint_whole_window();
 }
 
@@ -276,11 +276,11 @@ void element_event(u32 n, const InputEvent *e) {
     if (n == 0 || n >= ui_node_count()) return;
     if (interaction.focused_field && is_left_press(e)) {
         mark_node_dirty(interaction.focused_field);
-        interaction.focused_field = 0;
+        ui_set_focused_field(0);
     }
     if (closes_popup(n, e)) {
         close_open_popup();
-        interaction.pressed = interaction.target = 0;
+        ui_cancel_press();
         return;
     }
     u8 id = ui_node(n)->element_id;

@@ -9,6 +9,7 @@
 #include "ui/dirty_rects.h"
 #include "platform/paths.h"
 #include "paint/colours.h"
+#include "paint/paint_widgets.h"
 #include "paint/tool_state.h"
 #include "paint/view.h"
 #include "plugin/plugin_host.h"
@@ -46,10 +47,9 @@ static void fill_swatches(void) {
 
 // Pop-ups start closed: laid out once with the rest, then hidden.
 static void lay_out_first(const WindowRecord *window) {
-    layout_interface(window->client_width, window->client_height);
-    layout_needed = false;
+    ui_relayout(window->client_width, window->client_height);
     for (i64 i = 1; i < ui_node_count(); i++)
-        if (ui_node(i)->node_class == NodeClass::POPUP) ui_node(i)->flags_a |= NODE_A_DISABLED;
+        if (ui_node(i)->node_class == NodeClass::POPUP) ui_set_node_hidden(u32(i), true);
     reset_dirty_to_full(window->client_width, window->client_height);
 }
 
@@ -58,6 +58,7 @@ i32 app_start(void) {
     g_app.desired_cursor = 1;
     g_app.shown_cursor = 0;
     frame_arena();
+    register_paint_widgets();
     install_default_box_styles();
     install_default_theme();
     install_default_zoom_levels(&g_view.zoom_levels);

@@ -7,7 +7,7 @@
 #include "paint/selection.h"
 #include "paint/view.h"
 #include "ui/dirty_rects.h"
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
 #include "ui/layout.h"
@@ -47,13 +47,13 @@ void mark_whole_window_dirty(void) {
 }
 
 void sync_not_saved_warning(void) {
-    UiNode *warning = ui_find_node(ElementId::NOT_SAVED_WARNING);
+    const UiNode *warning = ui_find_node(ElementId::NOT_SAVED_WARNING);
     if (!warning) return;
     u8 hidden = g_canvas.modified ? 0 : NODE_A_DISABLED;
     if ((warning->flags_a & NODE_A_DISABLED) == hidden) return;
-    warning->flags_a = u8((warning->flags_a & ~NODE_A_DISABLED) | hidden);
+    ui_set_node_hidden(ui_find(ElementId::NOT_SAVED_WARNING), hidden != 0);
     // Showing or hiding the warning moves its neighbours in the top bar.
-    layout_needed = true;
+    ui_request_layout();
     mark_whole_window_dirty();
 }
 
@@ -61,8 +61,7 @@ void update_pointer_position(void) {
     g_view.pointer_window_x = interaction.pointer_window[0];
     g_view.pointer_window_y = interaction.pointer_window[1];
     update_pointer_canvas_position(&g_view, &g_canvas);
-    interaction.pointer_canvas[0] = g_view.pointer_canvas_x;
-    interaction.pointer_canvas[1] = g_view.pointer_canvas_y;
+    ui_set_pointer_canvas(g_view.pointer_canvas_x, g_view.pointer_canvas_y);
 }
 
 void apply_paint_effects(u32 effects) {
@@ -76,7 +75,7 @@ void apply_paint_effects(u32 effects) {
     if (effects & PAINT_SHOW_COLOURS) mark_colour_widgets_dirty();
     if (effects & PAINT_SHOW_SWATCHES) mark_element_dirty(ElementId::SWATCH_LIST);
     if (effects & (PAINT_BECAME_MODIFIED | PAINT_CANVAS_REPLACED)) sync_not_saved_warning();
-    if (effects & PAINT_LAYOUT) layout_needed = true;
+    if (effects & PAINT_LAYOUT) ui_request_layout();
     if (effects & PAINT_REPAINT_WINDOW) mark_whole_window_dirty();
     pending_app_effects |= effects & APP_EFFECTS;
 }
@@ -161,7 +160,7 @@ static void switch_current_tool(u8 tool) {
 // stays put, so repainting the column covers both the old and the new panel.
 static void show_tool_panel(void) {
     update_tool_panels(g_tools.current_tool);
-    UiNode *panel = ui_find_node(ElementId::BRUSH_SETTINGS);
+    const UiNode *panel = ui_find_node(ElementId::BRUSH_SETTINGS);
     if (panel && panel->parent && ui_node(panel->parent)->parent) mark_node_dirty(ui_node(panel->parent)->parent);
 }
 

@@ -115,7 +115,7 @@ void document_canvas_replaced(void) {
     sync_not_saved_warning();
     fit_view();
     show_document_name();
-    layout_needed = true;
+    ui_request_layout();
     mark_whole_window_dirty();
     apply_paint_effects(PAINT_CANVAS_SIZE | PAINT_SAVE_STATE);
     carry_out_app_effects();

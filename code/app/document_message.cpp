@@ -23,13 +23,13 @@ static Span shortened(Span text) {
 }
 
 static void set_readout(Span text) {
-    UiNode *node = ui_find_node(ElementId::FILE_NAME);
+    const UiNode *node = ui_find_node(ElementId::FILE_NAME);
     if (!node) return;
     text = shortened(text);
-    if (!node->text) node->text = ui_text_add(text);
+    if (!node->text) ui_node_text_ensure(ui_find(ElementId::FILE_NAME), text);
     else ui_text_set(node->text, text);
     // The read-out's width changes, and with it the places of its neighbours.
-    layout_needed = true;
+    ui_request_layout();
     mark_whole_window_dirty();
 }
 

@@ -19,14 +19,6 @@
 
 enum : u8 { CURSOR_FORGOTTEN = 0xff };
 
-static bool is_passive(u32 index) {
-    return index == 0 || index >= ui_node_count() || (ui_node(index)->flags_a & NODE_A_PASSIVE);
-}
-
-static void mark_dirty_unless_passive(u32 index) {
-    if (!is_passive(index)) mark_node_dirty(index);
-}
-
 static u8 cursor_for(u32 index) {
     if (index == 0 || index >= ui_node_count()) return CURSOR_ARROW;
     switch (ui_node(index)->node_class) {
@@ -34,11 +26,6 @@ static u8 cursor_for(u32 index) {
     case NodeClass::INPUT: return CURSOR_TEXT;
     default: return CURSOR_ARROW;
     }
-}
-
-static void relayout(const WindowRecord *window) {
-    layout_needed = false;
-    layout_interface(window->client_width, window->client_height);
 }
 
 static void record_input(const InputEvent *e, i64 now) {
@@ -59,21 +46,16 @@ static void record_input(const InputEvent *e, i64 now) {
 
 static void pointer_moved(const InputEvent *e) {
     if (e->pointer.crossing == CROSSING_ENTERED) g_app.shown_cursor = CURSOR_FORGOTTEN;
-    interaction.pointer_window[0] = e->pointer.x - e->window->client_x;
-    interaction.pointer_window[1] = e->pointer.y - e->window->client_y;
+    ui_set_pointer_window(e->pointer.x - e->window->client_x, e->pointer.y - e->window->client_y);
     update_pointer_position();
     HitResult hit = hit_test(interaction.pointer_window[0], interaction.pointer_window[1]);
-    if (hit.node != interaction.hovered) {
-        mark_dirty_unless_passive(interaction.hovered);
-        mark_dirty_unless_passive(hit.node);
-        interaction.hovered = hit.node;
-    }
+    ui_set_hovered(hit.node);
     // A drag keeps going to the node it started on; cursor and tooltip stay.
     if (interaction.pressed) {
         element_event(interaction.pressed, e);
         return;
     }
-    interaction.target = interaction.hovered;
+    ui_set_target(interaction.hovered);
     g_app.desired_cursor = cursor_for(interaction.hovered);
     update_hover_tooltip(hit.tooltip_node, hit.tooltip_rect);
     if (interaction.hovered) element_event(interaction.hovered, e);
@@ -98,12 +80,11 @@ static void button_pressed(const InputEvent *e) {
         element_event(interaction.pressed, e);
         return;
     }
-    if (!interaction.target) interaction.target = interaction.hovered;
+    if (!interaction.target) ui_set_target(interaction.hovered);
     if (!interaction.target) return;
     // The click that brings the window to the front must not paint.
     if (!g_app.window_focused && interaction.target == ui_find(ElementId::CANVAS)) return;
-    interaction.pressed = interaction.target;
-    mark_dirty_unless_passive(interaction.pressed);
+    ui_press(interaction.target);
     element_event(interaction.pressed, e);
 }
 
@@ -111,16 +92,15 @@ static void button_released(const InputEvent *e) {
     if (interaction.target) element_event(interaction.target, e);
     if (!interaction.pressed || any_button_held()) return;
     if (interaction.hovered != interaction.pressed) {
-        mark_dirty_unless_passive(interaction.hovered);
-        interaction.target = interaction.hovered;
+        mark_node_dirty_unless_passive(interaction.hovered);
+        ui_set_target(interaction.hovered);
         g_app.desired_cursor = cursor_for(interaction.hovered);
     }
-    mark_dirty_unless_passive(interaction.pressed);
-    interaction.pressed = 0;
+    ui_release_press();
 }
 
 static void window_resized(WindowRecord *window) {
-    relayout(window);
+    ui_relayout(window->client_width, window->client_height);
     // Repainted at once, so that the window never shows a stale frame while resizing.
     reset_dirty_to_full(window->client_width, window->client_height);
     repaint(window);
@@ -135,7 +115,7 @@ void handle_input_event(InputEvent *e) {
     if (pressed) dismiss_document_message();
     record_input(e, platform_microseconds());
     WindowRecord *window = e->window;
-    if (layout_needed) relayout(window);
+    if (layout_needed) ui_relayout(window->client_width, window->client_height);
     switch (e->type) {
     case EVENT_POINTER_MOVED: pointer_moved(e); break;
     case EVENT_BUTTON:
@@ -158,7 +138,7 @@ void handle_input_event(InputEvent *e) {
         if (e->focus.gained) reset_dirty_to_full(window->client_width, window->client_height);
         else if (interaction.focused_field) {
             mark_node_dirty(interaction.focused_field);
-            interaction.focused_field = 0;
+            ui_set_focused_field(0);
         }
         break;
     case EVENT_FILES_DROPPED: import_dropped_files(e); break;

@@ -68,7 +68,7 @@ static void add_codec_extensions(ExtensionList *list, bool decoders) {
 // Keys and buttons let go while the dialog was up never reported their
 // release; without this CTRL of CTRL+O would stay held after the dialog.
 static void forget_held_input(void) {
-    for (InputEntry &entry : input_state()->entries) entry.flags &= (u8)~INPUT_HELD;
+    input_forget_held();
 }
 
 static bool run_dialog(DialogRequest *request, Span *chosen) {
@@ -81,9 +81,9 @@ static bool run_dialog(DialogRequest *request, Span *chosen) {
     request->output = output;
     request->output_capacity = DIALOG_OUTPUT_BYTES;
     output[0] = output[1] = 0;
-    interaction.file_dialog_open = true;
+    ui_set_file_dialog_open(true);
     i32 result = platform_file_dialog(g_app.main_window, request);
-    interaction.file_dialog_open = false;
+    ui_set_file_dialog_open(false);
     forget_held_input();
     // The first name is the one; the list is NUL-terminated however the dialog ended.
     output[DIALOG_OUTPUT_BYTES - 1] = 0;

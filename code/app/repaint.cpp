@@ -75,12 +75,9 @@ static void draw_nodes(Rect r) {
 }
 
 static void repaint_rect(WindowRecord *window, Rect r) {
-    if (layout_needed) {
-        layout_needed = false;
-        layout_interface(window->client_width, window->client_height);
-    }
+    ui_layout_if_needed(window->client_width, window->client_height);
     if (r.w <= 0 || r.h <= 0) return;
-    clear_around_canvas(&widget_target.surface, r, canvas_area(), g_theme.base);
+    clear_around_canvas(widget_surface(), r, canvas_area(), g_theme.base);
     draw_nodes(r);
     platform_present_rect(window, r.x, r.y, r.w, r.h);
 }
@@ -88,14 +85,14 @@ static void repaint_rect(WindowRecord *window, Rect r) {
 void repaint(WindowRecord *window) {
     DynArray *list = dirty_list();
     if (pending_preview_rect.w != 0) {
-        dynarray_push(list, sizeof(Rect), &pending_preview_rect);
-        pending_preview_rect = Rect{0, 0, 0, 0};
+        Rect preview = ui_take_pending_preview_rect();
+        dynarray_push(list, sizeof(Rect), &preview);
     }
     update_canvas_geometry();
     if (list->length == 0) return;
     bool drawable = window && (window->flags & WINDOW_ALIVE) && window->back_buffer.pixels;
     if (drawable) {
-        widget_target = WidgetTarget{surface_of(&window->back_buffer), window};
+        ui_set_widget_target(surface_of(&window->back_buffer), window);
         clip_dirty_rects(list, window->back_buffer.width, window->back_buffer.height);
         merge_dirty_rects(list);
         for (i64 i = 0; i < list->length; i++) {

@@ -153,7 +153,7 @@ void key_event(const InputEvent *e) {
         // Enter leaves the field; the editor itself sees no other key yet.
         if (key == KEY_ENTER) {
             mark_node_dirty(interaction.focused_field);
-            interaction.focused_field = 0;
+            ui_set_focused_field(0);
         } else {
             edit_focused_field(e);
         }

@@ -1,7 +1,7 @@
 // Helpers shared by the fill, selection, resize and colour operations.
 #include "paint_target.h"
 
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 
 u32 background_value(const PaintTarget *target) {
     if (target->canvas->flags & CANVAS_TRANSPARENT) return 0;

@@ -9,7 +9,7 @@
 
 #include "foundation/log.h"
 #include "selection.h"
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 #include "undo.h"
 
 enum Side : int { SIDE_T = 0, SIDE_B = 1, SIDE_L = 2, SIDE_R = 3 };

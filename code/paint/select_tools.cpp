@@ -2,8 +2,8 @@
 // outline) and the drag of the selection body.
 #include "fill.h"
 #include "selection.h"
+#include "paint/canvas_view.h"
 #include "tools.h"
-#include "ui/canvas_view.h"
 
 static bool is_press(const InputEvent *e, u16 button) {
     return e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED && e->button.button == button;

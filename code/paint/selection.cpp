@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "foundation/log.h"
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 #include "ui/render.h"
 #include "undo.h"
 

@@ -2,7 +2,7 @@
 // stroke.cpp fed from the program's colours, settings and held keys.
 #include "paint/tools.h"
 #include "paint/undo.h"
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 
 u32 stroke_tool_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *e) {
     StrokeContext stroke = {};

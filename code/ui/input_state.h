@@ -43,13 +43,15 @@ struct InputState {
     bool initialised;
 };
 
-InputState *input_state(void);
+const InputState *input_state(void);
 void input_state_init(void);            // creates the lists and the pointer links; run on first use
 void input_state_start_turn(void);      // clears the per-turn bits of what changed last turn
 void input_pointer_moved(i64 x, i64 y, i64 now);
 void input_wheel(i32 direction, i64 now);
 void input_pressed(u16 index, bool is_button, i64 x, i64 y, i64 now);  // state 2 or 3
 void input_released(u16 index, bool is_button, i64 x, i64 y, i64 now);
+// No key or button counts as held any more (their releases went elsewhere).
+void input_forget_held(void);
 
 static inline bool input_held(u16 index) { return (input_state()->entries[index].flags & INPUT_HELD) != 0; }
 
@@ -63,7 +65,25 @@ struct Interaction {
     i64 pointer_window[2];  // client-area pixels
     i64 pointer_canvas[2];  // canvas pixels
     bool file_dialog_open;
-    bool window_focused;
 };
 
-extern Interaction interaction;
+// Read-only view of the interface state's interaction record (ui_state.h).
+extern const Interaction &interaction;
+
+// The pointer in client-area and in canvas pixels.
+void ui_set_pointer_window(i64 x, i64 y);
+void ui_set_pointer_canvas(i64 x, i64 y);
+// The node under the pointer; the old and the new one are repainted unless passive.
+void ui_set_hovered(u32 node);
+void ui_set_target(u32 node);
+// The press starts on node, which is repainted unless passive.
+void ui_press(u32 node);
+// The press ends: the pressed node is repainted unless passive.
+void ui_release_press(void);
+// Drops the press and the target without repainting (a pop-up closed under them).
+void ui_cancel_press(void);
+void ui_set_focused_field(u32 node);
+void ui_set_open_popup(u32 node);
+void ui_set_file_dialog_open(bool open);
+// Repaints the node unless it is passive or not a node.
+void mark_node_dirty_unless_passive(u32 index);

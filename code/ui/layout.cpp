@@ -7,8 +7,7 @@
 #include "platform/platform.h"
 #include "ui/layout_tree.h"
 #include "ui/node.h"
-
-bool layout_needed = false;
+#include "ui/ui_state_write.h"
 
 void move_subtree(u32 index, i64 dx, i64 dy) {
     if (dx == 0 && dy == 0) return;
@@ -194,6 +193,17 @@ void layout_interface(i64 window_w, i64 window_h) {
     if (ui_node_count() == 0) return;
     layout_node(0, 0, 0, window_w, window_h);
     distribute_free_space(0);
-    layout_needed = false;
+    ui_state_write()->layout_needed = false;
     if (debug_wants_layout()) log_laid_out(0);
+}
+
+void ui_request_layout(void) { ui_state_write()->layout_needed = true; }
+
+void ui_relayout(i64 window_w, i64 window_h) {
+    ui_state_write()->layout_needed = false;
+    layout_interface(window_w, window_h);
+}
+
+void ui_layout_if_needed(i64 window_w, i64 window_h) {
+    if (layout_needed) ui_relayout(window_w, window_h);
 }

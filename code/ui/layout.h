@@ -9,8 +9,12 @@ struct LayoutSize {
 };
 
 // Raised by any code that shows or hides a node or changes a text; cleared by
-// layout_interface.
-extern bool layout_needed;
+// layout_interface. A read-only view of the interface state (ui_state.h).
+extern const bool &layout_needed;
+void ui_request_layout(void);
+// Lays the interface out now, or only when it was asked for.
+void ui_relayout(i64 window_w, i64 window_h);
+void ui_layout_if_needed(i64 window_w, i64 window_h);
 
 // First pass: places node (and its subtree) at (x, y) within the available size
 // and returns the room it takes in its parent's flow ({0, 0} for hidden,

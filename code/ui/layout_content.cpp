@@ -1,20 +1,15 @@
 // What a leaf node's content measures: an icon cell, a text, an input field's
-// character grid, the swatch grid, a checkbox, or the widest text a read-out
+// character grid, what the layer above measures for its own leaves (the
+// swatch grid, the zoom read-out), a checkbox, or the widest text a read-out
 // can show. The read-out widths are measured once and kept.
-#include "paint/colours.h"
-#include "paint/view.h"
 #include "platform/paths.h"
 #include "ui/font.h"
 #include "ui/icons.h"
 #include "ui/layout.h"
 #include "ui/node.h"
+#include "ui/ui_hooks.h"
 #include "ui/ui_settings.h"
-#include "ui/zoom_label.h"
-
-// 0 = not measured yet; the fonts never change at run time.
-static i64 cursor_readout_width = 0;
-static i64 selection_readout_width = 0;
-static i64 zoom_readout_width = 0;
+#include "ui/ui_state_write.h"
 
 struct InputFieldWidth {
     u8 element_id;
@@ -45,27 +40,6 @@ static i64 input_field_characters(u8 element_id) {
 
 static i64 text_width(const Font *font, Span text) { return measure_text(font, text).width; }
 
-// Rounds half away from zero the way the rest of the program does for f32.
-static i32 round_to_i32(f32 value) {
-    f32 rounded = value + (value < 0 ? -0.49999997f : 0.49999997f);
-    if (!(rounded > -2147483520.0f && rounded < 2147483520.0f)) return 0;
-    return (i32)rounded;
-}
-
-static i64 widest_zoom_label(void) {
-    i64 widest = 0;
-    for (i64 k = 0; k < g_view.zoom_levels.length; k++) {
-        f32 zoom = *dynarray_at<f32>(&g_view.zoom_levels, k);
-        char label[ZOOM_LABEL_CAPACITY];
-        i64 length = format_zoom_label(label, sizeof label, zoom, round_to_i32(zoom),
-                                       zoom != 0 ? round_to_i32(1.0f / zoom) : 0);
-        if (length > (i64)sizeof label - 1) length = sizeof label - 1;
-        i64 width = text_width(&font_bold, Span{length, label});
-        if (width > widest) widest = width;
-    }
-    return widest;
-}
-
 static i64 cached_width(i64 *cache, Span sample) {
     if (*cache == 0) *cache = text_width(&font_bold, sample);
     return *cache;
@@ -95,11 +69,9 @@ static LayoutSize checkbox_size(void) {
 static bool has_icon(const UiNode *node) { return node->icon != 0; }
 static bool has_text(const UiNode *node) { return node->text != 0; }
 static bool is_input(const UiNode *node) { return node->node_class == NodeClass::INPUT; }
-static bool is_swatch_list(const UiNode *node) { return node->node_class == NodeClass::SWATCH_LIST; }
 static bool is_checkbox(const UiNode *node) { return node->node_class == NodeClass::CHECKBOX; }
 static bool is_selection(const UiNode *node) { return node->element_id == ElementId::SELECTION_RECT; }
 static bool is_cursor(const UiNode *node) { return node->element_id == ElementId::CURSOR_POS; }
-static bool is_zoom(const UiNode *node) { return node->element_id == ElementId::CANVAS_ZOOM; }
 static bool is_recent(const UiNode *node) {
     return node->element_id == ElementId::RECENT_FILES_CONTAINER;
 }
@@ -119,25 +91,16 @@ static LayoutSize input_size(const UiNode *node) {
     return LayoutSize{font_input.largest_glyph_width * characters, font_input.line_height};
 }
 
-static LayoutSize swatch_list_size(const UiNode *) {
-    return LayoutSize{i64(g_swatches.cell_w) * g_swatches.columns, i64(g_swatches.cell_h) * g_swatches.rows};
-}
-
 static LayoutSize checkbox_content(const UiNode *) { return checkbox_size(); }
 
 static LayoutSize selection_size(const UiNode *) {
     Span widest = SPAN_LITERAL("9999,9999,9999,9999");
-    return LayoutSize{cached_width(&selection_readout_width, widest), font_bold.line_height};
+    return LayoutSize{cached_width(&ui_state_write()->selection_readout_width, widest), font_bold.line_height};
 }
 
 static LayoutSize cursor_size(const UiNode *) {
     Span widest = SPAN_LITERAL("99999,99999");
-    return LayoutSize{cached_width(&cursor_readout_width, widest), font_bold.line_height};
-}
-
-static LayoutSize zoom_size(const UiNode *) {
-    if (zoom_readout_width == 0) zoom_readout_width = widest_zoom_label();
-    return LayoutSize{zoom_readout_width, font_bold.line_height};
+    return LayoutSize{cached_width(&ui_state_write()->cursor_readout_width, widest), font_bold.line_height};
 }
 
 static LayoutSize recent_size(const UiNode *) { return recent_files_size(); }
@@ -147,20 +110,30 @@ struct ContentRule {
     LayoutSize (*measure)(const UiNode *node);
 };
 
-// The first rule that applies wins, so an icon or a text outranks the class.
-static const ContentRule content_rules[] = {
-    {has_icon, icon_size},         {has_text, text_size},       {is_input, input_size},
-    {is_swatch_list, swatch_list_size}, {is_checkbox, checkbox_content},
-    {is_selection, selection_size}, {is_cursor, cursor_size},   {is_zoom, zoom_size},
+// The first rule that applies wins, so an icon or a text outranks the class;
+// the layer above's leaves come right after the input fields.
+static const ContentRule first_rules[] = {{has_icon, icon_size}, {has_text, text_size}, {is_input, input_size}};
+static const ContentRule later_rules[] = {
+    {is_checkbox, checkbox_content}, {is_selection, selection_size}, {is_cursor, cursor_size},
     {is_recent, recent_size},
 };
 
-bool leaf_content_size(u32 index, LayoutSize *content) {
-    const UiNode *node = ui_node(index);
-    for (const ContentRule &rule : content_rules) {
+static bool registered_size(const UiNode *node, LayoutSize *content) {
+    const UiHookSlot<UiContentSize> &measure = ui_hooks()->content_size;
+    return measure.call && measure.call(measure.user, node, content);
+}
+
+template <size_t N> static bool measure_by(const ContentRule (&rules)[N], const UiNode *node, LayoutSize *content) {
+    for (const ContentRule &rule : rules) {
         if (!rule.applies(node)) continue;
         *content = rule.measure(node);
         return true;
     }
     return false;
+}
+
+bool leaf_content_size(u32 index, LayoutSize *content) {
+    const UiNode *node = ui_node(index);
+    return measure_by(first_rules, node, content) || registered_size(node, content) ||
+           measure_by(later_rules, node, content);
 }

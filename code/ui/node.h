@@ -144,7 +144,6 @@ struct UiTree {
 
 UiTree *ui_tree(void);
 bool ui_nodes_create(i64 capacity);  // empties the tree; false when out of memory
-void ui_nodes_free(void);
 static inline i64 ui_node_count(void) { return ui_tree()->nodes.length; }
 static inline UiNode *ui_node(i64 index) { return dynarray_at<UiNode>(&ui_tree()->nodes, index); }
 // Index of the first node with this element id, 0 when none.
@@ -164,6 +163,11 @@ UiNode *append_node(void);
 UiNode *insert_node_after(i64 index);
 // Recomputes has-children, the sibling and parent links and the element-id index.
 void link_tree(void);
+// Shows or hides the node with its subtree; nothing for an index past the end.
+void ui_set_node_hidden(u32 index, bool hidden);
+// The node's text entry, first made from text when the node has none; 0
+// when there is no such node or no room for the text.
+u8 ui_node_text_ensure(u32 index, Span text);
 
 // The interface text list: StrBuf entries, entry 0 empty, at most 255.
 enum : i64 { UI_LIST_LIMIT = 255 };

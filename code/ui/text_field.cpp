@@ -7,22 +7,24 @@
 #include "ui/input_state.h"
 #include "ui/render.h"
 #include "ui/text_field.h"
+#include "ui/ui_state_write.h"
 #include "ui/widgets.h"
-
-static TextEditor g_editor;
-static bool g_editor_ready;
 
 // Made on first use; null while the memory for it is not there.
 TextEditor *text_field_editor(void) {
-    if (!g_editor_ready) {
-        text_editor_free(&g_editor);
-        g_editor_ready = text_editor_create(&g_editor);
+    UiState *ui = ui_state_write();
+    if (!ui->editor_ready) {
+        text_editor_free(&ui->editor);
+        ui->editor_ready = text_editor_create(&ui->editor);
     }
-    return g_editor_ready ? &g_editor : nullptr;
+    return ui->editor_ready ? &ui->editor : nullptr;
 }
 
 // What the painter and the shell read: never makes the editor.
-static const TextEditor *existing_editor(void) { return g_editor_ready ? &g_editor : nullptr; }
+static const TextEditor *existing_editor(void) {
+    const UiState *ui = ui_state();
+    return ui->editor_ready ? &ui->editor : nullptr;
+}
 
 Span text_field_text(void) {
     const TextEditor *editor = existing_editor();
@@ -62,7 +64,7 @@ void focus_text_field(u32 index, i64 pointer_x) {
     }
     editor->high_surrogate = 0;
     text_editor_set(editor, text, cursor);
-    interaction.focused_field = index;
+    ui_set_focused_field(index);
     mark_node_dirty(index);
 }
 

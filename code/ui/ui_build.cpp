@@ -143,7 +143,7 @@ void update_tool_panels(u8 current_tool) {
         node->flags_a = (u8)((node->flags_a & ~NODE_A_DISABLED) | hidden);
         mark_rect_dirty(node->x, node->y, node->w, node->h);
     }
-    layout_needed = true;
+    ui_request_layout();
 }
 
 i32 build_node_tree(char *bytes, i64 length, u8 current_tool) {

@@ -1,31 +1,24 @@
-// What an element id adds over its class: the colour buttons' swatches, the
-// size squares of the tool panels, the main menu's background, the recent
-// files and the three read-outs under the canvas.
-#include "foundation/log.h"
-#include "paint/colours.h"
-#include "paint/tool_state.h"
-#include "paint/view.h"
+// What an element id adds over its class: the size squares of the tool
+// panels, the main menu's background, the recent files and the tooltip, then
+// whatever the layer above registered for the id (the colour buttons' colours,
+// the read-outs under the canvas).
 #include "platform/paths.h"
 #include "ui/font.h"
 #include "ui/input_state.h"
 #include "ui/theme.h"
 #include "ui/tooltip.h"
+#include "ui/ui_hooks.h"
 #include "ui/ui_settings.h"
 #include "ui/widgets.h"
-#include "ui/zoom_label.h"
 
-static void draw_colour_rect(const UiNode *node, Rect clip, Colour colour) {
+void draw_colour_rect(const UiNode *node, Rect clip, u32 pixel) {
     Surface *s = widget_surface();
     Rect r = node_rect(node);
-    u32 p = color_to_pixel(colour);
-    if ((p >> 24) < 255) fill_checker(s, clip, r, 8);
-    fill_rect(s, clip, r, p);
+    if ((pixel >> 24) < 255) fill_checker(s, clip, r, 8);
+    fill_rect(s, clip, r, pixel);
     draw_outline(s, clip, r, 0x64000000);
     draw_outline(s, clip, Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2}, 0xAAFFFFFF);
 }
-
-static void colour1_rect(u32, const UiNode *node, Rect clip) { draw_colour_rect(node, clip, g_colours.colour1); }
-static void colour2_rect(u32, const UiNode *node, Rect clip) { draw_colour_rect(node, clip, g_colours.colour2); }
 
 // The square never quite fills the button, so the box's edge stays visible.
 static void draw_size_square(const UiNode *node, Rect clip, i64 side) {
@@ -68,44 +61,9 @@ static void recent_files(u32, const UiNode *node, Rect clip) {
     }
 }
 
-static void draw_readout(const UiNode *node, Rect clip, const char *text, i64 length) {
+void draw_node_readout(const UiNode *node, Rect clip, Span text) {
     draw_text(widget_surface(), clip, &font_bold, i32(node->x + node->padding[SIDE_LEFT]),
-              i32(node->y + node->padding[SIDE_TOP]), 1, Span{length, text});
-}
-
-// Four 64-bit decimals with their separators fit, whatever the values.
-enum { READOUT_CAPACITY = 96 };
-
-static void clamp_length(i64 *length) {
-    if (*length > READOUT_CAPACITY - 1) *length = READOUT_CAPACITY - 1;
-}
-
-static void cursor_position(u32, const UiNode *node, Rect clip) {
-    char text[READOUT_CAPACITY];
-    i64 n = format_text(text, sizeof text, "%lld, %lld", (long long)g_view.pointer_canvas_x,
-                        (long long)g_view.pointer_canvas_y);
-    clamp_length(&n);
-    draw_readout(node, clip, text, n);
-}
-
-static void selection_rect(u32, const UiNode *node, Rect clip) {
-    const Rect &r = g_tools.selection;
-    if (!has_selection(&g_tools)) {
-        draw_readout(node, clip, "---", 3);
-        return;
-    }
-    char text[READOUT_CAPACITY];
-    i64 n = format_text(text, sizeof text, "%lld,%lld,%lld,%lld", (long long)r.x, (long long)r.y, (long long)r.w,
-                        (long long)r.h);
-    clamp_length(&n);
-    draw_readout(node, clip, text, n);
-}
-
-static void zoom_readout(u32, const UiNode *node, Rect clip) {
-    char text[ZOOM_LABEL_CAPACITY];
-    i64 n = format_zoom_label(text, sizeof text, g_view.zoom, i32(g_view.multiplier), i32(g_view.divisor));
-    if (n > ZOOM_LABEL_CAPACITY - 1) n = ZOOM_LABEL_CAPACITY - 1;
-    draw_readout(node, clip, text, n);
+              i32(node->y + node->padding[SIDE_TOP]), 1, text);
 }
 
 static void tooltip(u32, const UiNode *node, Rect clip) { draw_tooltip(node, clip); }
@@ -117,19 +75,17 @@ struct Decoration {
 
 static const Decoration decorations[] = {
     {ElementId::TOOLTIP, tooltip},
-    {ElementId::BUTTON_COLOR1_RECT, colour1_rect},
-    {ElementId::BUTTON_COLOR2_RECT, colour2_rect},
     {ElementId::BUTTON_BRUSH_SIZE, full_size_square},
     {ElementId::BUTTON_AIR_BRUSH_SIZE, air_brush_size_square},
     {ElementId::BUTTON_ERASER_SIZE, full_size_square},
     {ElementId::MAIN_MENU_POPUP, main_menu_background},
     {ElementId::RECENT_FILES_CONTAINER, recent_files},
-    {ElementId::CURSOR_POS, cursor_position},
-    {ElementId::SELECTION_RECT, selection_rect},
-    {ElementId::CANVAS_ZOOM, zoom_readout},
 };
 
 void draw_element_decoration(u32 index, const UiNode *node, Rect clip) {
     for (const Decoration &d : decorations)
         if (d.element_id == node->element_id) d.draw(index, node, clip);
+    if (node->element_id >= ElementId::COUNT) return;
+    const UiHookSlot<UiPainter> &registered = ui_hooks()->decorations[node->element_id];
+    if (registered.call) registered.call(registered.user, index, node, clip);
 }

@@ -1,17 +1,27 @@
 // draw_node and the painters of the simple classes (boxes, bars, labels), and
-// the active-state table that toggles, checkboxes and the input handling read.
+// the active-state rules that toggles, checkboxes and the input handling read.
 #include "ui/widgets.h"
 
-#include "paint/colours.h"
-#include "paint/tool_state.h"
-#include "ui/canvas_view.h"
 #include "ui/font.h"
 #include "ui/icons.h"
 #include "ui/input_state.h"
 #include "ui/theme.h"
+#include "ui/ui_hooks.h"
+#include "ui/ui_state_write.h"
 
-WidgetTarget widget_target = {};
-Rect pending_preview_rect = {};
+void ui_set_widget_target(Surface surface, const WindowRecord *window) {
+    ui_state_write()->widget_target = WidgetTarget{surface, window};
+}
+
+Surface *widget_surface(void) { return &ui_state_write()->widget_target.surface; }
+
+void ui_set_pending_preview_rect(Rect r) { ui_state_write()->pending_preview_rect = r; }
+
+Rect ui_take_pending_preview_rect(void) {
+    Rect r = pending_preview_rect;
+    ui_state_write()->pending_preview_rect = Rect{0, 0, 0, 0};
+    return r;
+}
 
 Rect node_inner_rect(const UiNode *node) {
     const u16 *p = node->padding;
@@ -40,14 +50,6 @@ static bool always_on_top(const UiNode *) {
     const WindowRecord *window = widget_target.window;
     return window && (window->flags & WINDOW_ALWAYS_ON_TOP);
 }
-static bool replace_alpha(const UiNode *) { return g_tools.strokes.replace_alpha & 1; }
-static bool colour1_active(const UiNode *) { return g_colours.active == ACTIVE_COLOUR_1; }
-static bool colour2_active(const UiNode *) { return g_colours.active == ACTIVE_COLOUR_2; }
-static bool brush_size(const UiNode *n) { return g_tools.strokes.brush_size == n->value; }
-static bool air_brush_size(const UiNode *n) { return g_tools.strokes.air_brush_size == n->value; }
-static bool eraser_size(const UiNode *n) { return g_tools.strokes.eraser_size == n->value; }
-static bool fill_contiguous(const UiNode *) { return g_tools.fill_contiguous & 1; }
-static bool select_fill_contiguous(const UiNode *) { return g_tools.select_fill_contiguous & 1; }
 static bool main_menu_open(const UiNode *) {
     const UiNode *popup = ui_find_node(ElementId::MAIN_MENU_POPUP);
     return popup && !(popup->flags_a & NODE_A_DISABLED);
@@ -60,14 +62,6 @@ struct ActiveRule {
 
 static const ActiveRule active_rules[] = {
     {ElementId::WINDOW_ALWAYS_ON_TOP, always_on_top},
-    {ElementId::TOGGLE_REPLACE_ALPHA, replace_alpha},
-    {ElementId::BUTTON_COLOR1, colour1_active},
-    {ElementId::BUTTON_COLOR2, colour2_active},
-    {ElementId::BUTTON_BRUSH_SIZE, brush_size},
-    {ElementId::BUTTON_AIR_BRUSH_SIZE, air_brush_size},
-    {ElementId::BUTTON_ERASER_SIZE, eraser_size},
-    {ElementId::TOGGLE_FILL_CONTIGUOUS, fill_contiguous},
-    {ElementId::TOGGLE_SELECT_FILL_CONTIGUOUS, select_fill_contiguous},
     {ElementId::MAIN_MENU_TOGGLE, main_menu_open},
 };
 
@@ -76,8 +70,8 @@ bool is_element_active(i64 index) {
     const UiNode *node = ui_node(index);
     u8 id = node->element_id;
     if (id > ElementId::MAIN_MENU_TOGGLE) return false;
-    if (id >= ElementId::TOOL_BRUSH && id <= ElementId::TOOL_COLOR_PICKER)
-        return g_tools.current_tool == id - TOOL_ELEMENT_OFFSET;
+    const UiHookSlot<UiActiveRule> &registered = ui_hooks()->active_rules[id];
+    if (registered.call) return registered.call(registered.user, node);
     for (const ActiveRule &rule : active_rules)
         if (rule.element_id == id) return rule.active(node);
     return false;
@@ -155,9 +149,8 @@ static void draw_plain(u32, const UiNode *node, Rect clip) {
     draw_label(node, clip, 1);
 }
 
-static void draw_gradient_class(u32, const UiNode *node, Rect clip) { draw_gradient(node, clip); }
-static void draw_swatch_class(u32, const UiNode *node, Rect clip) { draw_swatch_list(node, clip); }
-static void draw_canvas_class(u32 index, const UiNode *, Rect clip) { draw_canvas_view(index, clip); }
+// The layer above paints these from its own state, when it registered a painter.
+static void draw_registered_only(u32, const UiNode *, Rect) {}
 
 typedef void (*ClassPainter)(u32 index, const UiNode *node, Rect clip);
 
@@ -176,13 +169,17 @@ static const ClassPainter class_painters[NodeClass::COUNT] = {
     draw_plain,                    // TOP_BOX
     draw_top_bar,                  // TOP_BAR
     draw_separator,                // SEPARATOR
-    draw_gradient_class,           // GRADIENT
-    draw_swatch_class,             // SWATCH_LIST
-    draw_canvas_class,             // CANVAS
+    draw_registered_only,          // GRADIENT
+    draw_registered_only,          // SWATCH_LIST
+    draw_registered_only,          // CANVAS
 };
 
 void draw_node(u32 index, const UiNode *node, Rect clip) {
     if (!widget_surface()->pixels) return;
-    if (node->node_class < NodeClass::COUNT) class_painters[node->node_class](index, node, clip);
+    if (node->node_class < NodeClass::COUNT) {
+        const UiHookSlot<UiPainter> &registered = ui_hooks()->class_painters[node->node_class];
+        if (registered.call) registered.call(registered.user, index, node, clip);
+        else class_painters[node->node_class](index, node, clip);
+    }
     draw_element_decoration(index, node, clip);
 }

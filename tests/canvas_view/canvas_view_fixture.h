@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/render_fixture.h"
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 
 // A hash of the position: every channel and every alpha turns up.
 inline u32 noise_pixel(i64 i, u32 seed) {

@@ -198,8 +198,8 @@ TEST_F(OpenTest, ARecentFileOpensFromTheLineUnderThePointer) {
     // The menu is open, so the container has its place and its two lines.
     u32 popup = ui_find(ElementId::MAIN_MENU_POPUP);
     ASSERT_NE(popup, 0u);
-    ui_node(popup)->flags_a &= (u8)~NODE_A_DISABLED;
-    interaction.open_popup = popup;
+    ui_set_node_hidden(popup, false);
+    ui_set_open_popup(popup);
     layout_interface(1280, 720);
     u32 n = ui_find(ElementId::RECENT_FILES_CONTAINER);
     ASSERT_NE(n, 0u);
@@ -207,17 +207,15 @@ TEST_F(OpenTest, ARecentFileOpensFromTheLineUnderThePointer) {
     i64 left = node->x + node->padding[SIDE_LEFT], top = node->y + node->padding[SIDE_TOP];
     i64 line = font_bold.line_height;
 
-    interaction.pointer_window[0] = node->x + 1;  // in the left padding
-    interaction.pointer_window[1] = top + line + 1;
+    ui_set_pointer_window(node->x + 1, top + line + 1);  // in the left padding
     recent_file_clicked(n);
     EXPECT_EQ(g_document.path.length, 0);
 
-    interaction.pointer_window[0] = left + 2;
-    interaction.pointer_window[1] = top + 2 * line + 1;  // below the last line
+    ui_set_pointer_window(left + 2, top + 2 * line + 1);  // below the last line
     recent_file_clicked(n);
     EXPECT_EQ(g_document.path.length, 0);
 
-    interaction.pointer_window[1] = top + line + 1;  // the second line
+    ui_set_pointer_window(left + 2, top + line + 1);  // the second line
     recent_file_clicked(n);
     EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  a.png");
     EXPECT_EQ(recent(0), a);

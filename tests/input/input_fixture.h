@@ -15,17 +15,19 @@
 #include "paint/undo.h"
 #include "paint/view.h"
 #include "platform_headless/headless.h"
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 #include "ui/input_state.h"
 #include "ui/layout.h"
 #include "ui/node.h"
 #include "ui/ui_build.h"
 #include "ui/ui_settings.h"
+#include "ui/ui_state.h"
 
 
 struct InputFixture : ::testing::Test {
     void SetUp() override {
         headless_reset(1280, 720);
+        ui_state_reset();
         ASSERT_EQ(app_start(), 0);
         // Tests change persisted values all the time; none of them may reach
         // the state file, which the next start-up would read back.
@@ -35,8 +37,6 @@ struct InputFixture : ::testing::Test {
         // The buffers are kept for reuse, as the program keeps them.
         paint_document_renew(&g_paint_document);
         update_tool_panels(g_tools.current_tool);
-        interaction = Interaction{};
-        for (InputEntry &e : input_state()->entries) e.flags = 0;
         ASSERT_EQ(canvas_create_blank(&g_canvas, 800, 600, color_to_pixel(g_colours.colour2)), CANVAS_OK);
         bool was_modified;
         canvas_replaced(&g_canvas, &was_modified);

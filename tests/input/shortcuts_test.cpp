@@ -110,7 +110,7 @@ TEST_F(Shortcuts, EscapeClosesTheMenuBeforeItClearsTheSelection) {
 }
 
 TEST_F(Shortcuts, AFocusedFieldTakesTheKeysUntilEnter) {
-    interaction.focused_field = ui_find(ElementId::INPUT_HEX);
+    ui_set_focused_field(ui_find(ElementId::INPUT_HEX));
     ASSERT_NE(interaction.focused_field, 0u);
     tap('E');
     turn();

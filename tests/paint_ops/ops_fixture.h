@@ -9,7 +9,7 @@
 #include "paint/paint_target.h"
 #include "paint/selection.h"
 #include "ui/dirty_rects.h"
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 
 struct OpsFixture : PaintFixture {
     ToolState tools = tool_state_initial();

@@ -245,7 +245,7 @@ TEST_F(TextFieldTest, SelectionCoversItsCellsOnlyWhileFocused) {
     EXPECT_EQ(s.at(X0 + 4 * CELL + 1, 4), selected);
     EXPECT_EQ(s.at(X0 + 4 * CELL + 1, 3), outline);
 
-    interaction.focused_field = 0;
+    ui_set_focused_field(0);
     TestSurface unfocused(80, 24, BG);
     target(unfocused);
     draw(rgb, unfocused.all());

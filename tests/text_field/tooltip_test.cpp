@@ -6,6 +6,7 @@
 #include "paint/canvas.h"
 #include "paint/colour_ops.h"
 #include "paint/selection_state.h"
+#include "paint/tooltip_readouts.h"
 #include "ui/hit_test.h"
 #include "ui/tooltip.h"
 #include "widgets/widget_fixture.h"
@@ -70,7 +71,7 @@ TEST_F(TooltipTest, ColorInfoWithAndWithoutASwatch) {
     ASSERT_TRUE(swatches_allocate(&g_swatches, 3, 2));  // all transparent black
     *swatch_at(&g_swatches, 1, 0) = pixel_to_color(0xFF102030);
     *swatch_at(&g_swatches, 2, 1) = pixel_to_color(0xFF102031);
-    interaction.pointer_canvas[0] = 5, interaction.pointer_canvas[1] = 7;
+    ui_set_pointer_canvas(5, 7);
     struct Case {
         u32 pixel;
         bool with_position;
@@ -92,7 +93,7 @@ TEST_F(TooltipTest, ColorInfoWithAndWithoutASwatch) {
 
 TEST_F(TooltipTest, LongestColorInfoFitsItsBuffer) {
     // The widest positions there are (stb_sprintf cannot negate INT64_MIN itself).
-    interaction.pointer_canvas[0] = interaction.pointer_canvas[1] = INT64_MIN + 1;
+    ui_set_pointer_canvas(INT64_MIN + 1, INT64_MIN + 1);
     std::string text = color_info(0xFEFFFFFF, true);
     EXPECT_EQ(text.size(), size_t(COLOR_INFO_CAPACITY - 1));
     EXPECT_EQ(text.substr(text.size() - 20), "-9223372036854775807");
@@ -218,7 +219,7 @@ TEST_F(TooltipTest, ColourPickReadOutShowsThePixelOverTheCheckerboard) {
     Image image = blank_image(4, 4);
     set_pixel(&image, 1, 2, 0x80FF0000);
     g_canvas.image = image;
-    interaction.pointer_canvas[0] = 1, interaction.pointer_canvas[1] = 2;
+    ui_set_pointer_canvas(1, 2);
     show_tooltip(TOOLTIP_KIND_COLOR_PICK, 20, 10, true);
     ASSERT_TRUE(shown());
     std::string text = str(tooltip_text());

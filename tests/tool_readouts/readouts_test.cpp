@@ -5,6 +5,7 @@
 
 #include "input/input_fixture.h"
 #include "paint/colour_ops.h"
+#include "paint/tooltip_readouts.h"
 #include "ui/tooltip.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "ui/layout.h"
 #include "ui/node.h"
 #include "paint/colours.h"
+#include "paint/paint_widgets.h"
 #include "paint/view.h"
 #include "ui/ui_settings.h"
 #include "ui/zoom_label.h"
@@ -36,8 +37,10 @@ static LayoutSize lay_out_leaf(const Leaf &leaf) {
     return LayoutSize{ui_node(index)->w, ui_node(index)->h};
 }
 
+// The swatch grid and the zoom read-out are measured by the paint painters.
 TEST(LeafContent, FirstApplicableRuleGivesTheSize) {
     using namespace ElementId;
+    register_paint_widgets();
     if (g_view.zoom_levels.length == 0) {
         ASSERT_TRUE(install_default_zoom_levels(&g_view.zoom_levels));
     }
@@ -78,6 +81,7 @@ TEST(LeafContent, PaddingIsAddedToLeaves) {
 }
 
 TEST(LeafContent, SwatchGridFollowsTheSettings) {
+    register_paint_widgets();
     SwatchGrid saved = g_swatches;
     g_swatches.cell_w = 20;
     g_swatches.cell_h = 16;

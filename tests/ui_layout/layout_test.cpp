@@ -279,7 +279,7 @@ TEST(LayoutDebug, PrintsOneLinePerLaidOutNodeOnlyWhenAsked) {
 
 TEST(LayoutEntry, NoNodesNoWork) {
     new_tree();
-    layout_needed = true;
+    ui_request_layout();
     layout_interface(100, 100);
     EXPECT_TRUE(layout_needed);
     add_node(0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "paint/paint_widgets.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform_headless/headless.h"
@@ -104,6 +105,7 @@ static void load_delivered_assets(void) {
 static bool build_delivered_interface(void) {
     load_delivered_assets();
     if (testing::Test::HasFatalFailure()) return false;
+    register_paint_widgets();
     std::string path = std::string(PELLIMO_SOURCE_DIR) + "data/config/ui.txt";
     FileBuffer file = platform_read_file(span_from_cstr(path.c_str()));
     if (!file.data) return false;

@@ -17,7 +17,6 @@ class RepaintTest : public WidgetTest {
     WindowRecord *window = nullptr;
     void SetUp() override {
         WidgetTest::SetUp();
-        layout_needed = false;
         headless_reset(80, 50);
         window = platform_create_window(WindowWish{0, 0, 80, 50, false, false}, SPAN_LITERAL("test"));
         ASSERT_NE(window, nullptr);
@@ -105,7 +104,7 @@ TEST_F(RepaintTest, OnlyTheDirtyRectanglesReachTheWindow) {
     g_colours.colour1 = Colour{1, 0, 0, 1};
     mark_rect_dirty(2, 3, 10, 4);
     mark_rect_dirty(200, 3, 10, 4);  // outside the window: nothing to show
-    pending_preview_rect = Rect{60, 40, 5, 5};
+    ui_set_pending_preview_rect(Rect{60, 40, 5, 5});
     repaint(window);
     std::vector<Rect> got = presented();
     ASSERT_EQ(got.size(), 2u);
@@ -126,7 +125,7 @@ TEST_F(RepaintTest, PendingLayoutRunsBeforeTheNodesAreDrawn) {
     u32 bar = add_widget(NodeClass::SEPARATOR, 0, Rect{0, 0, 0, 0});
     ui_node(bar)->min_width = 12;
     ui_node(bar)->min_height = 6;
-    layout_needed = true;
+    ui_request_layout();
     repaint_all();
     EXPECT_FALSE(layout_needed);
     EXPECT_EQ(ui_node(bar)->w, 12);

@@ -66,7 +66,7 @@ class SwatchListTest : public WidgetTest {
         new_widget_tree(56, 20);
         list = add_widget(NodeClass::SWATCH_LIST, ElementId::SWATCH_LIST, Rect{0, 0, 56, 20});
         for (u16 &side : ui_node(list)->padding) side = 1;
-        interaction.pointer_window[0] = 0;  // left of the first cell: nothing hovered
+        ui_set_pointer_window(0, interaction.pointer_window[1]);  // left of the first cell: nothing hovered
         target(s);
     }
     void TearDown() override { swatches_free(&g_swatches); }
@@ -110,8 +110,7 @@ TEST_F(SwatchListTest, TransparentSwatchShowsTheCheckerboardUnderItsEdges) {
 TEST_F(SwatchListTest, CellUnderThePointerGetsTheHoverRing) {
     draw(list, s.all());
     u32 unhovered = s.at(38, 10);
-    interaction.pointer_window[0] = 40;
-    interaction.pointer_window[1] = 10;
+    ui_set_pointer_window(40, 10);
     draw(list, s.all());
     EXPECT_EQ(s.at(37, 10), 0xFF000000u);
     EXPECT_EQ(s.at(38, 10), 0xFFFFFFFFu);  // a white band two pixels wide

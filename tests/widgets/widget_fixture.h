@@ -1,9 +1,11 @@
 // Hand-built node arrays drawn into a small test surface, with the program
-// state the painters read reset to its built-in values for every test.
+// state the painters read reset to its built-in values for every test: a fresh
+// interface state record, and the paint painters registered as at start-up.
 #pragma once
 #include <gtest/gtest.h>
 
 #include "paint/colours.h"
+#include "paint/paint_widgets.h"
 #include "paint/tool_state.h"
 #include "paint/view.h"
 #include "render/render_fixture.h"
@@ -12,6 +14,7 @@
 #include "ui/node.h"
 #include "ui/theme.h"
 #include "ui/ui_settings.h"
+#include "ui/ui_state.h"
 #include "ui/widgets.h"
 #include "ui_layout/test_fonts.h"
 
@@ -21,9 +24,10 @@ inline void reset_widget_state(void) {
     g_colours = working_colours_initial();
     g_tools = tool_state_initial();
     g_view = view_state_initial();
-    interaction = Interaction{};
-    input_released(INPUT_LEFT_BUTTON, true, 0, 0, 0);
-    pending_preview_rect = Rect{};
+    ui_state_reset();
+    ui_texts_create();
+    ui_tooltips_create();
+    register_paint_widgets();
 }
 
 // A root covering the surface; nodes are added flat under it unless a depth is given.
@@ -43,7 +47,7 @@ inline u32 add_widget(u8 node_class, u8 element_id, Rect r, u8 depth = 1) {
     return u32(ui_node_count() - 1);
 }
 
-inline void target(TestSurface &s) { widget_target = WidgetTarget{s.surface, nullptr}; }
+inline void target(TestSurface &s) { ui_set_widget_target(s.surface, nullptr); }
 
 inline void draw(u32 index, Rect clip) { draw_node(index, ui_node(index), clip); }
 

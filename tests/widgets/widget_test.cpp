@@ -42,8 +42,8 @@ TEST_F(WidgetTest, ButtonShowsThePressedLookOnlyWhileTheLeftButtonIsHeldOnIt) {
         new_widget_tree(20, 12);
         u32 other = add_widget(NodeClass::NONE, 0, Rect{0, 0, 1, 1});
         u32 button = add_widget(NodeClass::BUTTON, ElementId::SELECT_CROP, Rect{2, 1, 16, 10});
-        interaction.hovered = c.hovered ? button : 0;
-        interaction.pressed = c.pressed_here ? button : other;
+        ui_set_hovered(c.hovered ? button : 0);
+        ui_press(c.pressed_here ? button : other);
         if (c.held) input_pressed(INPUT_LEFT_BUTTON, true, 0, 0, 1);
         else input_released(INPUT_LEFT_BUTTON, true, 0, 0, 1);
         TestSurface got(20, 12, BG), want(20, 12, BG);
@@ -146,11 +146,11 @@ TEST_F(WidgetTest, AlwaysOnTopToggleReadsTheWindow) {
     new_widget_tree(10, 10);
     u32 pin = add_widget(NodeClass::TOGGLE, ElementId::WINDOW_ALWAYS_ON_TOP, Rect{});
     WindowRecord window = {};
-    widget_target.window = &window;
+    ui_set_widget_target(widget_target.surface, &window);
     EXPECT_FALSE(is_element_active(pin));
     window.flags = WINDOW_ALWAYS_ON_TOP;
     EXPECT_TRUE(is_element_active(pin));
-    widget_target.window = nullptr;
+    ui_set_widget_target(widget_target.surface, nullptr);
     EXPECT_FALSE(is_element_active(pin));
 }
 
@@ -271,8 +271,7 @@ TEST_F(WidgetTest, RecentFilesHighlightTheLineUnderThePointer) {
     new_widget_tree(100, 30);
     u32 list = add_widget(NodeClass::NONE, ElementId::RECENT_FILES_CONTAINER, Rect{0, 0, 100, 30});
     ui_node(list)->padding[SIDE_LEFT] = 2;
-    interaction.pointer_window[0] = 50;
-    interaction.pointer_window[1] = 13;  // the second line: rows 12 to 23
+    ui_set_pointer_window(50, 13);  // the second line: rows 12 to 23
     TestSurface got(100, 30, BG), want(100, 30, BG);
     target(got);
     draw(list, got.all());

@@ -1,7 +1,7 @@
 // The pieces the canvas view's files share: the picture sampler, contrast
 // outlines and the layers drawn over the picture. Only the canvas view uses them.
 #pragma once
-#include "ui/canvas_view.h"
+#include "paint/canvas_view.h"
 
 // How an image lands on the window: pixel (0, 0) at (x, y); above zoom 1 each
 // image pixel is a multiplier-square block, below it each window pixel stands

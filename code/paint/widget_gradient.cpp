@@ -1,6 +1,7 @@
 // The colour sliders: one bar per channel of the active colour, in HSL or
 // RGBA, with a marker at the channel's current value.
 #include "paint/colours.h"
+#include "paint/paint_widgets.h"
 #include "ui/widgets.h"
 
 static const u32 hue_stops[7] = {0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF,

@@ -12,7 +12,7 @@
 // window pixel.
 #include <cstring>
 
-#include "ui/canvas_view_parts.h"
+#include "paint/canvas_view_parts.h"
 
 namespace {
 

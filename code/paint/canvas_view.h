@@ -61,7 +61,7 @@ struct CanvasScene {
 // rectangles of one repaint all leave their part to be erased).
 void draw_canvas_scene(Surface *surface, Rect clip, const CanvasScene *scene, Rect *last_preview);
 
-// The CANVAS node's painter, called by draw_node: the scene of the running
+// The CANVAS node's painter, registered for draw_node: the scene of the running
 // program into the widget surface, the preview area into pending_preview_rect.
 void draw_canvas_view(u32 index, Rect clip);
 

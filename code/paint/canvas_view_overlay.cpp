@@ -3,8 +3,8 @@
 // contrast pixels so they stay visible over any picture.
 #include <cmath>
 
+#include "paint/canvas_view_parts.h"
 #include "paint/tool_state.h"
-#include "ui/canvas_view_parts.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // translucent, bevelled edges, markers on the swatches equal to colour 1 or 2,
 // and a ring around the cell under the pointer.
 #include "paint/colours.h"
+#include "paint/paint_widgets.h"
 #include "ui/input_state.h"
 #include "ui/theme.h"
 #include "ui/widgets.h"

@@ -3,7 +3,7 @@
 // picture is sampled in canvas_view_sample.cpp, the selection and the pointer
 // previews are drawn in canvas_view_overlay.cpp. Every layer stays inside
 // clip ∩ the node, so a small dirty rectangle costs only its own pixels.
-#include "ui/canvas_view_parts.h"
+#include "paint/canvas_view_parts.h"
 
 #include <cmath>
 
@@ -187,5 +187,7 @@ void draw_canvas_view(u32 index, Rect clip) {
         scene.outline = dynarray_at<OutlinePoint>(&g_selection.outline, 0);
         scene.outline_length = g_selection.outline.length;
     }
-    draw_canvas_scene(widget_surface(), clip, &scene, &pending_preview_rect);
+    Rect preview = pending_preview_rect;
+    draw_canvas_scene(widget_surface(), clip, &scene, &preview);
+    ui_set_pending_preview_rect(preview);
 }

@@ -10,10 +10,10 @@ start_portable
 find_canvas
 # A black line from canvas pixel (10, 10) to (30, 10), then a selection
 # around it from (5, 5): the line is at (5, 5) to (25, 5) of the copy.
-drag 1 $((X + 10)) $((Y + 10)) $((X + 30)) $((Y + 10))
+e2e_drag 1 $((X + 10)) $((Y + 10)) $((X + 30)) $((Y + 10))
 e2e_key s
-drag 1 $((X + 5)) $((Y + 5)) $((X + 40)) $((Y + 20))
-park
+e2e_drag 1 $((X + 5)) $((Y + 5)) $((X + 40)) $((Y + 20))
+e2e_park
 e2e_key ctrl+c
 
 deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))

@@ -15,7 +15,7 @@ xh drop "$WIN" $((X + 400)) $((Y + 300)) \
     "file://$D/first.png"$'\r\n'"file://$D/notes.txt"$'\r\n'"file://$D/second.png"$'\r\n' >"$D/source.out" ||
     e2e_fail "drop helper failed: $(cat "$D/source.out")"
 e2e_wait_output "^event drop .* 3$" 3000 "$before"
-park
+e2e_park
 e2e_wait_pixel $((X + 2)) $((Y + 2)) 0xff00aa00 "the second picture"
 # The first picture went without being stamped into the canvas.
 e2e_wait_pixel $((X + 7)) $((Y + 7)) $WHITE "where only the first picture was"

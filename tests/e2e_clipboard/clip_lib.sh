@@ -34,14 +34,10 @@ start_peer() {
     E2E_PIDS+=("$PEER")
 }
 
+peer_said() { grep -Eq -- "$2" "$D/$1.out" 2>/dev/null || { E2E_WHY=$(cat "$D/$1.out"); return 1; }; }
+
 # Waits until $D/$1.out has a line matching $2 (the peer is ready).
-wait_peer() {
-    local deadline=$(($(e2e_now_ms) + 5000 * E2E_TIME_SCALE))
-    until grep -Eq -- "$2" "$D/$1.out" 2>/dev/null; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "xhelper $1 is not ready: $(cat "$D/$1.out")"
-        sleep 0.02
-    done
-}
+wait_peer() { e2e_poll 5000 "xhelper $1 is not ready" peer_said "$1" "$2"; }
 
 # Reads once through the probe: "$1" is png, bitmap, files, text or a target
 # name; the bytes go to $D/got, the probe's lines to stdout.
@@ -51,7 +47,4 @@ probe_get() {
 }
 
 # xclip's reading of target $1 into $D/xgot.
-xclip_get() {
-    timeout $((60 * E2E_TIME_SCALE)) xclip -selection clipboard -t "$1" -o >"$D/xgot" 2>/dev/null ||
-        e2e_fail "xclip could not read $1"
-}
+xclip_get() { e2e_xclip_get "$1" "$D/xgot"; }

@@ -76,7 +76,7 @@ e2e_poll() {
 # The X helper never reports its own small leaks of Xlib internals.
 xh() { ASAN_OPTIONS=detect_leaks=0 "$XHELPER" "$@"; }
 
-xvfb_ready() {
+e2e_xvfb_ready() {
     grep -q '^[0-9][0-9]*$' "$E2E_DIR/displayfd" 2>/dev/null || { E2E_WHY=$(cat "$E2E_DIR/xvfb.log"); return 1; }
 }
 
@@ -86,7 +86,7 @@ e2e_start_xvfb() {
     Xvfb -screen 0 1280x800x24 -nolisten tcp -noreset -displayfd 5 5>"$E2E_DIR/displayfd" 2>"$E2E_DIR/xvfb.log" &
     E2E_PIDS+=($!)
     # Xvfb writes the display number followed by a newline once it accepts clients.
-    e2e_poll 10000 "Xvfb did not start" xvfb_ready
+    e2e_poll 10000 "Xvfb did not start" e2e_xvfb_ready
     export DISPLAY=":$(head -n 1 "$E2E_DIR/displayfd")"
 }
 

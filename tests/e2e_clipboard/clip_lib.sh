@@ -5,16 +5,15 @@ command -v python3 >/dev/null || e2e_skip "python3 is not installed"
 
 D=$E2E_DIR
 
-# A 3 x 2 RGBA PNG, its first 60 bytes, a BMP file and a UTF-8 text.
+# A 3 x 2 RGBA PNG (red, half-transparent green, clear blue in each row), its
+# first 60 bytes, a BMP file and a UTF-8 text.
 make_samples() {
+    e2e_check make "$D/a.png" 3 2 ff0000ff 1 0 00ff0080 2 0 0000ff00 1 1 00ff0080 2 1 0000ff00 ||
+        e2e_fail "cannot write the sample picture"
+    head -c 60 "$D/a.png" >"$D/trunc.png"
     python3 - "$D" <<'PY' || e2e_fail "cannot write the sample files"
-import struct, sys, zlib
+import struct, sys
 d = sys.argv[1]
-def chunk(t, b): return struct.pack('>I', len(b)) + t + b + struct.pack('>I', zlib.crc32(t + b) & 0xffffffff)
-raw = b''.join(b'\0' + bytes([255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0]) for _ in range(2))
-png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 3, 2, 8, 6, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b'')
-open(d + '/a.png', 'wb').write(png)
-open(d + '/trunc.png', 'wb').write(png[:60])
 dib = struct.pack('<IiiHHIIiiII', 40, 2, 2, 1, 32, 0, 0, 0, 0, 0, 0) + bytes(range(16))
 open(d + '/a.dib', 'wb').write(dib)
 open(d + '/a.bmp', 'wb').write(b'BM' + struct.pack('<IHHI', 14 + len(dib), 0, 0, 54) + dib)

@@ -154,8 +154,9 @@ e2e_events_after() { tail -n +"$(($1 + 1))" "$OUT" | grep -E -- "$2"; }
 
 # Returns once every input sent so far has been handled and what it changed is
 # on the screen. The program answers a ping in its event loop, in order with
-# the input queued before it, and paints at the end of that turn; it can only
-# see a second ping, sent after the first was answered, on a later turn.
+# the input queued before it, and paints (synchronously) at the end of that
+# turn; a second ping, sent only once the first was answered, comes in on a
+# later turn, after that painting.
 e2e_settle() {
     local i
     for i in 1 2; do
@@ -298,7 +299,7 @@ e2e_node_placed() {
     read -r NX NY NW NH <<<"$rect"
 }
 
-e2e_node_rect() { e2e_node_placed "$@" || e2e_fail "the layout places no node $1 ${2:-}"; }
+e2e_node_rect() { e2e_node_placed "$@" || e2e_fail "the layout places no node $1${2:+ (number $2)}"; }
 e2e_node_gone() { ! e2e_node_placed "$1"; }
 
 # Waits until a layout pass after output line $2 (default 0) places element $1; sets NX NY NW NH.

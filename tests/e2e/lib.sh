@@ -266,8 +266,8 @@ e2e_park() { e2e_move $((X + 700)) $((Y + 500)); }
 # With PELLIMO_DEBUG=layout the program writes a line "layout INDEX ELEMENT
 # CLASS x y w h" for every laid-out node, each pass from node 0 on. The node
 # helpers read the most recent complete pass: the last one another line
-# follows, or the last of the output once the output stops growing (a pass is
-# written in one go).
+# follows, or the last of the output once the output has stopped growing with
+# the program asleep (a pass is written in one go, never across a wait).
 e2e_layout_read() {  # element, nth, after line
     local size
     size=$(stat -c %s "$OUT")
@@ -282,9 +282,14 @@ e2e_layout_read() {  # element, nth, after line
             else print "none"
         }' "$OUT")
     case $E2E_LAYOUT in open*) ;; *) return 0 ;; esac
-    [ "$size" = "$E2E_LAYOUT_SIZE" ] && return 0
+    [ "$size" = "$E2E_LAYOUT_SIZE" ] && e2e_program_asleep && return 0
     E2E_LAYOUT_SIZE=$size
     return 1
+}
+
+# Whether the program waits in a sleep (for events) or has ended.
+e2e_program_asleep() {
+    [ ! -e "/proc/$PELLIMO_PID" ] || grep -q '^[0-9]* (.*) [SZ]' "/proc/$PELLIMO_PID/stat" 2>/dev/null
 }
 
 # Whether the most recent complete pass after output line $3 (default 0)

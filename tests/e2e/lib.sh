@@ -38,6 +38,7 @@ e2e_forget_pid() {
 
 e2e_fail() {
     echo "FAIL: $*" >&2
+    [ -z "${E2E_SHOTS:-}" ] || [ -z "$WIN" ] || xh screenshot "$WIN" "$E2E_SHOTS/failed.ppm" 2>/dev/null
     if [ -s "$OUT" ]; then
         echo "--- last program output:" >&2
         tail -n 40 "$OUT" >&2
@@ -53,22 +54,40 @@ e2e_skip() {
 # Milliseconds since the epoch.
 e2e_now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# Runs the command until it succeeds, for at most $1 ms (times the scale);
+# returns 1 when it never did. The one poll of every wait.
+e2e_until() {
+    local deadline=$(($(e2e_now_ms) + $1 * E2E_TIME_SCALE))
+    shift
+    E2E_WHY=""
+    until "$@"; do
+        [ "$(e2e_now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.02
+    done
+}
+
+# e2e_until that fails saying $2 and, when the command left one, E2E_WHY.
+e2e_poll() {
+    local what=$2 timeout=$1
+    shift 2
+    e2e_until "$timeout" "$@" || e2e_fail "$what${E2E_WHY:+: $E2E_WHY}"
+}
+
 # The X helper never reports its own small leaks of Xlib internals.
 xh() { ASAN_OPTIONS=detect_leaks=0 "$XHELPER" "$@"; }
 
+e2e_xvfb_ready() {
+    grep -q '^[0-9][0-9]*$' "$E2E_DIR/displayfd" 2>/dev/null || { E2E_WHY=$(cat "$E2E_DIR/xvfb.log"); return 1; }
+}
+
 e2e_start_xvfb() {
     command -v Xvfb >/dev/null || e2e_skip "Xvfb is not installed"
-    local fd_file="$E2E_DIR/displayfd"
-    : >"$fd_file"
-    Xvfb -screen 0 1280x800x24 -nolisten tcp -noreset -displayfd 5 5>"$fd_file" 2>"$E2E_DIR/xvfb.log" &
+    : >"$E2E_DIR/displayfd"
+    Xvfb -screen 0 1280x800x24 -nolisten tcp -noreset -displayfd 5 5>"$E2E_DIR/displayfd" 2>"$E2E_DIR/xvfb.log" &
     E2E_PIDS+=($!)
-    local deadline=$(($(e2e_now_ms) + 10000 * E2E_TIME_SCALE))
     # Xvfb writes the display number followed by a newline once it accepts clients.
-    while ! grep -q '^[0-9][0-9]*$' "$fd_file" 2>/dev/null; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
-        sleep 0.02
-    done
-    export DISPLAY=":$(head -n 1 "$fd_file")"
+    e2e_poll 10000 "Xvfb did not start" e2e_xvfb_ready
+    export DISPLAY=":$(head -n 1 "$E2E_DIR/displayfd")"
 }
 
 # Starts the program (optionally behind a wrapper such as "unshare --ipc") with
@@ -111,32 +130,50 @@ e2e_wait_window() {
     WIN=$(xh find-window "$PELLIMO_PID" "$timeout_ms") || e2e_fail "no window within $timeout_ms ms"
 }
 
+# Starts the program, waits for its window and focuses it; the pointer rests
+# on the empty middle of the top bar, where nothing is hovered.
+e2e_start_focused() {
+    e2e_start_pellimo "$@"
+    e2e_wait_window
+    e2e_focus
+    e2e_move 600 8
+}
+
+# Whether the output has a line matching the extended regular expression $1
+# after line $2.
+e2e_output_has() { tail -n +"$(($2 + 1))" "$OUT" | grep -Eq -- "$1"; }
+
 # Waits until the output has a line matching the extended regular expression,
 # counting only lines after line $3 (default 0).
-e2e_wait_output() {
-    local pattern=$1 timeout_ms=$((${2:-3000} * E2E_TIME_SCALE)) after=${3:-0}
-    local deadline=$(($(e2e_now_ms) + timeout_ms))
-    until tail -n +"$((after + 1))" "$OUT" | grep -Eq -- "$pattern"; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "no output line matching /$pattern/"
-        sleep 0.02
-    done
-}
+e2e_wait_output() { e2e_poll "${2:-3000}" "no output line matching /$1/" e2e_output_has "$1" "${3:-0}"; }
 
 e2e_output_lines() { wc -l <"$OUT"; }
 
 # Event lines after line $1 that match $2.
 e2e_events_after() { tail -n +"$(($1 + 1))" "$OUT" | grep -E -- "$2"; }
 
+# Returns once every input sent so far has been handled and what it changed is
+# on the screen. The program answers a ping in its event loop, in order with
+# the input queued before it, and paints (synchronously) at the end of that
+# turn; a second ping, sent only once the first was answered, comes in on a
+# later turn, after that painting.
+e2e_settle() {
+    local i
+    for i in 1 2; do
+        [ "$(xh ping "$WIN")" = pong ] || e2e_fail "the program does not answer pings"
+    done
+}
+
+e2e_filled() {
+    local result
+    result=$(xh count-other "$WIN" "$1") || e2e_fail "cannot read the window's pixels"
+    [ "$result" = 0 ] || { E2E_WHY="$result pixels differ"; return 1; }
+}
+
 # Waits until every pixel of the window has the colour $1 (default: background).
 e2e_wait_filled() {
-    local colour=${1:-$BACKGROUND} timeout_ms=$((${2:-2000} * E2E_TIME_SCALE)) result
-    local deadline=$(($(e2e_now_ms) + timeout_ms))
-    while :; do
-        result=$(xh count-other "$WIN" "$colour") || e2e_fail "cannot read the window's pixels"
-        [ "$result" = 0 ] && return 0
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "window not filled with $colour: $result pixels differ"
-        sleep 0.05
-    done
+    local colour=${1:-$BACKGROUND}
+    e2e_poll "${2:-2000}" "window not filled with $colour" e2e_filled "$colour"
 }
 
 e2e_expect_pixel() {
@@ -145,50 +182,136 @@ e2e_expect_pixel() {
     [ "$got" = "$3" ] || e2e_fail "pixel $1,$2 is $got, expected $3"
 }
 
-# Waits until the window pixel x y has the colour 0xAARRGGBB ($4 says what it is).
-e2e_wait_pixel() {
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE)) got
-    while :; do
-        got=$(xh pixel "$WIN" "$1" "$2") || e2e_fail "cannot read pixel $1,$2"
-        [ "$got" = "$3" ] && return 0
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "pixel $1,$2 is $got, expected $3 ${4:+($4)}"
-        sleep 0.05
-    done
+e2e_pixel_is() {
+    local got
+    got=$(xh pixel "$WIN" "$1" "$2") || e2e_fail "cannot read pixel $1,$2"
+    [ "$got" = "$3" ] || { E2E_WHY="pixel $1,$2 is $got, expected $3"; return 1; }
 }
 
-# Starts xclip as the CLIPBOARD owner of file $2 under target $1; sets OWNER.
-e2e_xclip_own() {
-    xclip -quiet -selection clipboard -t "$1" -i "$2" >/dev/null 2>&1 &
-    OWNER=$!
-    E2E_PIDS+=("$OWNER")
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-    until xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qxF -- "$1"; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "xclip did not take the clipboard for $1"
-        sleep 0.02
-    done
+# Waits until the window pixel x y has the colour 0xAARRGGBB ($4 says what it
+# is), for at most $5 ms (default 3000).
+e2e_wait_pixel() { e2e_poll "${5:-3000}" "${4:-pixel $1,$2}" e2e_pixel_is "$1" "$2" "$3"; }
+
+# ---------------------------------------------------------------- screenshots
+# Colours in screenshots, RRGGBB; the two squares of the transparency checkerboard.
+BLACK=000000 WHITE=ffffff RED=ff0000 BLUE=0000ff
+CHECKER=(dddddd eeeeee)
+E2E_SHOTS_PY="$(dirname "${BASH_SOURCE[0]}")/shots.py"
+
+# Checks and reads screenshots and pictures (see shots.py).
+e2e_check() {
+    command -v python3 >/dev/null || e2e_skip "python3 reads the screenshots"
+    python3 "$E2E_SHOTS_PY" "$@"
 }
 
-# Ends a process this test started, by its PID.
-e2e_stop() {
-    kill "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-    e2e_forget_pid "$1"
+# E2E_SHOTS names a folder that keeps the screenshots for a look.
+e2e_shot() {
+    xh screenshot "$WIN" "$1" || e2e_fail "cannot take a screenshot"
+    [ -z "${E2E_SHOTS:-}" ] || cp "$1" "$E2E_SHOTS/"
 }
 
-# Waits for the program to end; sets EXIT_CODE.
-e2e_wait_exit() {
-    local timeout_ms=$((${1:-3000} * E2E_TIME_SCALE))
-    local deadline=$(($(e2e_now_ms) + timeout_ms))
-    # An ended child stays a zombie until waited for; that counts as ended.
-    while [ -e "/proc/$PELLIMO_PID" ] && ! grep -q '^[0-9]* (.*) Z' "/proc/$PELLIMO_PID/stat" 2>/dev/null; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "program still running after $timeout_ms ms"
-        sleep 0.01
-    done
-    wait "$PELLIMO_PID"
-    EXIT_CODE=$?
-    e2e_forget_pid "$PELLIMO_PID"
+e2e_shot_holds() {
+    local file="$E2E_DIR/$1.ppm" check=$2
+    shift 2
+    e2e_shot "$file"
+    e2e_check "$check" "$file" "$@" 2>"$E2E_DIR/why" || { E2E_WHY="$(cat "$E2E_DIR/why")"; return 1; }
 }
 
+# Takes screenshots named $1 ($E2E_DIR/$1.ppm) until the check "$2 <file> ${@:3}" holds.
+e2e_wait_shot() { e2e_poll 3000 "$1" e2e_shot_holds "$@"; }
+
+# x y w h of the widest area of colour $1 (default white) in the screenshot box.
+e2e_canvas_box() {
+    e2e_shot "$E2E_DIR/box.ppm"
+    e2e_check box "$E2E_DIR/box.ppm" "$@"
+}
+
+# Keeps the last e2e_canvas_box screenshot as $E2E_DIR/$1.ppm.
+e2e_keep_shot() { cp "$E2E_DIR/box.ppm" "$E2E_DIR/$1.ppm"; }
+
+e2e_box_is() {
+    local box
+    box=($(e2e_canvas_box "$3" 2>/dev/null))
+    if [ "${box[2]:-}" = "$1" ] && [ "${box[3]:-}" = "$2" ] && { [ -z "${4:-}" ] || [ "${box[0]} ${box[1]}" = "$4 $5" ]; }; then
+        CANVAS=("${box[@]}")
+        return 0
+    fi
+    E2E_WHY="it is at '${box[*]:-}'"
+    return 1
+}
+
+# Waits until the area of colour $3 (default white) is $1 wide and $2 high, at
+# $4 $5 when given; sets CANVAS to its x y w h.
+e2e_wait_box() {
+    local colour=${3:-$WHITE}
+    e2e_poll 5000 "no $colour area at '${4:-} ${5:-} $1 $2'" e2e_box_is "$1" "$2" "$colour" "${4:-}" "${5:-}"
+}
+
+# Waits until the blank canvas shows whole at zoom 1, at $1 $2 when given; sets CANVAS.
+e2e_wait_canvas_at() { e2e_wait_box 800 600 "$WHITE" "$@"; }
+
+# Waits for the blank canvas at zoom 1 with the pointer outside it; sets X and
+# Y, its window position.
+e2e_find_canvas() {
+    e2e_move 600 8
+    e2e_wait_canvas_at
+    X=${CANVAS[0]} Y=${CANVAS[1]}
+}
+
+# The pointer rests on one canvas pixel far from every stroke, so the tool's
+# preview square lies at the same place in every screenshot that is compared.
+e2e_park() { e2e_move $((X + 700)) $((Y + 500)); }
+
+# ---------------------------------------------------------------- the layout trace
+# With PELLIMO_DEBUG=layout the program writes a line "layout INDEX ELEMENT
+# CLASS x y w h" for every laid-out node, each pass from node 0 on. The node
+# helpers read the most recent complete pass: the last one another line
+# follows, or the last of the output once the output has stopped growing with
+# the program asleep (a pass is written in one go, never across a wait).
+e2e_layout_read() {  # element, nth, after line
+    local size
+    size=$(stat -c %s "$OUT")
+    E2E_LAYOUT=$(awk -v id="$1" -v nth="$2" -v after="$3" '
+        NR <= after { next }
+        $1 == "layout" && $2 == 0 { if (open) done = found; open = 1; k = 0; found = "-" }
+        $1 == "layout" && open { if ($3 == id && ++k == nth) found = $5 " " $6 " " $7 " " $8; next }
+        open { done = found; open = 0 }
+        END {
+            if (open) print "open", found
+            else if (done != "") print "done", done
+            else print "none"
+        }' "$OUT")
+    case $E2E_LAYOUT in open*) ;; *) return 0 ;; esac
+    [ "$size" = "$E2E_LAYOUT_SIZE" ] && e2e_program_asleep && return 0
+    E2E_LAYOUT_SIZE=$size
+    return 1
+}
+
+# Whether the program waits in a sleep (for events) or has ended.
+e2e_program_asleep() {
+    [ ! -e "/proc/$PELLIMO_PID" ] || grep -q '^[0-9]* (.*) [SZ]' "/proc/$PELLIMO_PID/stat" 2>/dev/null
+}
+
+# Whether the most recent complete pass after output line $3 (default 0)
+# places the $2-th node (default the first) of element $1; sets NX NY NW NH,
+# its window rectangle.
+e2e_node_placed() {
+    local state rect
+    E2E_LAYOUT_SIZE=""
+    e2e_poll 3000 "the layout trace does not settle" e2e_layout_read "$1" "${2:-1}" "${3:-0}"
+    read -r state rect <<<"$E2E_LAYOUT"
+    [ -n "$rect" ] && [ "$rect" != - ] || return 1
+    read -r NX NY NW NH <<<"$rect"
+}
+
+e2e_node_rect() { e2e_node_placed "$@" || e2e_fail "the layout places no node $1${2:+ (number $2)}"; }
+e2e_node_gone() { ! e2e_node_placed "$1"; }
+
+# Waits until a layout pass after output line $2 (default 0) places element $1; sets NX NY NW NH.
+e2e_wait_node() { e2e_poll 3000 "$1 is not shown" e2e_node_placed "$1" 1 "${2:-0}"; }
+e2e_wait_node_gone() { e2e_poll 3000 "$1 is still shown" e2e_node_gone "$1"; }
+
+# ---------------------------------------------------------------- input
 # xdotool helpers. Without a window manager the focus follows the pointer unless
 # set, so keyboard input always goes through an explicit focus first.
 e2e_focus() { xdotool windowfocus --sync "$WIN" || e2e_fail "cannot focus the window"; }
@@ -199,6 +322,114 @@ e2e_keyup() { xdotool keyup "$@" || e2e_fail "xdotool keyup $*"; }
 e2e_move() { xdotool mousemove --window "$WIN" "$1" "$2" || e2e_fail "xdotool mousemove $*"; }
 e2e_move_screen() { xdotool mousemove "$1" "$2" || e2e_fail "xdotool mousemove $*"; }
 e2e_click() { xdotool click "$@" || e2e_fail "xdotool click $*"; }
+
+# Two presses of one button less than 400 ms and 4 pixels apart make a double
+# click. Presses through e2e_click_at and e2e_drag keep beyond that: the one
+# rule where a test waits for time itself. A press is noted once its release is
+# in the trace, which is after the server stamped it.
+E2E_PRESS_MS=(0 0 0 0) E2E_PRESS_X=(0 0 0 0) E2E_PRESS_Y=(0 0 0 0)
+e2e_press_apart() {  # button x y
+    local b=$1 dx=$(($2 - E2E_PRESS_X[$1])) dy=$(($3 - E2E_PRESS_Y[$1])) since
+    [ "${E2E_PRESS_MS[b]}" != 0 ] && [ "${dx#-}" -lt 4 ] && [ "${dy#-}" -lt 4 ] || return 0
+    since=$(($(e2e_now_ms) - E2E_PRESS_MS[b]))
+    [ "$since" -ge 450 ] || sleep "0.$(printf '%03d' $((450 - since)))"
+}
+
+# Presses and releases button $1 at x y, moving the pointer through the
+# further points between, and waits until the program has the release.
+e2e_press_moves() {
+    local b=$1 x=$2 y=$3 mark
+    shift 3
+    e2e_press_apart "$b" "$x" "$y"
+    mark=$(e2e_output_lines)
+    e2e_move "$x" "$y"
+    xdotool mousedown "$b" || e2e_fail "mousedown $b"
+    while [ $# -ge 2 ]; do
+        e2e_move "$1" "$2"
+        shift 2
+    done
+    xdotool mouseup "$b" || e2e_fail "mouseup $b"
+    e2e_wait_output "^event button 1 $((259 + b)) " 3000 "$mark"
+    E2E_PRESS_MS[b]=$(e2e_now_ms) E2E_PRESS_X[b]=$x E2E_PRESS_Y[b]=$y
+}
+
+# Clicks with button $3 (default left) at window position $1 $2.
+e2e_click_at() { e2e_press_moves "${3:-1}" "$1" "$2"; }
+
+# Drags with button $1 from x y through the further points; xdotool jumps
+# between them and the program joins the samples.
+e2e_drag() { e2e_press_moves "$@"; }
+
+# Clicks the middle of the $2-th node (default the first) of element $1.
+e2e_click_node() {
+    e2e_node_rect "$1" "${2:-1}"
+    e2e_click_at $((NX + NW / 2)) $((NY + NH / 2))
+}
+
+# ---------------------------------------------------------------- the clipboard
+e2e_clip_offers() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qxF -- "$1"; }
+e2e_clip_text() { timeout $((10 * E2E_TIME_SCALE)) xclip -selection clipboard -o 2>/dev/null; }
+e2e_clip_holds() {
+    local got
+    got=$(e2e_clip_text)
+    [ "$got" = "$1" ] || { E2E_WHY="it holds '$got'"; return 1; }
+}
+
+# Waits until the clipboard holds exactly the text $1 ($2 says why).
+e2e_wait_clip() { e2e_poll 3000 "the clipboard does not hold '$1' (${2:-})" e2e_clip_holds "$1"; }
+
+# Starts xclip as the CLIPBOARD owner of file $2 under target $1 (empty: as
+# text under xclip's own targets); sets OWNER.
+e2e_xclip_own() {
+    if [ -n "$1" ]; then
+        xclip -quiet -selection clipboard -t "$1" -i "$2" >/dev/null 2>&1 &
+    else
+        xclip -quiet -selection clipboard -i "$2" >/dev/null 2>&1 &
+    fi
+    OWNER=$!
+    E2E_PIDS+=("$OWNER")
+    if [ -n "$1" ]; then
+        e2e_poll 3000 "xclip did not take the clipboard for $1" e2e_clip_offers "$1"
+    else
+        e2e_poll 3000 "xclip did not take the clipboard" e2e_clip_holds "$(cat "$2")"
+    fi
+}
+
+# xclip's reading of target $1 into file $2.
+e2e_xclip_get() {
+    timeout $((60 * E2E_TIME_SCALE)) xclip -selection clipboard -t "$1" -o >"$2" 2>/dev/null ||
+        e2e_fail "xclip could not read $1"
+}
+
+# ---------------------------------------------------------------- files and exits
+# Waits until file $1 exists and is not empty.
+e2e_wait_file() { e2e_poll 3000 "$1 was not written" test -s "$1"; }
+
+# Ends a process this test started, by its PID.
+e2e_stop() {
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    e2e_forget_pid "$1"
+}
+
+# An ended child stays a zombie until waited for; that counts as ended.
+e2e_ended() { [ ! -e "/proc/$PELLIMO_PID" ] || grep -q '^[0-9]* (.*) Z' "/proc/$PELLIMO_PID/stat" 2>/dev/null; }
+
+# Waits for the program to end; sets EXIT_CODE.
+e2e_wait_exit() {
+    e2e_poll "${1:-3000}" "program still running after ${1:-3000} ms" e2e_ended
+    wait "$PELLIMO_PID"
+    EXIT_CODE=$?
+    e2e_forget_pid "$PELLIMO_PID"
+}
+
+# Closes the window as a window manager would; the program must end with 0
+# within $1 ms (default 3000).
+e2e_quit() {
+    xh close "$WIN" || e2e_fail "cannot close the window"
+    e2e_wait_exit "${1:-3000}"
+    [ "$EXIT_CODE" = 0 ] || { cat "$E2E_DIR/pellimo.err" >&2; e2e_fail "exit code $EXIT_CODE"; }
+}
 
 # The usual start: a server, the program, its window painted in the background.
 e2e_start_all() {

@@ -11,7 +11,7 @@ e2e_focus
 # one release.
 mark=$(e2e_output_lines)
 e2e_keydown a
-sleep 1.2
+e2e_wait_output "^event key 3 65$" 3000 "$mark"
 e2e_keyup a
 e2e_wait_output "^event key 1 65$" 2000 "$mark"
 states=$(e2e_events_after "$mark" "^event key [0-9]+ 65$" | awk '{print $3}' | uniq | tr '\n' ' ')
@@ -55,19 +55,19 @@ e2e_move_screen 120 110
 e2e_wait_output "^event pointer 120 110 0$" 2000 "$mark"
 
 # Three quick clicks: the second is a double click, the third starts over.
+mark=$(e2e_output_lines)
 e2e_move_screen 300 300
-sleep 0.5
+e2e_wait_output "^event pointer 300 300 0$" 2000 "$mark"
 mark=$(e2e_output_lines)
 e2e_click --repeat 3 --delay 80 1
-e2e_wait_output "^event button 1 260" 2000 "$mark"
-sleep 0.3
+released_thrice() { [ "$(e2e_events_after "$mark" "^event button 1 260 " | wc -l)" = 3 ]; }
+e2e_poll 2000 "three clicks were not released" released_thrice
 flags=$(e2e_events_after "$mark" "^event button 2 260 300 300 " | awk '{print $NF}' | tr '\n' ' ')
 [ "$flags" = "0 1 0 " ] || e2e_fail "three clicks gave double flags '$flags'"
 
 # Middle and right buttons, and the wheel in both directions.
 for case in "2 261" "3 262"; do
     set -- $case
-    sleep 0.5
     mark=$(e2e_output_lines)
     e2e_click "$1"
     e2e_wait_output "^event button 1 $2 300 300 0$" 2000 "$mark"

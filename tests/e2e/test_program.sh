@@ -10,9 +10,5 @@ title=$(xh title "$WIN") || e2e_fail "no title"
 [ "$title" = "Pellimo  |  0.5.1" ] || e2e_fail "title is '$title'"
 read -r width height < <(xh size "$WIN")
 [ "$width" = 1280 ] && [ "$height" = 720 ] || e2e_fail "client size ${width}x${height}"
-deadline=$(($(e2e_now_ms) + 2000 * E2E_TIME_SCALE))
-until [ "$(xh pixel "$WIN" 640 0)" = 0xff9faec2 ]; do
-    [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "no top bar: pixel 640,0 is $(xh pixel "$WIN" 640 0)"
-    sleep 0.05
-done
+e2e_wait_pixel 640 0 0xff9faec2 "no top bar" 2000
 echo "PASS"

@@ -16,11 +16,11 @@ done
 # reports one resize and paints it whole.
 before=$(e2e_output_lines)
 xdotool windowunmap --sync "$WIN" || e2e_fail "xdotool windowunmap"
-sleep 0.3
+e2e_settle
 [ -z "$(e2e_events_after "$before" '^event resized')" ] || e2e_fail "hiding the window reported a resize"
 xdotool windowmap --sync "$WIN" || e2e_fail "xdotool windowmap"
 e2e_wait_output "^event resized 1280 720 1280 720\$" 3000 "$before"
 e2e_wait_filled
-sleep 0.2
+e2e_settle
 [ "$(e2e_events_after "$before" '^event resized' | wc -l)" = 1 ] || e2e_fail "showing the window reported more than one resize"
 echo "PASS"

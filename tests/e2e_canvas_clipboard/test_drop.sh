@@ -6,21 +6,20 @@ source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/canvas_clip_lib.sh"
 
 start_portable
-find_canvas
-pictures make "$D/first.png" 10 10 aa0000ff
-pictures make "$D/second.png" 4 4 00aa00ff
+e2e_check make "$D/first.png" 10 10 aa0000ff
+e2e_check make "$D/second.png" 4 4 00aa00ff
 printf 'not a picture' >"$D/notes.txt"
 before=$(e2e_output_lines)
 xh drop "$WIN" $((X + 400)) $((Y + 300)) \
     "file://$D/first.png"$'\r\n'"file://$D/notes.txt"$'\r\n'"file://$D/second.png"$'\r\n' >"$D/source.out" ||
     e2e_fail "drop helper failed: $(cat "$D/source.out")"
 e2e_wait_output "^event drop .* 3$" 3000 "$before"
-park
+e2e_park
 e2e_wait_pixel $((X + 2)) $((Y + 2)) 0xff00aa00 "the second picture"
 # The first picture went without being stamped into the canvas.
-e2e_wait_pixel $((X + 7)) $((Y + 7)) $WHITE "where only the first picture was"
+e2e_wait_pixel $((X + 7)) $((Y + 7)) 0xff$WHITE "where only the first picture was"
 e2e_events_after "$before" "^Dropped file not imported \(2\): $D/notes.txt$" >/dev/null ||
     e2e_fail "the text file was not reported as skipped"
 [ "$(e2e_events_after "$before" "^Dropped file not imported" | wc -l)" = 1 ] || e2e_fail "a picture was not imported"
-close_and_expect_clean_exit
+e2e_quit 10000
 echo "PASS"

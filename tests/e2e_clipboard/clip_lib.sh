@@ -5,16 +5,15 @@ command -v python3 >/dev/null || e2e_skip "python3 is not installed"
 
 D=$E2E_DIR
 
-# A 3 x 2 RGBA PNG, its first 60 bytes, a BMP file and a UTF-8 text.
+# A 3 x 2 RGBA PNG (red, half-transparent green, clear blue in each row), its
+# first 60 bytes, a BMP file and a UTF-8 text.
 make_samples() {
+    e2e_check make "$D/a.png" 3 2 ff0000ff 1 0 00ff0080 2 0 0000ff00 1 1 00ff0080 2 1 0000ff00 ||
+        e2e_fail "cannot write the sample picture"
+    head -c 60 "$D/a.png" >"$D/trunc.png"
     python3 - "$D" <<'PY' || e2e_fail "cannot write the sample files"
-import struct, sys, zlib
+import struct, sys
 d = sys.argv[1]
-def chunk(t, b): return struct.pack('>I', len(b)) + t + b + struct.pack('>I', zlib.crc32(t + b) & 0xffffffff)
-raw = b''.join(b'\0' + bytes([255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0]) for _ in range(2))
-png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 3, 2, 8, 6, 0, 0, 0)) + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b'')
-open(d + '/a.png', 'wb').write(png)
-open(d + '/trunc.png', 'wb').write(png[:60])
 dib = struct.pack('<IiiHHIIiiII', 40, 2, 2, 1, 32, 0, 0, 0, 0, 0, 0) + bytes(range(16))
 open(d + '/a.dib', 'wb').write(dib)
 open(d + '/a.bmp', 'wb').write(b'BM' + struct.pack('<IHHI', 14 + len(dib), 0, 0, 54) + dib)
@@ -34,14 +33,10 @@ start_peer() {
     E2E_PIDS+=("$PEER")
 }
 
+peer_said() { grep -Eq -- "$2" "$D/$1.out" 2>/dev/null || { E2E_WHY=$(cat "$D/$1.out"); return 1; }; }
+
 # Waits until $D/$1.out has a line matching $2 (the peer is ready).
-wait_peer() {
-    local deadline=$(($(e2e_now_ms) + 5000 * E2E_TIME_SCALE))
-    until grep -Eq -- "$2" "$D/$1.out" 2>/dev/null; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "xhelper $1 is not ready: $(cat "$D/$1.out")"
-        sleep 0.02
-    done
-}
+wait_peer() { e2e_poll 5000 "xhelper $1 is not ready" peer_said "$1" "$2"; }
 
 # Reads once through the probe: "$1" is png, bitmap, files, text or a target
 # name; the bytes go to $D/got, the probe's lines to stdout.
@@ -51,7 +46,4 @@ probe_get() {
 }
 
 # xclip's reading of target $1 into $D/xgot.
-xclip_get() {
-    timeout $((60 * E2E_TIME_SCALE)) xclip -selection clipboard -t "$1" -o >"$D/xgot" 2>/dev/null ||
-        e2e_fail "xclip could not read $1"
-}
+xclip_get() { e2e_xclip_get "$1" "$D/xgot"; }

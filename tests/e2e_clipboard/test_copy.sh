@@ -48,9 +48,7 @@ grep -qx "image/png" "$D/xgot" && e2e_fail "Pellimo still answers after losing t
 kill -0 "$PELLIMO_PID" 2>/dev/null || e2e_fail "the probe ended when it lost the clipboard"
 e2e_stop "$OWNER"
 e2e_wait_window
-xh close "$WIN"
-e2e_wait_exit
-[ "$EXIT_CODE" = 0 ] || { cat "$E2E_DIR/pellimo.err" >&2; e2e_fail "exit code $EXIT_CODE"; }
+e2e_quit
 
 # The hand-over at exit gives the manager the PNG and the text, not the bitmap.
 start_peer manager save-manager "$D/saved"

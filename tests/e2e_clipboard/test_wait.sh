@@ -18,7 +18,8 @@ e2e_key a
 e2e_wait_output "^reading"
 [ "$(xh ping "$WIN")" = pong ] || e2e_fail "no answer to a ping while the paste waits"
 e2e_key b
-sleep 0.3
+# Answered pings show the key has arrived and waits in the queue.
+e2e_settle
 grep -q "^key 66" "$OUT" && e2e_fail "a key reached the program in the middle of the paste"
 e2e_wait_output "^read done" 10000
 after_read=$(grep -n "^read done" "$OUT" | cut -d: -f1)

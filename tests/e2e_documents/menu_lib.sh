@@ -1,5 +1,5 @@
 # Shared by the document tests: a stand-in zenity on PATH, a test picture, and
-# the main menu's buttons found through the program's layout trace.
+# the main menu opened and closed through the program's layout trace.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 
 CONVERT=/usr/bin/convert
@@ -37,7 +37,7 @@ start() {
         PELLIMO_DEBUG=events,layout "$@"
     e2e_wait_window
     # The nodes' places are known once the first layout is written.
-    e2e_wait_output "^layout 0 "
+    e2e_wait_node CANVAS
     e2e_focus
     park_pointer
 }
@@ -45,80 +45,33 @@ start() {
 # Away from the canvas, where the tool's pointer preview would cover a pixel.
 park_pointer() { e2e_move 1275 715; }
 
-quit() {
-    xh close "$WIN" || e2e_fail "cannot close the window"
-    e2e_wait_exit
-    [ "$EXIT_CODE" = 0 ] || e2e_fail "exit code $EXIT_CODE"
-}
+quit() { e2e_quit 3000; }
 
-expect_title() {
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE)) got
-    while :; do
-        got=$(xh title "$WIN") || e2e_fail "no title"
-        [ "$got" = "$1" ] && return 0
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "title is '$got', expected '$1'"
-        sleep 0.05
-    done
+title_is() {
+    local got
+    got=$(xh title "$WIN") || e2e_fail "no title"
+    [ "$got" = "$1" ] || { E2E_WHY="it is '$got'"; return 1; }
+}
+expect_title() { e2e_poll 3000 "the title is not '$1'" title_is "$1"; }
+
+colour_count_is() {
+    local other width height
+    read -r width height < <(xh size "$WIN")
+    # "count first x y colour", or "0"
+    other=$(xh count-other "$WIN" "$1") || e2e_fail "cannot read the window's pixels"
+    other=${other%% *}
+    [ $((width * height - other)) = "$2" ] || { E2E_WHY="$((width * height - other)) pixels have it"; return 1; }
 }
 
 # Waits until exactly $2 window pixels have the colour $1.
-expect_colour_count() {
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE)) other same width height
-    read -r width height < <(xh size "$WIN")
-    while :; do
-        # "count first x y colour", or "0"
-        other=$(xh count-other "$WIN" "$1") || e2e_fail "cannot read the window's pixels"
-        other=${other%% *}
-        same=$((width * height - other))
-        [ "$same" = "$2" ] && return 0
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "$same pixels of $1, expected $2"
-        sleep 0.05
-    done
-}
+expect_colour_count() { e2e_poll 3000 "not $2 pixels of $1" colour_count_is "$1" "$2"; }
 
 expect_picture() {
     expect_colour_count "$LEFT" "$1"
     expect_colour_count "$RIGHT" "$2"
 }
 
-# "x y w h" of the $2-th node (default the first) with element id $1 in the
-# latest layout pass; empty when that pass did not place it.
-node_rect() {
-    awk -v id="$1" -v nth="${2:-1}" '
-        $1 == "layout" && $2 == 0 { k = 0; found = "" }
-        $1 == "layout" && $3 == id && ++k == nth { found = $5 " " $6 " " $7 " " $8 }
-        END { print found }' "$OUT"
-}
-
-# The centre of a node, "x y".
-node_centre() {
-    local r x y w h
-    r=$(node_rect "$@")
-    [ -n "$r" ] || e2e_fail "the layout has no node $*"
-    read -r x y w h <<<"$r"
-    echo "$((x + w / 2)) $((y + h / 2))"
-}
-
-click_at() {
-    e2e_move "$1" "$2"
-    e2e_click "${3:-1}"
-    # Apart from the next click, so two never make a double click.
-    sleep 0.3
-}
-
-click_node() {
-    local x y
-    read -r x y < <(node_centre "$@")
-    click_at "$x" "$y"
-}
-
-wait_menu_closed() {
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-    while [ -n "$(node_rect MAIN_MENU_POPUP)" ]; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "the main menu stays open"
-        sleep 0.05
-    done
-}
+wait_menu_closed() { e2e_wait_node_gone MAIN_MENU_POPUP; }
 
 # Shows the main menu afresh, whatever state it was left in.
 open_menu() {
@@ -126,17 +79,16 @@ open_menu() {
     e2e_key Escape
     wait_menu_closed
     before=$(e2e_output_lines)
-    click_node MAIN_MENU_TOGGLE
-    e2e_wait_output "^layout [0-9]+ MAIN_MENU_POPUP " 3000 "$before"
+    e2e_click_node MAIN_MENU_TOGGLE
+    e2e_wait_node MAIN_MENU_POPUP "$before"
 }
 
-# Waits until file $1 exists and is no longer being written.
-wait_file() {
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-    until [ -s "$1" ]; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "$1 was not written"
-        sleep 0.05
-    done
+# A file dialog takes the program's input while it is shown; the menu opening
+# on a click shows that the dialog has ended.
+wait_dialog_over() {
+    open_menu
+    e2e_key Escape
+    wait_menu_closed
 }
 
 expect_arg() {

@@ -17,22 +17,24 @@ RECENT="$E2E_DIR/install/cache/recent_files.txt"
 
 # The pixels of the canvas's picture: the window's, and $1's decoded.
 same_pixels() { cmp -s <("$CONVERT" "$1" RGBA:-) <("$CONVERT" "$2" RGBA:-); }
+differ_pixels() { ! same_pixels "$@"; }
 
 e2e_start_xvfb
 start
-read -r CX CY < <(node_centre CANVAS)
+e2e_node_rect CANVAS
+CX=$((NX + NW / 2)) CY=$((NY + NH / 2))
 # Inside the left half of a small picture centred on the canvas.
 DOT_X=$((CX - 30))
 
 # One brush dot on the blank canvas gives the undo history a record.
-click_at "$DOT_X" "$CY"
+e2e_click_at "$DOT_X" "$CY"
 park_pointer
 
 # Open... decodes every format the delivered decoder knows.
 for ext in jpg gif bmp png; do
     answer "$PICS/cat.$ext"
     open_menu
-    click_node BUTTON_OPEN_FILE
+    e2e_click_node BUTTON_OPEN_FILE
     expect_title "Pellimo  |  0.5.1  |  cat.$ext"
     [ "$(head -n 1 "$RECENT")" = "$PICS/cat.$ext" ] || e2e_fail "cat.$ext is not the most recent file"
     # JPEG only comes close to the colours; the others keep them exactly.
@@ -47,36 +49,36 @@ wait_menu_closed
 "$CONVERT" -size 3000x1600 xc:'#12ab34' "$PICS/big.png" || e2e_fail "convert could not make big.png"
 answer "$PICS/big.png"
 open_menu
-click_node BUTTON_OPEN_FILE
+e2e_click_node BUTTON_OPEN_FILE
 expect_title "Pellimo  |  0.5.1  |  big.png"
 park_pointer
-read -r vx vy vw vh < <(node_rect CANVAS)
+e2e_node_rect CANVAS
 e2e_wait_pixel "$CX" "$CY" 0xff12ab34
-for corner in "$((vx + 2)) $((vy + 2))" "$((vx + vw - 3)) $((vy + vh - 3))"; do
+for corner in "$((NX + 2)) $((NY + 2))" "$((NX + NW - 3)) $((NY + NH - 3))"; do
     [ "$(xh pixel "$WIN" $corner)" != 0xff12ab34 ] || e2e_fail "big.png is not fitted: it covers $corner"
 done
 answer "$PICS/cat.png"
 open_menu
-click_node BUTTON_OPEN_FILE
+e2e_click_node BUTTON_OPEN_FILE
 expect_title "Pellimo  |  0.5.1  |  cat.png"
 
 # The open emptied the undo history: the dot painted before it stays undone.
 e2e_key ctrl+z
-sleep 0.3
+e2e_settle
 expect_picture 15000 15000
 
 # Cancel, an unknown extension and a corrupt file leave canvas, title and recent files.
 cp "$RECENT" "$E2E_DIR/recent-before"
 cancel_next
 open_menu
-click_node BUTTON_OPEN_FILE
+e2e_click_node BUTTON_OPEN_FILE
 [ -s "$ARGS" ] || e2e_fail "the open dialog was not shown"
 before=$(e2e_output_lines)
 for case in "cat.tiff|no decoder for .tiff" "broken.png|the picture could not be decoded"; do
     name=${case%%|*}
     answer "$PICS/$name"
     open_menu
-    click_node BUTTON_OPEN_FILE
+    e2e_click_node BUTTON_OPEN_FILE
     e2e_wait_output "^Could not open $name: ${case#*|}\$" 3000 "$before"
 done
 expect_title "Pellimo  |  0.5.1  |  cat.png"
@@ -91,7 +93,7 @@ for k in 1 2; do
     answer "$PICS/export$k"
     open_menu
     rm -f "$ARGS"
-    click_node BUTTON_SAVE_EXPORT "$k"
+    e2e_click_node BUTTON_SAVE_EXPORT "$k"
     [ -s "$ARGS" ] || e2e_fail "Save as button $k did not ask where"
     expect_arg "--save"
     proposal=$(grep -- "^--filename=" "$ARGS") || e2e_fail "no proposal: $(cat "$ARGS")"
@@ -101,7 +103,7 @@ for k in 1 2; do
     formats="$formats $ext"
     [ "$ext" = png ] && PNG_BUTTON=$k
     expect_title "Pellimo  |  0.5.1  |  export$k.$ext"
-    wait_file "$PICS/export$k.$ext"
+    e2e_wait_file "$PICS/export$k.$ext"
     [ "$(head -n 1 "$RECENT")" = "$PICS/export$k.$ext" ] || e2e_fail "export$k.$ext is not the most recent file"
     case $ext in
     png) same_pixels "$PICS/export$k.png" "$E2E_DIR/original.png" || e2e_fail "the PNG is not the picture" ;;
@@ -121,43 +123,39 @@ case "$formats" in " png jpg" | " jpg png") ;; *) e2e_fail "Save as buttons for$
 open_menu
 line=$(grep -nx -- "$PICS/cat.png" "$RECENT" | cut -d: -f1)
 [ -n "$line" ] || e2e_fail "cat.png is not among the recent files: $(cat "$RECENT")"
-read -r rx ry rw rh < <(node_rect RECENT_FILES_CONTAINER)
+e2e_node_rect RECENT_FILES_CONTAINER
 # The lines sit between a padding of 2 above and below, one font line each.
 lines=$(wc -l <"$RECENT")
-line_height=$(((rh - 4) / lines))
-click_at $((rx + rw / 2)) $((ry + 2 + (line - 1) * line_height + line_height / 2))
+line_height=$(((NH - 4) / lines))
+e2e_click_at $((NX + NW / 2)) $((NY + 2 + (line - 1) * line_height + line_height / 2))
 expect_title "Pellimo  |  0.5.1  |  cat.png"
 park_pointer
 expect_picture 15000 15000
 [ "$(head -n 1 "$RECENT")" = "$PICS/cat.png" ] || e2e_fail "the clicked file did not move to the front"
 
 # Save writes over the document's own file without asking.
-click_at "$DOT_X" "$CY"
+e2e_click_at "$DOT_X" "$CY"
 park_pointer
 expect_picture 14999 15000
 open_menu
 rm -f "$ARGS"
-click_node BUTTON_SAVE_OVERWRITE
-deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-while same_pixels "$PICS/cat.png" "$E2E_DIR/original.png"; do
-    [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "Save did not write cat.png"
-    sleep 0.05
-done
+e2e_click_node BUTTON_SAVE_OVERWRITE
+e2e_poll 3000 "Save did not write cat.png" differ_pixels "$PICS/cat.png" "$E2E_DIR/original.png"
 [ ! -e "$ARGS" ] || e2e_fail "Save asked for a file: $(cat "$ARGS")"
 # It holds the dot and nothing else new.
 differing=$(compare -metric AE "$PICS/cat.png" "$E2E_DIR/original.png" null: 2>&1)
 [ "$differing" = 1 ] || e2e_fail "the saved file differs from the picture in $differing pixels, not 1"
 
 # Reload brings back what is on disk, dropping a later dot.
-click_at $((DOT_X - 20)) "$CY"
+e2e_click_at $((DOT_X - 20)) "$CY"
 park_pointer
 expect_picture 14998 15000
 open_menu
-click_node BUTTON_OPEN_RELOAD
+e2e_click_node BUTTON_OPEN_RELOAD
 # The brush's pointer preview can linger where the pointer last was on the
 # canvas; one pass over the canvas beside the picture takes it away.
 e2e_move $((CX - 400)) $((CY + 250))
-sleep 0.3
+e2e_settle
 park_pointer
 expect_picture 14999 15000
 expect_title "Pellimo  |  0.5.1  |  cat.png"
@@ -167,17 +165,15 @@ wait_menu_closed
 answer "$PICS/typed.jpg"
 e2e_key ctrl+shift+s
 expect_title "Pellimo  |  0.5.1  |  typed.jpg"
-wait_file "$PICS/typed.jpg"
+e2e_wait_file "$PICS/typed.jpg"
 [ "$("$CONVERT" "$PICS/typed.jpg" -format '%m' info:)" = JPEG ] || e2e_fail "typed.jpg is not a JPEG"
 before=$(e2e_output_lines)
 answer "$PICS/typed.xyz"
-sleep 0.3
 e2e_key ctrl+shift+s
 e2e_wait_output "^Could not save typed.xyz: no encoder for .xyz\$" 3000 "$before"
 [ ! -e "$PICS/typed.xyz" ] || e2e_fail "typed.xyz was written"
 # A folder that does not exist cannot take the file.
 answer "$PICS/no such folder/x.png"
-sleep 0.3
 e2e_key ctrl+shift+s
 e2e_wait_output "^Could not save x.png: the file could not be created\$" 3000 "$before"
 expect_title "Pellimo  |  0.5.1  |  typed.jpg"
@@ -186,33 +182,28 @@ expect_title "Pellimo  |  0.5.1  |  typed.jpg"
 ls "$PICS" >"$E2E_DIR/files-before"
 cancel_next
 rm -f "$ARGS"
-sleep 0.3
 e2e_key ctrl+shift+s
-deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-until [ -s "$ARGS" ]; do
-    [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "CTRL+SHIFT+S showed no dialog"
-    sleep 0.05
-done
-sleep 0.3
+e2e_wait_file "$ARGS"
+wait_dialog_over
 expect_title "Pellimo  |  0.5.1  |  typed.jpg"
 cmp -s <(ls "$PICS") "$E2E_DIR/files-before" || e2e_fail "a cancelled save wrote a file: $(ls "$PICS")"
 
 # New: an 800 x 600 canvas in Colour 2, picked first from the swatches.
-read -r sx sy sw sh < <(node_rect SWATCH_LIST)
+e2e_node_rect SWATCH_LIST
 # Row 2, column 3 of the 18-pixel cells.
-swatch_x=$((sx + 3 * 18 + 9)) swatch_y=$((sy + 2 * 18 + 9))
+swatch_x=$((NX + 3 * 18 + 9)) swatch_y=$((NY + 2 * 18 + 9))
 blue=$(xh pixel "$WIN" "$swatch_x" "$swatch_y")
-click_at "$swatch_x" "$swatch_y" 3
+e2e_click_at "$swatch_x" "$swatch_y" 3
 open_menu
-click_node BUTTON_OPEN_NEW
+e2e_click_node BUTTON_OPEN_NEW
 expect_title "Pellimo  |  0.5.1"
 park_pointer
 e2e_wait_pixel "$CX" "$CY" "$blue"
 # Saved through the PNG button, every pixel is that colour.
 answer "$PICS/blank"
 open_menu
-click_node BUTTON_SAVE_EXPORT "$PNG_BUTTON"
-wait_file "$PICS/blank.png"
+e2e_click_node BUTTON_SAVE_EXPORT "$PNG_BUTTON"
+e2e_wait_file "$PICS/blank.png"
 [ "$("$CONVERT" "$PICS/blank.png" -format '%wx%h %k' info:)" = "800x600 1" ] ||
     e2e_fail "blank.png is not 800 x 600 in one colour"
 [ "0xff$("$CONVERT" "$PICS/blank.png[1x1+0+0]" -depth 8 rgb:- | od -An -tx1 | tr -d ' \n')" = "$blue" ] ||

@@ -5,6 +5,8 @@
 # PNG; a file named on the command line is opened at start-up.
 source "$(dirname "$0")/menu_lib.sh"
 
+differ() { ! cmp -s "$1" "$2"; }
+
 e2e_start_xvfb
 start
 expect_title "Pellimo  |  0.5.1"
@@ -21,13 +23,8 @@ expect_colour_count "$RIGHT" 15000
 
 # CTRL+S writes over the document's own file and asks nothing.
 rm -f "$ARGS"
-sleep 0.5
 e2e_key ctrl+s
-deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-while cmp -s "$PICS/cat.png" "$E2E_DIR/original.png"; do
-    [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "CTRL+S did not write cat.png"
-    sleep 0.05
-done
+e2e_poll 3000 "CTRL+S did not write cat.png" differ "$PICS/cat.png" "$E2E_DIR/original.png"
 [ ! -e "$ARGS" ] || e2e_fail "CTRL+S asked for a file: $(cat "$ARGS")"
 [ "$("$CONVERT" "$PICS/cat.png" -format '%wx%h' info:)" = 200x150 ] &&
     cmp -s <("$CONVERT" "$PICS/cat.png" RGBA:-) <("$CONVERT" "$E2E_DIR/original.png" RGBA:-) ||
@@ -43,11 +40,9 @@ expect_colour_count "$LEFT" 15000
 expect_colour_count "$RIGHT" 15000
 
 # A new picture has no file: CTRL+S asks where, and a name without an extension becomes a PNG.
-sleep 0.5
 e2e_key ctrl+n
 expect_colour_count "$LEFT" 0
 printf '%s\n' "$PICS/new" >"$ANSWER"
-sleep 0.5
 e2e_key ctrl+s
 expect_title "Pellimo  |  0.5.1  |  new.png"
 grep -qx -- "--save" "$ARGS" || e2e_fail "not the save dialog: $(cat "$ARGS")"

@@ -12,38 +12,31 @@ geometry() { xdotool getwindowgeometry --shell "$WIN" | grep -E '^(X|Y|WIDTH|HEI
 # Pixels that show the choices: Colour 1, the active colour's frame, the
 # eraser sizes' buttons and the replace-alpha box.
 probes() {
-    local x y w h k
-    read -r x y w h < <(node_rect BUTTON_COLOR1_RECT)
-    xh pixel "$WIN" $((x + w / 2)) $((y + h / 2))
+    local k
+    e2e_node_rect BUTTON_COLOR1_RECT
+    xh pixel "$WIN" $((NX + NW / 2)) $((NY + NH / 2))
     for id in BUTTON_COLOR1 BUTTON_COLOR2; do
-        read -r x y w h < <(node_rect "$id")
-        xh pixel "$WIN" $((x + 1)) $((y + 1))
+        e2e_node_rect "$id"
+        xh pixel "$WIN" $((NX + 1)) $((NY + 1))
     done
     for k in 1 2 3 4 5; do
-        read -r x y w h < <(node_rect BUTTON_ERASER_SIZE "$k")
-        [ -n "$x" ] || e2e_fail "the eraser's sizes are not shown"
-        xh pixel "$WIN" $((x + 2)) $((y + 2))
+        e2e_node_placed BUTTON_ERASER_SIZE "$k" || e2e_fail "the eraser's sizes are not shown"
+        xh pixel "$WIN" $((NX + 2)) $((NY + 2))
     done
-    read -r x y w h < <(node_rect TOGGLE_REPLACE_ALPHA)
-    xh pixel "$WIN" $((x + h / 2)) $((y + h / 2))
+    e2e_node_rect TOGGLE_REPLACE_ALPHA
+    xh pixel "$WIN" $((NX + NH / 2)) $((NY + NH / 2))
 }
 
-expect_tool_settings() {
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-    until [ -n "$(node_rect "$1")" ]; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "$1 is not shown"
-        sleep 0.05
-    done
-}
+expect_tool_settings() { e2e_wait_node "$1"; }
 
 # A checksum of how node $1 looks.
 node_look() {
-    local x y w h
-    read -r x y w h < <(node_rect "$1")
-    [ -n "$x" ] || e2e_fail "$1 is not shown"
+    e2e_node_rect "$1"
     xh screenshot "$WIN" "$E2E_DIR/look.png" || e2e_fail "no screenshot"
-    "$CONVERT" "$E2E_DIR/look.png" -crop "${w}x${h}+${x}+${y}" rgba:- | md5sum
+    "$CONVERT" "$E2E_DIR/look.png" -crop "${NW}x${NH}+${NX}+${NY}" rgba:- | md5sum
 }
+
+placed_at() { [ "$(geometry)" = "$1" ] || { E2E_WHY="it is at $(geometry)"; return 1; }; }
 
 # Unsigned byte at offset $1 of the state file.
 state_byte() { od -An -j "$1" -N 1 -tu1 "$STATE" | tr -d ' '; }
@@ -55,35 +48,32 @@ expect_tool_settings BRUSH_SETTINGS
 e2e_key f
 expect_tool_settings FILL_SETTINGS
 fill_default=$(node_look FILL_SETTINGS)
-read -r x y < <(node_centre INPUT_FILL_TOLERANCE)
-e2e_move "$x" "$y"
+e2e_node_rect INPUT_FILL_TOLERANCE
+e2e_move $((NX + NW / 2)) $((NY + NH / 2))
 for step in 1 2 3; do e2e_click 4; done
-click_node TOGGLE_FILL_CONTIGUOUS
+e2e_click_node TOGGLE_FILL_CONTIGUOUS
 park_pointer
-sleep 0.5
+e2e_settle
 fill_chosen=$(node_look FILL_SETTINGS)
 [ "$fill_chosen" != "$fill_default" ] || e2e_fail "the fill settings did not change"
 e2e_key e
 expect_tool_settings ERASER_SETTINGS
-click_node BUTTON_ERASER_SIZE 4
-read -r sx sy sw sh < <(node_rect SWATCH_LIST)
+e2e_click_node BUTTON_ERASER_SIZE 4
+e2e_node_rect SWATCH_LIST
+sx=$NX sy=$NY
 # Row 2, column 6 of the 18-pixel cells.
 green=$(xh pixel "$WIN" $((sx + 6 * 18 + 9)) $((sy + 2 * 18 + 9)))
-click_at $((sx + 6 * 18 + 9)) $((sy + 2 * 18 + 9))
-click_node BUTTON_COLOR2
-click_node TOGGLE_REPLACE_ALPHA
+e2e_click_at $((sx + 6 * 18 + 9)) $((sy + 2 * 18 + 9))
+e2e_click_node BUTTON_COLOR2
+e2e_click_node TOGGLE_REPLACE_ALPHA
 park_pointer
 xdotool windowsize "$WIN" 1100 700 && xdotool windowmove "$WIN" 70 40 || e2e_fail "cannot place the window"
-deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-until [ "$(geometry)" = "X=70 Y=40 WIDTH=1100 HEIGHT=700 " ]; do
-    [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "the window is at $(geometry)"
-    sleep 0.05
-done
+e2e_poll 3000 "the window is not in place" placed_at "X=70 Y=40 WIDTH=1100 HEIGHT=700 "
 # The layout for the new size.
 e2e_wait_output "^layout 0 NONE NONE 0 0 1100 700$"
-sleep 0.5
-read -r x y w h < <(node_rect BUTTON_COLOR1_RECT)
-[ "$(xh pixel "$WIN" $((x + w / 2)) $((y + h / 2)))" = "$green" ] || e2e_fail "Colour 1 is not the swatch's $green"
+e2e_settle
+e2e_node_rect BUTTON_COLOR1_RECT
+[ "$(xh pixel "$WIN" $((NX + NW / 2)) $((NY + NH / 2)))" = "$green" ] || e2e_fail "Colour 1 is not the swatch's $green"
 before=$(probes)
 quit
 
@@ -96,13 +86,13 @@ start
 expect_tool_settings ERASER_SETTINGS
 [ "$(geometry)" = "X=70 Y=40 WIDTH=1100 HEIGHT=700 " ] || e2e_fail "the window came back at $(geometry)"
 park_pointer
-sleep 0.5
+e2e_settle
 after=$(probes)
 [ "$after" = "$before" ] || e2e_fail "after a restart the choices look different: $before / $after"
 e2e_key f
 expect_tool_settings FILL_SETTINGS
 park_pointer
-sleep 0.5
+e2e_settle
 [ "$(node_look FILL_SETTINGS)" = "$fill_chosen" ] || e2e_fail "the fill tolerance or Contiguous was not kept"
 quit
 cp "$STATE" "$E2E_DIR/state-before"
@@ -115,7 +105,7 @@ start_portable() {
     PELLIMO_PID=$!
     E2E_PIDS+=("$PELLIMO_PID")
     e2e_wait_window
-    e2e_wait_output "^layout 0 "
+    e2e_wait_node CANVAS
     e2e_focus
 }
 start_portable
@@ -123,8 +113,8 @@ expect_tool_settings BRUSH_SETTINGS
 [ "$(geometry)" != "X=70 Y=40 WIDTH=1100 HEIGHT=700 " ] || e2e_fail "the portable copy read the window's place"
 e2e_key e
 expect_tool_settings ERASER_SETTINGS
-click_node BUTTON_COLOR1
-click_at $((sx + 3 * 18 + 9)) $((sy + 2 * 18 + 9))
+e2e_click_node BUTTON_COLOR1
+e2e_click_at $((sx + 3 * 18 + 9)) $((sy + 2 * 18 + 9))
 quit
 cmp -s "$STATE" "$E2E_DIR/state-before" || e2e_fail "the portable copy wrote the session file"
 

@@ -13,17 +13,22 @@ source "$(dirname "$0")/edit_lib.sh"
 wait_colour() {
     # Away from the panel, so no tooltip covers the buttons.
     e2e_move 600 8
-    node_rect "BUTTON_COLOR$1_RECT"
-    wait_rgb $((NX + NW / 2)) $((NY + NH / 2)) "$2" "Colour $1"
+    e2e_node_rect "BUTTON_COLOR$1_RECT"
+    e2e_wait_pixel $((NX + NW / 2)) $((NY + NH / 2)) "0xff$2" "Colour $1"
 }
 wait_swatch() {  # column row RRGGBB
-        e2e_move 600 8
-    node_rect SWATCH_LIST
-    wait_rgb $((NX + 18 * $1 + 9)) $((NY + 18 * $2 + 9)) "$3" "swatch $1,$2"
+    e2e_move 600 8
+    e2e_node_rect SWATCH_LIST
+    e2e_wait_pixel $((NX + 18 * $1 + 9)) $((NY + 18 * $2 + 9)) "0xff$3" "swatch $1,$2"
+}
+# The swatch grid's width compared with $1 columns: -ge or -lt $2.
+grid_width() {
+    e2e_node_rect SWATCH_LIST
+    [ "$NW" "$1" $(($2 * 18)) ] || { E2E_WHY="it is $NW wide"; return 1; }
 }
 # The slider $1 at fraction $2/$3 of its width, on its middle row.
 slider_point() {
-    node_rect "$1"
+    e2e_node_rect "$1"
     SX=$((NX + (NW - 1) * $2 / $3)) SY=$((NY + NH / 2))
 }
 
@@ -47,25 +52,19 @@ wait_swatch 5 0 aaaaaa
 click_swatch 5 0 1 ctrl
 wait_swatch 5 0 $RED
 wait_colour 1 $RED
-click_node BUTTON_SWATCH_RESET
+e2e_click_node BUTTON_SWATCH_RESET
 wait_swatch 5 0 aaaaaa
-sleep 0.5
 
 # Plus adds an empty column to every row, minus takes columns away; the
 # swatches keep their rows and columns.
-click_node BUTTON_SWATCH_PLUS
-sleep 0.5
-node_rect SWATCH_LIST
-[ "$NW" -ge $((11 * 18)) ] || e2e_fail "the grid is $NW wide after plus"
+e2e_click_node BUTTON_SWATCH_PLUS
+e2e_poll 3000 "the grid is narrower than 11 columns after plus" grid_width -ge 11
 wait_swatch 0 1 ffaaaa
 wait_swatch 3 2 $BLUE
 wait_swatch 8 3 777700
-click_node BUTTON_SWATCH_MINUS
-sleep 0.5
-click_node BUTTON_SWATCH_MINUS
-sleep 0.5
-node_rect SWATCH_LIST
-[ "$NW" -lt $((10 * 18)) ] || e2e_fail "the grid is $NW wide after two minus"
+e2e_click_node BUTTON_SWATCH_MINUS
+e2e_click_node BUTTON_SWATCH_MINUS
+e2e_poll 3000 "the grid is 10 columns or wider after two minus" grid_width -lt 10
 wait_swatch 0 1 ffaaaa
 wait_swatch 8 2 ffff00
 
@@ -74,24 +73,23 @@ e2e_move 600 8
 e2e_key x
 wait_colour 1 $BLUE
 wait_colour 2 $RED
-click_node BUTTON_SWAP_COLORS
+e2e_click_node BUTTON_SWAP_COLORS
 wait_colour 1 $RED
 wait_colour 2 $BLUE
-sleep 0.5
 
 # 2 lets the sliders edit Colour 2: dragging the red slider to its right end
 # makes blue magenta and leaves Colour 1 alone.
 e2e_move 600 8
 e2e_key 2
 slider_point GRADIENT_RED 0 1
-drag 1 "$SX" "$SY" $((SX + 60)) "$SY" $((SX + 200)) "$SY"
+e2e_drag 1 "$SX" "$SY" $((SX + 60)) "$SY" $((SX + 200)) "$SY"
 wait_colour 2 ff00ff
 wait_colour 1 $RED
 # 1 goes back to Colour 1: the green slider dragged right makes it yellow.
 e2e_move 600 8
 e2e_key 1
 slider_point GRADIENT_GREEN 0 1
-drag 1 "$SX" "$SY" $((SX + 60)) "$SY" $((SX + 200)) "$SY"
+e2e_drag 1 "$SX" "$SY" $((SX + 60)) "$SY" $((SX + 200)) "$SY"
 wait_colour 1 ffff00
 wait_colour 2 ff00ff
 
@@ -101,14 +99,13 @@ slider_point GRADIENT_RED 1 2
 e2e_move "$SX" "$SY"
 e2e_click 5
 wait_colour 1 feff00
-node_rect INPUT_BLUE
+e2e_node_rect INPUT_BLUE
 e2e_move $((NX + NW / 2)) $((NY + NH / 2))
 e2e_click 4
 wait_colour 1 feff01
 # The Colour 2 button chooses Colour 2 for the wheel as well.
-click_node BUTTON_COLOR2
-sleep 0.5
-node_rect INPUT_GREEN
+e2e_click_node BUTTON_COLOR2
+e2e_node_rect INPUT_GREEN
 e2e_move $((NX + NW / 2)) $((NY + NH / 2))
 e2e_click 4
 wait_colour 2 ff01ff
@@ -117,13 +114,10 @@ wait_colour 1 feff01
 # The fill paints the colours shown: left Colour 1, right Colour 2. (The
 # narrower swatch grid may have moved the canvas.)
 e2e_key f
-e2e_move $((X + 100)) $((Y + 100))
-e2e_click 1
-park
-wait_box 800 600 feff01
-sleep 0.5
-e2e_move $((X + 100)) $((Y + 100))
-e2e_click 3
-park
-wait_box 800 600 ff01ff
+e2e_click_at $((X + 100)) $((Y + 100))
+e2e_park
+e2e_wait_box 800 600 feff01
+e2e_click_at $((X + 100)) $((Y + 100)) 3
+e2e_park
+e2e_wait_box 800 600 ff01ff
 echo "PASS"

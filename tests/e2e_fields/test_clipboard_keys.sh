@@ -10,10 +10,10 @@ start_portable
 copy_all_is() {
     e2e_key ctrl+a
     e2e_key ctrl+c
-    wait_clip "$1" "$2"
+    e2e_wait_clip "$1" "$2"
 }
 
-click_node INPUT_RGB
+e2e_click_node INPUT_RGB
 e2e_key ctrl+a
 xdotool type --delay 30 '10,20'
 e2e_key ctrl+BackSpace
@@ -24,13 +24,13 @@ wait_colour1 0xff0a141e "10,20,30 typed"
 e2e_key Left Left Left
 e2e_key shift+Home
 e2e_key ctrl+c
-wait_clip "10,20" "SHIFT+HOME selects back to the start"
+e2e_wait_clip "10,20" "SHIFT+HOME selects back to the start"
 # RIGHT leaves the caret at the selection's right end; a copy with nothing
 # selected leaves the clipboard alone.
 e2e_key Right
 e2e_key ctrl+c
-sleep 0.3
-wait_clip "10,20" "a copy of nothing changes the clipboard"
+e2e_settle
+e2e_wait_clip "10,20" "a copy of nothing changes the clipboard"
 e2e_key 9
 wait_colour1 0xff0ad11e "9 typed after the 20"
 copy_all_is "10,209,30" "the edited text"
@@ -38,7 +38,7 @@ copy_all_is "10,209,30" "the edited text"
 # A cut empties the field, which means opaque black, and pastes back whole.
 e2e_key ctrl+x
 wait_colour1 0xff000000 "the field cut empty"
-wait_clip "10,209,30" "the cut text"
+e2e_wait_clip "10,209,30" "the cut text"
 e2e_key ctrl+v
 wait_colour1 0xff0ad11e "the cut text pasted back"
 
@@ -53,15 +53,15 @@ e2e_key Return
 
 # Typed text beyond ASCII is one character to move over; CTRL with the
 # arrows moves by words, DELETE removes forwards.
-click_node INPUT_HEX
+e2e_click_node INPUT_HEX
 xdotool type --delay 50 'ab é,cd-ef' || e2e_fail "cannot type"
 copy_all_is "ab é,cd-ef" "typed text with an accent"
 e2e_key End ctrl+Left ctrl+Left shift+End ctrl+c
-wait_clip "cd-ef" "two words left from the end"
+e2e_wait_clip "cd-ef" "two words left from the end"
 e2e_key Home ctrl+Right Delete
 copy_all_is "abé,cd-ef" "the space after the first word deleted"
 e2e_key Home Right Right shift+Right ctrl+x
-wait_clip "é" "SHIFT+RIGHT over the accented letter"
+e2e_wait_clip "é" "SHIFT+RIGHT over the accented letter"
 e2e_key ctrl+a
 
 # Pasted text beyond ASCII goes out and comes back as the same UTF-8.
@@ -71,5 +71,5 @@ wait_colour1 0xff00ff00 "#0f0 pasted"
 e2e_stop "$OWNER"
 copy_all_is "#0f0 é" "the pasted text beyond ASCII"
 e2e_key Return
-close_and_expect_clean_exit
+e2e_quit 10000
 echo "PASS"

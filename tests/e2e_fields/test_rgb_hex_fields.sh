@@ -7,7 +7,7 @@ source "$(dirname "$0")/fields_lib.sh"
 
 start_portable
 
-click_node INPUT_HEX
+e2e_click_node INPUT_HEX
 xdotool type --delay 30 '#ff8000'
 wait_colour1 0xffff8000 "hex #ff8000"
 e2e_key Return
@@ -16,25 +16,26 @@ field_text_is INPUT_RGB "255,128,0"
 # The field's characters sit in cells of 9 pixels from the inner edge (border
 # 1, padding 4), each glyph centred in its cell: "255,128,0" has the 2 of 128
 # in cell 5. The click lands in the middle of that glyph.
-click_node INPUT_RGB $((1 + 4 + 5 * 9 + 4))
-[ -n "${SHOTS:-}" ] && shot "$SHOTS/rgb_selected.ppm"
+e2e_node_rect INPUT_RGB
+e2e_click_at $((NX + 1 + 4 + 5 * 9 + 4)) $((NY + NH / 2))
+e2e_shot "$D/rgb_selected.ppm"
 e2e_key 7
 wait_colour1 0xffff0700 "7 typed over the 128"
 e2e_key ctrl+a
 e2e_key ctrl+c
-wait_clip "255,7,0" "only 128 was replaced"
+e2e_wait_clip "255,7,0" "only 128 was replaced"
 e2e_key Return
 
 # Right of every glyph the last number is taken.
-node_rect INPUT_RGB
-click_node INPUT_RGB $((NW - 3))
+e2e_node_rect INPUT_RGB
+e2e_click_at $((NX + NW - 3)) $((NY + NH / 2))
 e2e_key 9
 wait_colour1 0xffff0709 "9 typed over the blue"
 e2e_key Return
 
 # Three digits double; an invalid code is transparent black, which the other
 # fields then show.
-click_node INPUT_HEX
+e2e_click_node INPUT_HEX
 xdotool type --delay 30 '#0af'
 wait_colour1 0xff00aaff "hex #0af"
 e2e_key BackSpace
@@ -42,12 +43,12 @@ e2e_key Return
 field_text_is INPUT_HEX "#00000000"
 field_text_is INPUT_RGB "0,0,0,0"
 field_text_is INPUT_ALPHA 0
-[ -n "${SHOTS:-}" ] && shot "$SHOTS/transparent.ppm"
+e2e_shot "$D/transparent.ppm"
 
 # Eight digits carry alpha.
-click_node INPUT_HEX
+e2e_click_node INPUT_HEX
 xdotool type --delay 30 '12345680'
 e2e_key Return
 field_text_is INPUT_RGB "18,52,86,128"
-close_and_expect_clean_exit
+e2e_quit 10000
 echo "PASS"

@@ -12,11 +12,11 @@ choose_tool() {
     local before
     before=$(e2e_output_lines)
     e2e_key "$1"
-    wait_node "$2" "$before"
+    e2e_wait_node "$2" "$before"
 }
 
 set_field() {  # field, typed text, text shown afterwards
-    click_node "$1"
+    e2e_click_node "$1"
     xdotool type --delay 30 -- "$2" || e2e_fail "cannot type $2"
     e2e_key Return
     field_text_is "$1" "$3"
@@ -34,5 +34,5 @@ choose_tool f INPUT_FILL_TOLERANCE
 field_text_is INPUT_FILL_TOLERANCE 44
 choose_tool a INPUT_AIR_BRUSH_DENSITY
 field_text_is INPUT_AIR_BRUSH_DENSITY 1234
-close_and_expect_clean_exit
+e2e_quit 10000
 echo "PASS"

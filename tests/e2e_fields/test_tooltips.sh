@@ -5,8 +5,6 @@
 # window; read-outs follow the pointer 10 pixels away.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/fields_lib.sh"
-command -v python3 >/dev/null || e2e_skip "python3 is not installed"
-SHOTS_PY="$(dirname "$0")/shots.py"
 
 start_portable
 read -r CW CH <<<"$(xh size "$WIN")"
@@ -15,25 +13,28 @@ PARK_X=600 PARK_Y=8  # the empty middle of the top bar: no tooltip, no hover
 # Screenshot $1 with the pointer parked.
 baseline() {
     e2e_move $PARK_X $PARK_Y
-    sleep 0.3
-    shot "$1"
+    e2e_settle
+    e2e_shot "$1"
+}
+
+# The box of what differs inside x0 y0 x1 y1 between screenshot $1 and a new one.
+diff_now() {
+    e2e_shot "$D/now.ppm"
+    e2e_check diffbox "$1" "$D/now.ppm" "$2" "$3" "$4" "$5" || e2e_fail "cannot compare screenshots"
+}
+changed_twice() {
+    local box
+    box=$(diff_now "$@") || e2e_fail "cannot compare screenshots"
+    [ "$box" != none ] && [ "$box" = "$LAST_BOX" ] && read -r TL TT TR TB <<<"$box" && return 0
+    LAST_BOX=$box
+    return 1
 }
 
 # Waits until the screen inside x0 y0 x1 y1 differs from baseline $1 the same
 # way in two screenshots in a row; sets TL TT TR TB, the box of the change.
 tooltip_box() {
-    local deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE)) box last=""
-    while :; do
-        shot "$D/now.ppm"
-        box=$(python3 "$SHOTS_PY" diffbox "$1" "$D/now.ppm" "$2" "$3" "$4" "$5") || e2e_fail "cannot compare screenshots"
-        if [ "$box" != none ] && [ "$box" = "$last" ]; then
-            read -r TL TT TR TB <<<"$box"
-            return 0
-        fi
-        last=$box
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "no tooltip appeared in $2 $3 $4 $5"
-        sleep 0.05
-    done
+    LAST_BOX=""
+    e2e_poll 3000 "no tooltip appeared in $2 $3 $4 $5" changed_twice "$@"
 }
 
 expect_box() {  # left top right bottom ("-" = any), what
@@ -44,13 +45,13 @@ expect_box() {  # left top right bottom ("-" = any), what
     done
 }
 
-node_rect CANVAS
+e2e_node_rect CANVAS
 CX=$NX CY=$NY CANVAS_W=$NW CANVAS_H=$NH
 
 # A tool button's help text starts at the canvas area's left edge, at the
 # button's top; the change is looked for outside the tool bar itself.
 baseline "$D/base.ppm"
-node_rect TOOL_BRUSH
+e2e_node_rect TOOL_BRUSH
 BRUSH_Y=$NY
 e2e_move $((NX + NW / 2)) $((NY + NH / 2))
 tooltip_box "$D/base.ppm" "$CX" "$CY" "$CW" $((CY + CANVAS_H))
@@ -58,22 +59,20 @@ expect_box "$CX" "$BRUSH_Y" - - "brush button"
 cp "$D/now.ppm" "$D/brush.ppm"
 # Moving over the same button again leaves the tooltip as it was.
 e2e_move $((NX + 3)) $((NY + 3))
-sleep 0.3
-shot "$D/again.ppm"
-[ "$(python3 "$SHOTS_PY" diffbox "$D/brush.ppm" "$D/again.ppm" "$CX" "$CY" "$CW" $((CY + CANVAS_H)))" = none ] ||
+e2e_settle
+[ "$(diff_now "$D/brush.ppm" "$CX" "$CY" "$CW" $((CY + CANVAS_H)))" = none ] ||
     e2e_fail "the tooltip changed while the pointer stayed on the button"
 # A field has no tooltip: it goes.
-node_rect INPUT_HUE
+e2e_node_rect INPUT_HUE
 e2e_move $((NX + NW / 2)) $((NY + NH / 2))
-sleep 0.3
-shot "$D/gone.ppm"
-[ "$(python3 "$SHOTS_PY" diffbox "$D/base.ppm" "$D/gone.ppm" "$CX" "$CY" $((CX + 300)) $((CY + 60)))" = none ] ||
+e2e_settle
+[ "$(diff_now "$D/base.ppm" "$CX" "$CY" $((CX + 300)) $((CY + 60)))" = none ] ||
     e2e_fail "the tooltip stayed over a node without one"
 
 # The button at the window's top-right corner: pulled left inside the
 # window, and down to the canvas area's top.
 baseline "$D/base.ppm"
-node_rect WINDOW_ALWAYS_ON_TOP
+e2e_node_rect WINDOW_ALWAYS_ON_TOP
 e2e_move $((NX + NW / 2)) $((NY + NH / 2))
 tooltip_box "$D/base.ppm" 0 "$CY" "$CW" $((CY + CANVAS_H))
 expect_box - "$CY" $((CW - 1)) - "always-on-top button"
@@ -81,12 +80,12 @@ expect_box - "$CY" $((CW - 1)) - "always-on-top button"
 # The swatch help starts at the swatch list's top, pulled left to stay
 # inside the window: its left part lies over the canvas area.
 baseline "$D/base.ppm"
-node_rect SWATCH_LIST
+e2e_node_rect SWATCH_LIST
 SWATCH_Y=$NY
 e2e_move $((NX + 30)) $((NY + 30))
 tooltip_box "$D/base.ppm" "$CX" "$SWATCH_Y" "$NX" "$CH"
 expect_box - "$SWATCH_Y" - - "swatch help"
-[ -n "${SHOTS:-}" ] && cp "$D/now.ppm" "$SHOTS/swatch.ppm"
+[ -z "${E2E_SHOTS:-}" ] || cp "$D/now.ppm" "$E2E_SHOTS/swatch.ppm"
 
 # The colour picker's read-out: 10 pixels right of and below the pointer,
 # at least 32 pixels tall; over the checkerboard where the pixel is
@@ -107,7 +106,7 @@ e2e_expect_pixel $((TL + 6 + 8)) $((TT + 4 + 8)) 0xffffffff
 pick_at $((CX + 20)) $((PICTURE_Y + 100))
 a=$(xh pixel "$WIN" $((TL + 6 + 4)) $((TT + 4 + 4))) b=$(xh pixel "$WIN" $((TL + 6 + 12)) $((TT + 4 + 4)))
 [ "$a" != "$b" ] || e2e_fail "no checkerboard under a transparent pixel: $a and $b"
-[ -n "${SHOTS:-}" ] && cp "$D/now.ppm" "$SHOTS/picker.ppm"
+[ -z "${E2E_SHOTS:-}" ] || cp "$D/now.ppm" "$E2E_SHOTS/picker.ppm"
 pick_at $((CX + 60)) $((PICTURE_Y + 140))
 # Near the window's bottom edge it is pushed up to end on it.
 baseline "$D/base.ppm"
@@ -117,14 +116,13 @@ expect_box - - - $((CH - 1)) "picker read-out at the bottom"
 [ "$TT" -lt $((CY + CANVAS_H - 5)) ] || e2e_fail "the read-out was not pushed up: top at $TT"
 
 # The rectangle selection's read-out follows the drag.
+corner_at() {  # x y
+    local inside outside
+    inside=$(xh pixel "$WIN" "$1" "$2") outside=$(xh pixel "$WIN" $(($1 - 1)) $(($2 - 1)))
+    [ "$inside" = "$(xh pixel "$WIN" $(($1 + 1)) $(($2 + 1)))" ] && [ "$inside" != "$outside" ]
+}
 readout_corner() {  # pointer x y, what
-    local x=$(($1 + 10)) y=$(($2 + 10)) inside outside deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-    while :; do
-        inside=$(xh pixel "$WIN" $x $y) outside=$(xh pixel "$WIN" $((x - 1)) $((y - 1)))
-        [ "$inside" = "$(xh pixel "$WIN" $((x + 1)) $((y + 1)))" ] && [ "$inside" != "$outside" ] && return 0
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "no read-out corner at $x $y ($3)"
-        sleep 0.05
-    done
+    e2e_poll 3000 "no read-out corner at $(($1 + 10)) $(($2 + 10)) ($3)" corner_at $(($1 + 10)) $(($2 + 10))
 }
 e2e_key s
 e2e_move $((PICTURE_X + 100)) $((PICTURE_Y + 100))
@@ -132,19 +130,19 @@ xdotool mousedown 1 || e2e_fail "mousedown"
 e2e_move $((PICTURE_X + 150)) $((PICTURE_Y + 150))
 e2e_move $((PICTURE_X + 200)) $((PICTURE_Y + 180))
 readout_corner $((PICTURE_X + 200)) $((PICTURE_Y + 180)) "rectangle drag"
-[ -n "${SHOTS:-}" ] && shot "$SHOTS/rect.ppm"
+e2e_shot "$D/rect.ppm"
 xdotool mouseup 1 || e2e_fail "mouseup"
 
 # The right handle, 7 pixels right of the picture's middle row, dragged 20
 # pixels outwards: the resize read-out follows.
 e2e_key b
-sleep 0.5
+e2e_settle
 e2e_move $((PICTURE_X + 806)) $((PICTURE_Y + 300))
 xdotool mousedown 1 || e2e_fail "mousedown"
 e2e_move $((PICTURE_X + 816)) $((PICTURE_Y + 300))
 e2e_move $((PICTURE_X + 826)) $((PICTURE_Y + 300))
 readout_corner $((PICTURE_X + 826)) $((PICTURE_Y + 300)) "handle drag"
-[ -n "${SHOTS:-}" ] && shot "$SHOTS/handle.ppm"
+e2e_shot "$D/handle.ppm"
 xdotool mouseup 1 || e2e_fail "mouseup"
-close_and_expect_clean_exit
+e2e_quit 10000
 echo "PASS"

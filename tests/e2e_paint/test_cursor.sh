@@ -5,35 +5,30 @@
 # is chosen or SPACE is held. The shape is read back from the X server by its
 # cursor-theme name.
 source "$(dirname "$0")/../e2e/lib.sh"
-source "$(dirname "$0")/paint_lib.sh"
 : "${CURSOR_NAME:?CURSOR_NAME must name the cursor_name tool}"
 e2e_use_portable_copy
 
 cursor_now() { ASAN_OPTIONS=detect_leaks=0 "$CURSOR_NAME"; }
 
+cursor_is() {
+    local got
+    got=$(cursor_now) || e2e_skip "the X server cannot report the cursor"
+    [ "$got" = "$1" ] || { E2E_WHY="it is '$got'"; return 1; }
+}
+cursor_named() { [ -n "$(cursor_now)" ]; }
+
 # Waits until the pointer at window position $1 $2 shows the cursor named $3.
 expect_cursor() {
-    local x=$1 y=$2 want=$3 got deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-    e2e_move "$x" "$y"
-    while :; do
-        got=$(cursor_now) || e2e_skip "the X server cannot report the cursor"
-        [ "$got" = "$want" ] && return 0
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "cursor at $x,$y is '$got', expected '$want'"
-        sleep 0.05
-    done
+    e2e_move "$1" "$2"
+    e2e_poll 3000 "cursor at $1,$2 is not '$3'" cursor_is "$3"
 }
 
 e2e_start_xvfb
-start_focused
-wait_canvas_at
-X=${CANVAS[0]} Y=${CANVAS[1]}
+e2e_start_focused
+e2e_find_canvas
 # Without a cursor theme the shapes come from the core cursor font, unnamed.
 e2e_move $((X + 400)) $((Y + 300))
-deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-until [ -n "$(cursor_now)" ]; do
-    [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_skip "no cursor theme: the shapes carry no names"
-    sleep 0.05
-done
+e2e_until 3000 cursor_named || e2e_skip "no cursor theme: the shapes carry no names"
 expect_cursor $((X + 400)) $((Y + 300)) default
 
 # Window positions of the 1280 x 720 layout; handles sit 7 pixels outside the

@@ -6,63 +6,59 @@
 # pans whatever tool is chosen and gives that tool back. Every check reads the
 # window's pixels.
 source "$(dirname "$0")/../e2e/lib.sh"
-source "$(dirname "$0")/paint_lib.sh"
 e2e_use_portable_copy
 
 # The inside of the Colour 1 button beside the colour sliders.
 COLOUR1=(1106 144 16 8)
 
 e2e_start_xvfb
-start_focused
-wait_canvas_at
-X=${CANVAS[0]} Y=${CANVAS[1]}
+e2e_start_focused
+e2e_find_canvas
 
 # A black line, then X makes Colour 1 white.
-drag 1 $((X + 100)) $((Y + 100)) $((X + 300)) $((Y + 100))
+e2e_drag 1 $((X + 100)) $((Y + 100)) $((X + 300)) $((Y + 100))
 e2e_key x
-park
-wait_shot white_colour1 expect "${COLOUR1[@]}" $WHITE
+e2e_park
+e2e_wait_shot white_colour1 expect "${COLOUR1[@]}" $WHITE
 
 # Z held: a click on the line picks its black and leaves the line whole.
 e2e_keydown z
-e2e_move $((X + 150)) $((Y + 100))
-e2e_click 1
+e2e_click_at $((X + 150)) $((Y + 100))
 e2e_keyup z
-park
-wait_shot picked expect "${COLOUR1[@]}" $BLACK
-shot_check expect "$E2E_DIR/picked.ppm" $((X + 100)) $((Y + 100)) 201 1 $BLACK ||
+e2e_park
+e2e_wait_shot picked expect "${COLOUR1[@]}" $BLACK
+e2e_check expect "$E2E_DIR/picked.ppm" $((X + 100)) $((Y + 100)) 201 1 $BLACK ||
     e2e_fail "the click with Z held painted"
 
 # Without Z the brush is back and paints the picked black.
-drag 1 $((X + 500)) $((Y + 200)) $((X + 500)) $((Y + 300))
-park
-wait_shot brush_after_z expect $((X + 500)) $((Y + 200)) 1 101 $BLACK
+e2e_drag 1 $((X + 500)) $((Y + 200)) $((X + 500)) $((Y + 300))
+e2e_park
+e2e_wait_shot brush_after_z expect $((X + 500)) $((Y + 200)) 1 101 $BLACK
 cp "$E2E_DIR/brush_after_z.ppm" "$E2E_DIR/before_space.ppm"
 
 # SPACE held: a left drag moves the canvas with the pointer and paints nothing.
 e2e_keydown space
-drag 1 $((X + 400)) $((Y + 450)) $((X + 420)) $((Y + 460)) $((X + 440)) $((Y + 480))
+e2e_drag 1 $((X + 400)) $((Y + 450)) $((X + 420)) $((Y + 460)) $((X + 440)) $((Y + 480))
 e2e_keyup space
 X=$((X + 40)) Y=$((Y + 30))
-park
-wait_canvas_at "$X" "$Y"
-shot_check same "$E2E_DIR/before_space.ppm" "$E2E_DIR/box.ppm" $((X - 40)) $((Y - 30)) 800 600 40 30 ||
+e2e_park
+e2e_wait_canvas_at "$X" "$Y"
+e2e_check same "$E2E_DIR/before_space.ppm" "$E2E_DIR/box.ppm" $((X - 40)) $((Y - 30)) 800 600 40 30 ||
     e2e_fail "the canvas changed while SPACE was held"
 
 # Without SPACE a left drag paints again.
-drag 1 $((X + 50)) $((Y + 550)) $((X + 250)) $((Y + 550))
-park
-wait_shot brush_after_space expect $((X + 50)) $((Y + 550)) 201 1 $BLACK
+e2e_drag 1 $((X + 50)) $((Y + 550)) $((X + 250)) $((Y + 550))
+e2e_park
+e2e_wait_shot brush_after_space expect $((X + 50)) $((Y + 550)) 201 1 $BLACK
 
 # The middle button borrows the pan tool from any tool: with the fill tool
 # chosen, a middle drag pans and the next left click fills the white with black.
 e2e_key f
-drag 2 $((X + 400)) $((Y + 300)) $((X + 390)) $((Y + 290)) $((X + 380)) $((Y + 280))
+e2e_drag 2 $((X + 400)) $((Y + 300)) $((X + 390)) $((Y + 290)) $((X + 380)) $((Y + 280))
 X=$((X - 20)) Y=$((Y - 20))
-park
-wait_canvas_at "$X" "$Y"
-e2e_move $((X + 600)) $((Y + 100))
-e2e_click 1
-park
-wait_box 800 600 $BLACK "$X" "$Y"
+e2e_park
+e2e_wait_canvas_at "$X" "$Y"
+e2e_click_at $((X + 600)) $((Y + 100))
+e2e_park
+e2e_wait_box 800 600 $BLACK "$X" "$Y"
 echo "PASS"

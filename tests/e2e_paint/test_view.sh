@@ -5,95 +5,82 @@
 # step the zoom, reset it to 1:1 and keep the zoom read-out beside them in
 # step. Every check reads a screenshot.
 source "$(dirname "$0")/../e2e/lib.sh"
-source "$(dirname "$0")/paint_lib.sh"
 e2e_use_portable_copy
 
 e2e_start_xvfb
-start_focused
-wait_canvas_at
-X=${CANVAS[0]} Y=${CANVAS[1]}
+e2e_start_focused
+e2e_find_canvas
 
 # A vertical line at canvas x 200; with the pointer on it, away from the view
 # centre, wheel up doubles the zoom and the line stays under the pointer, two
 # screen pixels wide (the origin's rounding may shift it one row).
-drag 1 $((X + 200)) $((Y + 100)) $((X + 200)) $((Y + 200))
+e2e_drag 1 $((X + 200)) $((Y + 100)) $((X + 200)) $((Y + 200))
 e2e_move $((X + 200)) $((Y + 150))
 e2e_click 4
-park
-wait_shot at_pointer expect $((X + 200)) $((Y + 60)) 2 180 $BLACK
+e2e_park
+e2e_wait_shot at_pointer expect $((X + 200)) $((Y + 60)) 2 180 $BLACK
 for column in $((X + 199)) $((X + 202)); do
-    shot_check expect "$E2E_DIR/at_pointer.ppm" "$column" $((Y + 60)) 1 180 $WHITE ||
+    e2e_check expect "$E2E_DIR/at_pointer.ppm" "$column" $((Y + 60)) 1 180 $WHITE ||
         e2e_fail "the line is not 2 pixels wide at zoom 2"
 done
 e2e_move $((X + 200)) $((Y + 150))
 e2e_click 5
-wait_canvas_at "$X" "$Y"
+e2e_wait_canvas_at "$X" "$Y"
 
 # The zoom read-out ("100% (1:1)") sits left of the three buttons.
 READOUT=(915 699 110 16)
 BUTTON_1_1=(1039 708) BUTTON_MINUS=(1058 708) BUTTON_PLUS=(1077 708)
-press() {
-    e2e_move "$1" "$2"
-    e2e_click 1
-    sleep 0.5  # apart from the next click, or the two make a double click
-}
-park
-wait_canvas_at "$X" "$Y"
-keep_shot zoom1
+e2e_park
+e2e_wait_canvas_at "$X" "$Y"
+e2e_keep_shot zoom1
 
 # Minus halves the canvas around the view centre.
-press "${BUTTON_MINUS[@]}"
-wait_box 400 300 $WHITE $((X + 200)) $((Y + 150))
-shot_check same "$E2E_DIR/box.ppm" "$E2E_DIR/zoom1.ppm" "${READOUT[@]}" 2>/dev/null &&
+e2e_click_at "${BUTTON_MINUS[@]}"
+e2e_wait_box 400 300 $WHITE $((X + 200)) $((Y + 150))
+e2e_check same "$E2E_DIR/box.ppm" "$E2E_DIR/zoom1.ppm" "${READOUT[@]}" 2>/dev/null &&
     e2e_fail "the zoom read-out still shows zoom 1 at zoom 1/2"
-keep_shot zoom_half
+e2e_keep_shot zoom_half
 
 # Plus brings zoom 1 back, read-out included.
-press "${BUTTON_PLUS[@]}"
-wait_canvas_at "$X" "$Y"
-shot_check same "$E2E_DIR/box.ppm" "$E2E_DIR/zoom1.ppm" "${READOUT[@]}" || e2e_fail "read-out at zoom 1 changed"
+e2e_click_at "${BUTTON_PLUS[@]}"
+e2e_wait_canvas_at "$X" "$Y"
+e2e_check same "$E2E_DIR/box.ppm" "$E2E_DIR/zoom1.ppm" "${READOUT[@]}" || e2e_fail "read-out at zoom 1 changed"
 
 # At zoom 2 the canvas is wider than the view; 1:1 returns to zoom 1 in place.
-press "${BUTTON_PLUS[@]}"
-deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-until box=($(canvas_box)) && [ "${box[2]}" = 1034 ]; do
-    [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "plus did not zoom in: ${box[*]}"
-    sleep 0.1
-done
+zoomed_in() { box=($(e2e_canvas_box)) && [ "${box[2]}" = 1034 ] || { E2E_WHY="${box[*]}"; return 1; }; }
+e2e_click_at "${BUTTON_PLUS[@]}"
+e2e_poll 3000 "plus did not zoom in" zoomed_in
 for other in zoom1 zoom_half; do
-    shot_check same "$E2E_DIR/box.ppm" "$E2E_DIR/$other.ppm" "${READOUT[@]}" 2>/dev/null &&
+    e2e_check same "$E2E_DIR/box.ppm" "$E2E_DIR/$other.ppm" "${READOUT[@]}" 2>/dev/null &&
         e2e_fail "the zoom read-out at zoom 2 is the one of $other"
 done
-keep_shot zoom2
-press "${BUTTON_1_1[@]}"
-wait_canvas_at "$X" "$Y"
-shot_check same "$E2E_DIR/box.ppm" "$E2E_DIR/zoom1.ppm" "${READOUT[@]}" || e2e_fail "read-out after 1:1 differs"
+e2e_keep_shot zoom2
+e2e_click_at "${BUTTON_1_1[@]}"
+e2e_wait_canvas_at "$X" "$Y"
+e2e_check same "$E2E_DIR/box.ppm" "$E2E_DIR/zoom1.ppm" "${READOUT[@]}" || e2e_fail "read-out after 1:1 differs"
 
 # The canvas view of the 1280 x 720 window is 1034 x 663 pixels: a wheel step
 # pans 155 pixels sideways or 99 up or down, give or take the rounding of the
 # view origin.
 near() { [ "$1" -ge $(($2 - 1)) ] && [ "$1" -le $(($2 + 1)) ]; }
+panned_by() {  # right edge's and top edge's move
+    box=($(e2e_canvas_box)) && right=$((box[0] + box[2] - X - 800)) && top=$((box[1] - Y)) &&
+        near "$right" "$1" && near "$top" "$2" || { E2E_WHY="it moved by ${right:-?},${top:-?}"; return 1; }
+}
+panned_back() {
+    box=($(e2e_canvas_box)) && near "${box[0]}" "$X" && near "${box[1]}" "$Y" &&
+        [ "${box[2]} ${box[3]}" = "800 600" ] || { E2E_WHY="${box[*]}"; return 1; }
+}
 
 # Modifiers, the right edge's move and the top edge's move for one step up.
 e2e_move $((X + 400)) $((Y + 300))
 while read -r mods want_dx want_dy; do
     xdotool keydown "$mods" click 4 keyup "$mods" || e2e_fail "$mods+wheel"
-    deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-    until box=($(canvas_box)) && right=$((box[0] + box[2] - X - 800)) && top=$((box[1] - Y)) &&
-        near "$right" "$want_dx" && near "$top" "$want_dy"; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] ||
-            e2e_fail "$mods+wheel up moved the canvas by $right,$top, not $want_dx,$want_dy"
-        sleep 0.1
-    done
+    e2e_poll 3000 "$mods+wheel up did not move the canvas by $want_dx,$want_dy" panned_by "$want_dx" "$want_dy"
     # The step back lands where the canvas was; the pan offset is single
     # precision and the origin truncated, so it may land one pixel short.
     xdotool keydown "$mods" click 5 keyup "$mods" || e2e_fail "$mods+wheel"
-    deadline=$(($(e2e_now_ms) + 3000 * E2E_TIME_SCALE))
-    until box=($(canvas_box)) && near "${box[0]}" "$X" && near "${box[1]}" "$Y" &&
-        [ "${box[2]} ${box[3]}" = "800 600" ]; do
-        [ "$(e2e_now_ms)" -lt "$deadline" ] || e2e_fail "$mods+wheel down did not pan back: ${box[*]}"
-        sleep 0.1
-    done
+    e2e_poll 3000 "$mods+wheel down did not pan back" panned_back
     X=${box[0]} Y=${box[1]}
 done <<'CASES'
 shift 0 99

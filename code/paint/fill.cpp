@@ -68,17 +68,10 @@ static bool colour_matches(const RegionSearch *s, u32 p) {
     return s->tolerance != 0 && MatchTolerance{s->seed, s->in_range, false}(p);
 }
 
-bool region_colour_matches(const RegionSearch *search, u32 pixel) { return colour_matches(search, pixel); }
-
 bool region_matches(const RegionSearch *search, i64 x, i64 y) {
     i64 i = y * search->width + x;
     if (search->visited && search->visited[i] != UNSEEN) return false;
     return colour_matches(search, search->pixels[i]);
-}
-
-void region_take(RegionSearch *search, i64 x, i64 y) {
-    if (search->visited) search->visited[y * search->width + x] = TAKEN;
-    search->take_span(search, y, x, x);
 }
 
 static void include_span(RegionSearch *s, i64 y, i64 x0, i64 x1) {

@@ -34,9 +34,6 @@ enum RegionResult : i32 { REGION_OK = 0, REGION_NO_MEMORY = 1, REGION_OUTSIDE = 
 void region_search_begin(RegionSearch *search, const u32 *pixels, i64 width, i64 height, i64 x, i64 y,
                          u8 tolerance);
 bool region_matches(const RegionSearch *search, i64 x, i64 y);
-// The colour half of the match rule alone.
-bool region_colour_matches(const RegionSearch *search, u32 pixel);
-void region_take(RegionSearch *search, i64 x, i64 y);
 
 // Takes every pixel of the canvas that matches (global) or the 4-connected
 // region around the seed (contiguous). The box fields say what was reached.

@@ -8,6 +8,7 @@
 #include "foundation/log.h"
 #include "paint/colour_ops.h"
 #include "paint/colours.h"
+#include "paint/paint_document.h"
 #include "app/canvas_controller.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
@@ -42,7 +43,7 @@ void close_open_popup(void) {
     if (!interaction.open_popup || interaction.open_popup >= ui_node_count()) return;
     u32 popup = interaction.open_popup;
     ui_set_open_popup(0);
-    g_gradient_drag.element_id = 0;
+    gradient_drag_cancel(&g_gradient_drag);
     if (ui_node(popup)->flags_a & NODE_A_DISABLED) return;
     ui_set_node_hidden(popup, true);
     ui_request_layout();
@@ -121,23 +122,26 @@ static void swap_clicked(u32) { swap_working_colours(); }
 
 static void choose_clicked_tool(u32 n) { choose_tool(u8(ui_node(n)->element_id - TOOL_ELEMENT_OFFSET), true); }
 
-static void set_tool_size(i32 *size, u32 n, u8 settings_panel) {
-    *size = ui_node(n)->value;
+static void set_tool_size(i32 StrokeSettings::*size, u32 n, u8 settings_panel) {
+    ToolState tools = g_tools;
+    tools.strokes.*size = ui_node(n)->value;
+    paint_set_tool_options(&g_paint_document, &g_colours, &tools);
     mark_element_dirty(settings_panel);
     apply_paint_effects(PAINT_SAVE_STATE);
 }
-static void brush_size(u32 n) { set_tool_size(&g_tools.strokes.brush_size, n, ElementId::BRUSH_SETTINGS); }
+static void brush_size(u32 n) { set_tool_size(&StrokeSettings::brush_size, n, ElementId::BRUSH_SETTINGS); }
 static void air_brush_size(u32 n) {
-    set_tool_size(&g_tools.strokes.air_brush_size, n, ElementId::AIR_BRUSH_SETTINGS);
+    set_tool_size(&StrokeSettings::air_brush_size, n, ElementId::AIR_BRUSH_SETTINGS);
 }
-static void eraser_size(u32 n) { set_tool_size(&g_tools.strokes.eraser_size, n, ElementId::ERASER_SETTINGS); }
+static void eraser_size(u32 n) { set_tool_size(&StrokeSettings::eraser_size, n, ElementId::ERASER_SETTINGS); }
 
 // The density has no upper bound of its own, but it stays an i32; below 1
 // the air brush would spray nothing.
 static void add_density(i32 step) {
-    i32 *density = &g_tools.strokes.air_brush_density;
-    i64 next = i64(*density) + step;
-    *density = next < 1 ? 1 : next > INT32_MAX ? INT32_MAX : i32(next);
+    ToolState tools = g_tools;
+    i64 next = i64(tools.strokes.air_brush_density) + step;
+    tools.strokes.air_brush_density = next < 1 ? 1 : next > INT32_MAX ? INT32_MAX : i32(next);
+    paint_set_tool_options(&g_paint_document, &g_colours, &tools);
     mark_element_dirty(ElementId::INPUT_AIR_BRUSH_DENSITY);
 }
 static void density_minus(u32) { add_density(-1); }

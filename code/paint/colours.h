@@ -53,3 +53,5 @@ void fill_default_palette(SwatchGrid *grid);
 
 // Null outside the grid or before it is allocated.
 Colour *swatch_at(const SwatchGrid *grid, i32 column, i32 row);
+// Stores the colour in the cell; nothing outside the grid.
+void swatch_store(SwatchGrid *grid, i32 column, i32 row, Colour colour);

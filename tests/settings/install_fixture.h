@@ -40,7 +40,7 @@ protected:
     }
 
     void TearDown() override {
-        for (i32 i = 0; i < ICON_TABLE_COUNT; i++) icon_table[i] = saved_icons_[i];
+        icon_table_set(saved_icons_);
         delete[] saved_icons_;
         reset_values();
         headless_set_executable_path(PELLIMO_BUILD_DIR "pellimo");
@@ -50,7 +50,7 @@ protected:
 
     static void reset_values() {
         g_settings = app_settings_defaults();
-        g_theme = theme_defaults();
+        install_default_theme();
         swatches_free(&g_swatches);
         g_swatches = swatch_grid_initial();
         dynarray_free(&g_view.zoom_levels);

@@ -99,10 +99,10 @@ static Span recent_path(i64 index) { return span_from_cstr(recent_paths[index]);
 
 TEST(LeafContent, RecentFilesMeasureFolderSmallAndNameBold) {
     UiSettings saved = ui_settings;
-    ui_settings.recent_file_count = recent_count;
-    ui_settings.recent_file_path = recent_path;
+    UiSettings recent = {recent_count, recent_path};
+    ui_settings_set(&recent);
     LayoutSize size = lay_out_leaf(Leaf{"recent", 0, ElementId::RECENT_FILES_CONTAINER, 0, nullptr, {}});
-    ui_settings = saved;
+    ui_settings_set(&saved);
     EXPECT_EQ(size.w, 17 * 6 + 7 * 6);  // "/home/u/pictures/" then "cat.png"
     EXPECT_EQ(size.h, 24);
 }

@@ -14,7 +14,10 @@ void install_test_icon(u8 icon, u32 colour) {
     for (i64 y = 0; y < 4; y++)
         for (i64 x = 0; x < 4; x++) set_pixel(&atlas, x, y, colour);
     icon_atlas = atlas;
-    icon_table[icon] = IconEntry{4, 4, 0, 0, 0, 0, 4, 4};
+    IconEntry icons[ICON_TABLE_COUNT];
+    for (i32 i = 0; i < ICON_TABLE_COUNT; i++) icons[i] = icon_table[i];
+    icons[icon] = IconEntry{4, 4, 0, 0, 0, 0, 4, 4};
+    icon_table_set(icons);
 }
 
 void reference_box(TestSurface &s, BoxStyleId style, Rect r, bool hovered, bool active) {
@@ -87,7 +90,9 @@ TEST_F(WidgetTest, InactiveToolToggleFadesItsIconUnlessTheNodeAsksNotTo) {
 
 TEST_F(WidgetTest, FadeComesFromTheTheme) {
     install_test_icon(IconName::TOOL_FILL, 0xFF0000FF);
-    g_theme.inactive_icon_fade = 0.5f;
+    Theme theme = g_theme;
+    theme.inactive_icon_fade = 0.5f;
+    theme_set(&theme);
     new_widget_tree(12, 12);
     u32 toggle = add_widget(NodeClass::TOGGLE, ElementId::TOOL_FILL, Rect{0, 0, 12, 12});
     ui_node(toggle)->icon = IconName::TOOL_FILL;
@@ -266,8 +271,8 @@ i64 recent_count(void) { return 2; }
 
 TEST_F(WidgetTest, RecentFilesHighlightTheLineUnderThePointer) {
     UiSettings saved = ui_settings;
-    ui_settings.recent_file_count = recent_count;
-    ui_settings.recent_file_path = recent_path;
+    UiSettings recent = {recent_count, recent_path};
+    ui_settings_set(&recent);
     new_widget_tree(100, 30);
     u32 list = add_widget(NodeClass::NONE, ElementId::RECENT_FILES_CONTAINER, Rect{0, 0, 100, 30});
     ui_node(list)->padding[SIDE_LEFT] = 2;
@@ -283,7 +288,7 @@ TEST_F(WidgetTest, RecentFilesHighlightTheLineUnderThePointer) {
     draw_text(want.get(), want.all(), &font_small, 2, 15, 1, SPAN_LITERAL("/c/"));
     draw_text(want.get(), want.all(), &font_bold, i32(2 + c), 12, 1, SPAN_LITERAL("two.png"));
     EXPECT_TRUE(same_pixels(got, want));
-    ui_settings = saved;
+    ui_settings_set(&saved);
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ void close_open_popup(void) {
 
 // ---------------------------------------------------------------- colours and effects
 
-void make_colour_active(u8 which) { apply_paint_effects(choose_active_colour(&g_colours, which)); }
-void swap_working_colours(void) { apply_paint_effects(swap_colors(&g_colours)); }
+void make_colour_active(u8 which) { apply_paint_effects(choose_active_colour(&g_paint_document.colours, which)); }
+void swap_working_colours(void) { apply_paint_effects(swap_colors(&g_paint_document.colours)); }
 
 // FILE_DIMENSIONS shows the canvas size; a node without a text entry yet
 // first gets one as wide as the largest size, so the layout keeps room.
@@ -87,15 +87,15 @@ static void toggle_always_on_top(u32) {
 }
 
 static void replace_alpha_clicked(u32 n) {
-    apply_paint_effects(toggle_replace_alpha(&g_tools));
+    apply_paint_effects(toggle_replace_alpha(&g_paint_document.tools));
     mark_node_dirty(n);
 }
 static void fill_contiguous_clicked(u32 n) {
-    apply_paint_effects(toggle_fill_contiguous(&g_tools));
+    apply_paint_effects(toggle_fill_contiguous(&g_paint_document.tools));
     mark_node_dirty(n);
 }
 static void select_fill_contiguous_clicked(u32 n) {
-    apply_paint_effects(toggle_select_fill_contiguous(&g_tools));
+    apply_paint_effects(toggle_select_fill_contiguous(&g_paint_document.tools));
     mark_node_dirty(n);
 }
 
@@ -106,11 +106,11 @@ static void run_on_canvas(u32 (*operation)(PaintTarget *)) {
 }
 // The layout sizes the swatch grid from its own copy of the column count.
 static void add_swatch_columns(i32 step) {
-    apply_paint_effects(set_swatch_columns(&g_swatches, g_swatches.columns + step));
+    apply_paint_effects(set_swatch_columns(&g_paint_document.swatches, g_paint_document.swatches.columns + step));
 }
 static void swatch_plus(u32) { add_swatch_columns(1); }
 static void swatch_minus(u32) { add_swatch_columns(-1); }
-static void swatch_reset(u32) { apply_paint_effects(reset_swatches(&g_swatches)); }
+static void swatch_reset(u32) { apply_paint_effects(reset_swatches(&g_paint_document.swatches)); }
 
 static void expand_clicked(u32) { run_on_canvas(select_expand); }
 static void crop_clicked(u32) { run_on_canvas(select_crop); }
@@ -162,7 +162,7 @@ static void toggle_main_menu(u32) {
 static void zoom_changed(void) {
     ToolResult report = {};
     PaintTarget target = paint_target_global(&report);
-    update_canvas_view(&g_view, &g_canvas, target.canvas_node);
+    update_canvas_view(&g_paint_document.view, &g_paint_document.canvas, target.canvas_node);
     update_pointer_position();
     update_selection_screen_rect(&target);
     mark_element_dirty(ElementId::CANVAS_ZOOM);
@@ -170,15 +170,15 @@ static void zoom_changed(void) {
     finish_paint_operation(&target, 0);
 }
 static void zoom_actual_size(u32) {
-    zoom_reset(&g_view);
+    zoom_reset(&g_paint_document.view);
     zoom_changed();
 }
 static void zoom_plus(u32) {
-    zoom_step_in(&g_view);
+    zoom_step_in(&g_paint_document.view);
     zoom_changed();
 }
 static void zoom_minus(u32) {
-    zoom_step_out(&g_view);
+    zoom_step_out(&g_paint_document.view);
     zoom_changed();
 }
 
@@ -245,14 +245,14 @@ static bool is_colour_widget(u8 id) { return id >= ElementId::GRADIENT_HUE && id
 
 static void wheel(u32 n, u8 id, i32 step) {
     if (is_colour_widget(id)) {
-        apply_paint_effects(wheel_on_color_widget(&g_colours, id, step, character_under_pointer(ui_node(n))));
+        apply_paint_effects(wheel_on_color_widget(&g_paint_document.colours, id, step, character_under_pointer(ui_node(n))));
         return;
     }
     switch (id) {
     case ElementId::INPUT_AIR_BRUSH_DENSITY: add_density(step); break;
     case ElementId::INPUT_FILL_TOLERANCE:
     case ElementId::INPUT_SELECT_FILL_TOLERANCE:
-        apply_paint_effects(wheel_on_tolerance(&g_tools, id, step));
+        apply_paint_effects(wheel_on_tolerance(&g_paint_document.tools, id, step));
         mark_node_dirty(n);
         break;
     case ElementId::RECENT_FILES_CONTAINER: mark_node_dirty(n); break;
@@ -262,7 +262,7 @@ static void wheel(u32 n, u8 id, i32 step) {
 
 static void swatch_list_event(u32 n, const InputEvent *e) {
     const i64 *p = interaction.pointer_window;
-    apply_paint_effects(swatch_event(&g_swatches, &g_colours, ui_node(n), p[0], p[1], input_held(INPUT_CTRL), e));
+    apply_paint_effects(swatch_event(&g_paint_document.swatches, &g_paint_document.colours, ui_node(n), p[0], p[1], input_held(INPUT_CTRL), e));
     // The help shows the hovered swatch's colour, which the event may have changed.
     show_tooltip(TOOLTIP_KIND_SWATCH, ui_node(n)->x, ui_node(n)->y, true);
 }
@@ -299,5 +299,5 @@ void element_event(u32 n, const InputEvent *e) {
     if (ui_node(n)->node_class == NodeClass::INPUT && is_left_press(e))
         focus_text_field(n, interaction.pointer_window[0]);
     if (ui_node(n)->node_class == NodeClass::GRADIENT && e->type != EVENT_WHEEL)
-        apply_paint_effects(gradient_event(&g_colours, &g_gradient_drag, ui_node(n), interaction.pointer_window[0], e));
+        apply_paint_effects(gradient_event(&g_paint_document.colours, &g_gradient_drag, ui_node(n), interaction.pointer_window[0], e));
 }

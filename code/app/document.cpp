@@ -93,7 +93,7 @@ static void fit_view(void) {
 
 void document_canvas_replaced(void) {
     bool was_modified;
-    canvas_replaced(&g_canvas, &was_modified);  // the adoption reserved the shadows already
+    canvas_replaced(&g_paint_document.canvas, &was_modified);  // the adoption reserved the shadows already
     paint_drop_selection(&g_paint_document);
     sync_not_saved_warning();
     fit_view();
@@ -127,7 +127,7 @@ i32 open_image_file(Span path) {
     i32 decoded = decode_image(decoder, Span{file.size, (const char *)file.data}, &image);
     file_buffer_free(&file);
     if (decoded != 0) return OPEN_DECODE_FAILED;
-    if (canvas_adopt_image(&g_canvas, &image) != CANVAS_OK) {
+    if (canvas_adopt_image(&g_paint_document.canvas, &image) != CANVAS_OK) {
         free_image(&image);
         return OPEN_NO_MEMORY;
     }
@@ -140,7 +140,7 @@ i32 open_image_file(Span path) {
 }
 
 i32 new_document(i64 width, i64 height) {
-    i32 result = canvas_create_blank(&g_canvas, width, height, color_to_pixel(g_colours.colour2));
+    i32 result = canvas_create_blank(&g_paint_document.canvas, width, height, color_to_pixel(g_paint_document.colours.colour2));
     if (result != CANVAS_OK) return result;
     clear_document_path();
     document_canvas_replaced();

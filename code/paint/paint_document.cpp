@@ -7,13 +7,13 @@
 
 PaintDocument g_paint_document = paint_document_initial();
 
-CanvasState &g_canvas = g_paint_document.canvas;
-ViewState &g_view = g_paint_document.view;
-ToolState &g_tools = g_paint_document.tools;
-SelectionState &g_selection = g_paint_document.selection;
-WorkingColours &g_colours = g_paint_document.colours;
-SwatchGrid &g_swatches = g_paint_document.swatches;
-StrokeState &g_stroke = g_paint_document.stroke;
+const CanvasState &g_canvas = g_paint_document.canvas;
+const ViewState &g_view = g_paint_document.view;
+const ToolState &g_tools = g_paint_document.tools;
+const SelectionState &g_selection = g_paint_document.selection;
+const WorkingColours &g_colours = g_paint_document.colours;
+const SwatchGrid &g_swatches = g_paint_document.swatches;
+const StrokeState &g_stroke = g_paint_document.stroke;
 
 PaintTarget paint_document_target(PaintDocument *document, CanvasOverlay *overlay, Rect canvas_node,
                                   ToolResult *report) {

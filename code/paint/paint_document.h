@@ -40,7 +40,7 @@ constexpr PaintDocument paint_document_initial(void) {
 // g_colours, g_swatches and g_stroke are its fields, for the readers that
 // have not been handed the document yet.
 extern PaintDocument g_paint_document;
-extern StrokeState &g_stroke;
+extern const StrokeState &g_stroke;
 
 // The document's records with the CANVAS node's rectangle; the operations
 // report into report. The canvas overlay is the view's (may be null).

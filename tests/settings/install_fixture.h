@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "paint/paint_document.h"
 #include "app/app_state.h"
 #include "app/recent_files.h"
 #include "app/settings.h"
@@ -51,17 +52,17 @@ protected:
     static void reset_values() {
         g_settings = app_settings_defaults();
         install_default_theme();
-        swatches_free(&g_swatches);
-        g_swatches = swatch_grid_initial();
-        dynarray_free(&g_view.zoom_levels);
-        install_default_zoom_levels(&g_view.zoom_levels);
-        g_view.zoom_center_on_window = 0;
-        g_tools = tool_state_initial();
-        g_colours = working_colours_initial();
+        swatches_free(&g_paint_document.swatches);
+        g_paint_document.swatches = swatch_grid_initial();
+        dynarray_free(&g_paint_document.view.zoom_levels);
+        install_default_zoom_levels(&g_paint_document.view.zoom_levels);
+        g_paint_document.view.zoom_center_on_window = 0;
+        g_paint_document.tools = tool_state_initial();
+        g_paint_document.colours = working_colours_initial();
         g_session = session_state_defaults();
         g_app.portable_mode = false;
         g_app.main_window = nullptr;
-        g_canvas.image.width = g_canvas.image.height = 0;
+        g_paint_document.canvas.image.width = g_paint_document.canvas.image.height = 0;
         for (i64 i = 0; i < g_recent_files.length; i++)
             strbuf_free(&dynarray_at<RecentEntry>(&g_recent_files, i)->buffer);
         dynarray_free(&g_recent_files);

@@ -1,6 +1,7 @@
 // Boxes, labels, the active-state table, the read-outs and the field values.
 #include <string>
 
+#include "paint/paint_document.h"
 #include "widget_fixture.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST_F(WidgetTest, InactiveToolToggleFadesItsIconUnlessTheNodeAsksNotTo) {
         u32 toggle = add_widget(NodeClass::TOGGLE, ElementId::TOOL_ERASER, Rect{0, 0, 12, 12});
         ui_node(toggle)->icon = IconName::TOOL_ERASER;
         if (c.no_text_fade) ui_node(toggle)->flags_b |= NODE_B_NO_TEXT_FADE;
-        g_tools.current_tool = c.current_tool;
+        g_paint_document.tools.current_tool = c.current_tool;
         TestSurface s(12, 12, BG);
         target(s);
         draw(toggle, s.all());
@@ -126,11 +127,11 @@ TEST_F(WidgetTest, ActiveStateFollowsTheProgramState) {
     EXPECT_TRUE(is_element_active(fill));
     EXPECT_FALSE(is_element_active(menu));
 
-    g_tools.current_tool = TOOL_COLOR_PICKER;
-    g_tools.strokes.brush_size = 4;
-    g_tools.strokes.eraser_size = 6;
-    g_colours.active = ACTIVE_COLOUR_2;
-    g_tools.fill_contiguous = 0;
+    g_paint_document.tools.current_tool = TOOL_COLOR_PICKER;
+    g_paint_document.tools.strokes.brush_size = 4;
+    g_paint_document.tools.strokes.eraser_size = 6;
+    g_paint_document.colours.active = ACTIVE_COLOUR_2;
+    g_paint_document.tools.fill_contiguous = 0;
     ui_node(popup)->flags_a &= u8(~NODE_A_DISABLED);
     EXPECT_FALSE(is_element_active(brush));
     EXPECT_TRUE(is_element_active(picker));
@@ -174,12 +175,12 @@ void expect_text(u8 element_id, const char *text) {
 
 TEST_F(WidgetTest, ReadoutsShowSelectionCursorAndZoom) {
     expect_text(ElementId::SELECTION_RECT, "---");
-    g_tools.selection = Rect{12, 0, 30, 1};
+    g_paint_document.tools.selection = Rect{12, 0, 30, 1};
     expect_text(ElementId::SELECTION_RECT, "12,0,30,1");
-    g_tools.selection = Rect{5, 5, 0, 9};  // no width: no selection
+    g_paint_document.tools.selection = Rect{5, 5, 0, 9};  // no width: no selection
     expect_text(ElementId::SELECTION_RECT, "---");
-    g_view.pointer_canvas_x = -3;
-    g_view.pointer_canvas_y = 41;
+    g_paint_document.view.pointer_canvas_x = -3;
+    g_paint_document.view.pointer_canvas_y = 41;
     expect_text(ElementId::CURSOR_POS, "-3, 41");
 }
 
@@ -232,14 +233,14 @@ TEST_F(WidgetTest, FieldValuesFollowTheActiveColourAndTheTools) {
         {ElementId::INPUT_GREEN, {0, 0.2f, 0, 1}, "51"},
     };
     for (const Case &c : cases) {
-        g_colours.colour2 = c.colour;
-        g_colours.active = ACTIVE_COLOUR_2;
+        g_paint_document.colours.colour2 = c.colour;
+        g_paint_document.colours.active = ACTIVE_COLOUR_2;
         char text[INPUT_VALUE_CAPACITY];
         i64 n = format_input_value(c.element_id, text, sizeof text);
         EXPECT_EQ(std::string(text, size_t(n)), c.text) << element_id_names[c.element_id];
     }
-    g_tools.fill_tolerance = 255;
-    g_tools.strokes.air_brush_density = 12;
+    g_paint_document.tools.fill_tolerance = 255;
+    g_paint_document.tools.strokes.air_brush_density = 12;
     char text[INPUT_VALUE_CAPACITY];
     EXPECT_EQ(std::string(text, size_t(format_input_value(ElementId::INPUT_FILL_TOLERANCE, text, 64))), "255");
     EXPECT_EQ(std::string(text, size_t(format_input_value(ElementId::INPUT_AIR_BRUSH_DENSITY, text, 64))), "12");

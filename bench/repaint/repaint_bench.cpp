@@ -47,7 +47,8 @@ WindowRecord *start_interface(void) {
     i32 built = build_node_tree((char *)file.data, file.size, 1);
     file_buffer_free(&file);
     if (built != 0) return nullptr;
-    if (swatches_allocate(&g_paint_document.swatches, g_paint_document.swatches.columns, g_paint_document.swatches.rows)) fill_default_palette(&g_paint_document.swatches);
+    SwatchGrid *grid = &g_paint_document.swatches;
+    if (swatches_allocate(grid, grid->columns, grid->rows)) fill_default_palette(grid);
     ui_relayout(W, H);
     return window;
 }

@@ -245,7 +245,8 @@ static bool is_colour_widget(u8 id) { return id >= ElementId::GRADIENT_HUE && id
 
 static void wheel(u32 n, u8 id, i32 step) {
     if (is_colour_widget(id)) {
-        apply_paint_effects(wheel_on_color_widget(&g_paint_document.colours, id, step, character_under_pointer(ui_node(n))));
+        apply_paint_effects(
+            wheel_on_color_widget(&g_paint_document.colours, id, step, character_under_pointer(ui_node(n))));
         return;
     }
     switch (id) {
@@ -262,7 +263,8 @@ static void wheel(u32 n, u8 id, i32 step) {
 
 static void swatch_list_event(u32 n, const InputEvent *e) {
     const i64 *p = interaction.pointer_window;
-    apply_paint_effects(swatch_event(&g_paint_document.swatches, &g_paint_document.colours, ui_node(n), p[0], p[1], input_held(INPUT_CTRL), e));
+    apply_paint_effects(swatch_event(&g_paint_document.swatches, &g_paint_document.colours, ui_node(n), p[0], p[1],
+                                     input_held(INPUT_CTRL), e));
     // The help shows the hovered swatch's colour, which the event may have changed.
     show_tooltip(TOOLTIP_KIND_SWATCH, ui_node(n)->x, ui_node(n)->y, true);
 }
@@ -299,5 +301,6 @@ void element_event(u32 n, const InputEvent *e) {
     if (ui_node(n)->node_class == NodeClass::INPUT && is_left_press(e))
         focus_text_field(n, interaction.pointer_window[0]);
     if (ui_node(n)->node_class == NodeClass::GRADIENT && e->type != EVENT_WHEEL)
-        apply_paint_effects(gradient_event(&g_paint_document.colours, &g_gradient_drag, ui_node(n), interaction.pointer_window[0], e));
+        apply_paint_effects(
+            gradient_event(&g_paint_document.colours, &g_gradient_drag, ui_node(n), interaction.pointer_window[0], e));
 }

@@ -42,8 +42,9 @@ bool is_portable_name(Span name) {
 
 // A grid restored from the session keeps its colours; otherwise the default palette.
 static void fill_swatches(void) {
-    if (!g_paint_document.swatches.cells && swatches_allocate(&g_paint_document.swatches, g_paint_document.swatches.columns, g_paint_document.swatches.rows))
-        fill_default_palette(&g_paint_document.swatches);
+    SwatchGrid *grid = &g_paint_document.swatches;
+    if (!grid->cells && swatches_allocate(grid, grid->columns, grid->rows))
+        fill_default_palette(grid);
 }
 
 // Pop-ups start closed: laid out once with the rest, then hidden.

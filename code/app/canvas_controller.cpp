@@ -270,7 +270,8 @@ static u32 route(PaintTarget *target, const InputEvent *e) {
         CanvasToolFn handler = grab_handler(g_view.grab_target);
         CanvasEventContext context = event_context();
         if (handler) return effects | handler(target, &context, e);
-        paint_set_grab(&g_paint_document, g_view.hover_target, GRAB_NOTHING);  // nothing owns it: let go rather than stick
+        // Nothing owns it: let go rather than stick.
+        paint_set_grab(&g_paint_document, g_view.hover_target, GRAB_NOTHING);
         return effects;
     }
     if (g_view.hover_target != GRAB_NOTHING) target->report->cursor = grab_cursor(g_view.hover_target);

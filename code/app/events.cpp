@@ -69,7 +69,8 @@ void edit_focused_field(const InputEvent *e) {
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
     if (r.changed)
-        apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, ui_node(field)->element_id, text_field_text()));
+        apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, ui_node(field)->element_id,
+                                         text_field_text()));
 }
 
 static bool any_button_held(void) {

@@ -5,6 +5,7 @@
 #include "document.h"
 #include "file_commands.h"
 #include "app_state.h"
+#include "save_prompt.h"
 #include "foundation/log.h"
 #include "paint/colour_ops.h"
 #include "paint/colours.h"
@@ -72,7 +73,7 @@ static void show_canvas_size(void) {
 void carry_out_app_effects(void) {
     u32 effects = take_app_effects();
     if (effects & PAINT_CANVAS_SIZE) show_canvas_size();
-    if (effects & PAINT_SAVE_STATE) save_state();
+    if (effects & PAINT_SAVE_STATE) request_state_save();
     if (effects & PAINT_CANVAS_REPLACED) adopt_pending_document_path();
     if (effects & PAINT_TITLE) refresh_title();
 }
@@ -182,6 +183,8 @@ static void zoom_minus(u32) {
     zoom_changed();
 }
 
+static void prompt_button(u32 n) { save_prompt_clicked(ui_node(n)->element_id); }
+
 struct ClickAction {
     u8 element_id;
     void (*run)(u32 node);
@@ -216,6 +219,9 @@ static const ClickAction click_actions[] = {
     {ElementId::CANVAS_ZOOM_1_1, zoom_actual_size},
     {ElementId::CANVAS_ZOOM_PLUS, zoom_plus},
     {ElementId::CANVAS_ZOOM_MINUS, zoom_minus},
+    {ElementId::BUTTON_PROMPT_SAVE, prompt_button},
+    {ElementId::BUTTON_PROMPT_DISCARD, prompt_button},
+    {ElementId::BUTTON_PROMPT_CANCEL, prompt_button},
 };
 
 static void click(u32 n, u8 id) {
@@ -279,7 +285,7 @@ static bool closes_popup(u32 n, const InputEvent *e) {
 }
 
 void element_event(u32 n, const InputEvent *e) {
-    if (n == 0 || n >= ui_node_count()) return;
+    if (n == 0 || n >= ui_node_count() || !save_prompt_lets_through(n)) return;
     if (interaction.focused_field && is_left_press(e)) {
         mark_node_dirty(interaction.focused_field);
         ui_set_focused_field(0);

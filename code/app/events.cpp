@@ -12,6 +12,7 @@
 #include "app/canvas_controller.h"
 #include "ui/dirty_rects.h"
 #include "repaint.h"
+#include "save_prompt.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
 #include "ui/layout.h"
@@ -108,6 +109,8 @@ static void window_resized(WindowRecord *window) {
     repaint(window);
 }
 
+static void quit(Span) { g_app.running = false; }
+
 void handle_input_event(InputEvent *e) {
     debug_print_event(e);
     if (interaction.file_dialog_open) return;
@@ -127,9 +130,12 @@ void handle_input_event(InputEvent *e) {
     case EVENT_WHEEL:
         if (interaction.target) element_event(interaction.target, e);
         break;
-    case EVENT_KEY: key_event(e); break;
+    case EVENT_KEY:
+        if (save_prompt_shown()) save_prompt_key(e);
+        else key_event(e);
+        break;
     case EVENT_CHARACTER:
-        if (interaction.focused_field) edit_focused_field(e);
+        if (interaction.focused_field && !save_prompt_shown()) edit_focused_field(e);
         break;
     case EVENT_WINDOW_RESIZED:
         window_resized(window);
@@ -143,8 +149,10 @@ void handle_input_event(InputEvent *e) {
             ui_set_focused_field(0);
         }
         break;
-    case EVENT_FILES_DROPPED: import_dropped_files(e); break;
-    case EVENT_WINDOW_CLOSED: g_app.running = false; break;
+    case EVENT_FILES_DROPPED:
+        if (!save_prompt_shown()) import_dropped_files(e);
+        break;
+    case EVENT_WINDOW_CLOSED: unless_changes_unsaved(quit, Span{0, ""}); break;
     default: break;
     }
     carry_out_app_effects();

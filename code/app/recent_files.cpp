@@ -4,11 +4,14 @@
 
 #include <cstring>
 
+#include "app/document.h"
 #include "app/settings.h"
 #include "foundation/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "ui/ui_settings.h"
+
+static const char RECENT_FILES[] = "recent_files.txt";
 
 DynArray g_recent_files;
 
@@ -81,17 +84,17 @@ void recent_files_load_text(Span text) {
         }
         if (!push_line(line)) break;
     }
-    if (skipped) log_message("cache/recent_files.txt: %lld lines skipped\n", (long long)skipped);
+    if (skipped) log_message("recent_files.txt: %lld lines skipped\n", (long long)skipped);
 }
 
 void load_recent_files(void) {
     if (!create_list()) return;
-    Span path = data_path("cache/recent_files.txt");
+    Span path = cache_path(RECENT_FILES);
     if (!path.pointer) return;
     FileBuffer file = platform_read_file(path);
     if (!file.data) return;
     if (file.size > RECENT_FILE_LIMIT)
-        log_message("cache/recent_files.txt ignored: larger than %lld bytes\n", (long long)RECENT_FILE_LIMIT);
+        log_message("recent_files.txt ignored: larger than %lld bytes\n", (long long)RECENT_FILE_LIMIT);
     else
         recent_files_load_text(Span{file.size, (const char *)file.data});
     file_buffer_free(&file);
@@ -172,7 +175,7 @@ i32 write_recent_files(void) {
         end += full.length;
         *end++ = '\n';
     }
-    Span path = data_path("cache/recent_files.txt");
+    Span path = cache_path(RECENT_FILES);
     if (!path.pointer) return 1;
     return platform_write_file(path, (u32)total, text, true);
 }

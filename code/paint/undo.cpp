@@ -165,6 +165,7 @@ bool do_undo(CanvasState *canvas, const UndoEnvironment *environment) {
         history->records.length--;
         if (!(record.flags & UNDO_CONTINUES_BELOW)) break;
     }
+    if (changed) canvas->generation++;
     return changed;
 }
 

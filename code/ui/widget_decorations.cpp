@@ -79,6 +79,7 @@ static const Decoration decorations[] = {
     {ElementId::BUTTON_AIR_BRUSH_SIZE, air_brush_size_square},
     {ElementId::BUTTON_ERASER_SIZE, full_size_square},
     {ElementId::MAIN_MENU_POPUP, main_menu_background},
+    {ElementId::SAVE_PROMPT, main_menu_background},
     {ElementId::RECENT_FILES_CONTAINER, recent_files},
 };
 

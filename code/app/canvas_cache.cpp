@@ -237,8 +237,9 @@ void keep_canvas_now(void) {
 
 void cache_canvas_at_exit(bool changes_dropped) {
     finish_job();
-    bool unsaved = g_canvas.modified && !changes_dropped;
-    if (g_settings.remember_canvas || unsaved) {
+    // Dropped changes are only remembered as a picture, never as unsaved work.
+    if (changes_dropped) canvas_set_modified(&g_paint_document.canvas, false);
+    if (g_settings.remember_canvas || g_canvas.modified) {
         commit_floating_selection();
         keep_canvas_now();
         return;

@@ -83,6 +83,7 @@ i32 app_start(void) {
     }
     platform_set_event_callback(handle_input_event);
     platform_set_connection_lost_callback(connection_lost);
+    platform_catch_quit_signals();
     input_state_init();
 
     plugins_start_up();

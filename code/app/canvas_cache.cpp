@@ -38,20 +38,6 @@ enum : i64 {
     JOB_POLL_US = 50000,
 };
 
-Span cache_path(const char *name) {
-    // A portable copy keeps a folder of its own, so it never touches the
-    // files of a copy installed beside it.
-    Span parts[] = {g_app.portable_mode ? SPAN_LITERAL("cache-portable/") : SPAN_LITERAL("cache/"),
-                    span_from_cstr(name), Span{0, nullptr}};
-    Span relative = join_path(frame_arena(), parts);
-    return relative.pointer ? data_path(relative.pointer) : relative;
-}
-
-bool ensure_cache_directory(void) {
-    Span path = data_path(g_app.portable_mode ? "cache-portable" : "cache");
-    return path.pointer && platform_make_directory(path) == 0;
-}
-
 // ---------------------------------------------------------------- the record beside the picture
 
 // "1" or "0" for unsaved changes, a line feed, the document's path, a line feed.

@@ -112,6 +112,9 @@ void platform_wait_for_events(void);   // blocks until the window system has inp
 void platform_wait_for_events_until(i64 wake_us);
 void platform_dispatch_events(void);   // hands every queued event to the callback
 
+// From now on SIGTERM, SIGHUP and SIGINT no longer end the process at once:
+// they wake the event wait and set the quit request instead.
+void platform_catch_quit_signals(void);
 // The session asked the program to end (SIGTERM, SIGHUP, SIGINT): it should
 // keep what must survive and end as if closed, without asking anything.
 bool platform_quit_requested(void);

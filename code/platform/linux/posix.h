@@ -5,7 +5,6 @@
 // Full path of the running executable from /proc/self/exe, computed once.
 Span posix_self_executable_path(void);
 
-// SIGTERM, SIGHUP and SIGINT set the quit request and make the descriptor
-// readable, so a wait in poll wakes; -1 before the handlers are installed.
-void posix_install_quit_signals(void);
+// Readable once a quit signal arrived (platform_catch_quit_signals), so a
+// wait in poll wakes; -1 before the signals are caught.
 int posix_quit_signal_fd(void);

@@ -25,7 +25,7 @@ static void note_quit(int) {
     errno = saved;
 }
 
-void posix_install_quit_signals(void) {
+void platform_catch_quit_signals(void) {
     if (g_quit_pipe[0] >= 0 || pipe2(g_quit_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     struct sigaction action = {};
     action.sa_handler = note_quit;

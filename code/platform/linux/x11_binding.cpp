@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "foundation/log.h"
-#include "platform/linux/posix.h"
 #include "x11_internal.h"
 
 X11Slots x11;
@@ -118,7 +117,6 @@ bool platform_bind(void) {
     }
     x11.XSetErrorHandler(log_x_error);
     x11.XSetIOErrorHandler(connection_lost);
-    posix_install_quit_signals();
     x11_state.display = display;
     x11_state.screen = DefaultScreen(display);
     x11_state.root = RootWindow(display, x11_state.screen);

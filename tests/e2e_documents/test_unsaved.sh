@@ -64,6 +64,8 @@ e2e_key Return
 answered save "$before"
 e2e_wait_file "$PICS/kept.png"
 expect_arg --save
+expect_arg --confirm-overwrite
+expect_arg --modal
 e2e_wait_pixel "$DOT_X" "$DOT_Y" 0xffffffff "the new canvas did not follow the save"
 
 # A cancelled chooser cancels the new canvas too.

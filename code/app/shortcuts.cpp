@@ -77,7 +77,7 @@ static void undo(void) {
     ToolResult report = {};
     PaintTarget target = paint_target_global(&report);
     end_stroke(&target);
-    u32 effects = undo_canvas(&target);
+    u32 effects = undo_step(&target);
     // The resize of the undo moved the view under the pointer.
     if (effects & PAINT_CANVAS_SIZE) effects |= PAINT_VIEW_MOVED;
     finish_paint_operation(&target, effects);

@@ -51,6 +51,8 @@ static void pointer_moved(const InputEvent *e) {
     ui_set_pointer_window(e->pointer.x - e->window->client_x, e->pointer.y - e->window->client_y);
     update_pointer_position();
     HitResult hit = hit_test(interaction.pointer_window[0], interaction.pointer_window[1]);
+    u32 canvas = ui_find(ElementId::CANVAS);
+    if (interaction.hovered == canvas && hit.node != canvas && !interaction.pressed) canvas_pointer_left();
     ui_set_hovered(hit.node);
     // A drag keeps going to the node it started on; cursor and tooltip stay.
     if (interaction.pressed) {

@@ -85,6 +85,12 @@ u32 select_rect_event(PaintTarget *target, const CanvasEventContext *context, co
             show_pointer_square(target, context);
         }
     } else if (is_press(event, BUTTON_LEFT)) {
+        // The drag rectangle takes the place of the pointer's square, which
+        // would otherwise be drawn again at the press point after the drag.
+        if (CanvasOverlay *o = target->overlay) {
+            repaint_canvas_rect(target, o->tool_preview);
+            o->tool_preview = Rect{0, 0, 0, 0};
+        }
         effects = clear_for_new_selection(target, context->shift || context->alt);
         s->drag_subtract = context->alt ? 1 : 0;
         s->drag_active = 1;
@@ -209,6 +215,12 @@ u32 select_outline_event(PaintTarget *target, const CanvasEventContext *context,
         else if (!s->outline_active && view->hover_target == GRAB_NOTHING)
             show_pointer_square(target, context);
     } else if (is_press(event, BUTTON_LEFT)) {
+        // The drag rectangle takes the place of the pointer's square, which
+        // would otherwise be drawn again at the press point after the drag.
+        if (CanvasOverlay *o = target->overlay) {
+            repaint_canvas_rect(target, o->tool_preview);
+            o->tool_preview = Rect{0, 0, 0, 0};
+        }
         effects = clear_for_new_selection(target, context->shift || context->alt);
         s->outline.length = 0;
         s->outline_subtract = context->alt ? 1 : 0;

@@ -4,6 +4,7 @@
 #include "app/file_commands.h"
 
 #include "app/actions.h"
+#include "app/background_save.h"
 #include "app/document.h"
 #include "app/document_message.h"
 #include "app/file_dialogs.h"
@@ -140,7 +141,7 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
     Span own = join_path(frame_arena(), parts);
     if (!own.pointer) return false;
     commit_floating_selection();
-    i32 result = save_image_with_encoder(&g_paint_document.canvas.image, encoder, own);
+    i32 result = save_canvas_answering(encoder, own);
     if (result != 0) {
         say_save_failed(own, result);
         return false;

@@ -57,11 +57,12 @@ struct Sanitised {
     bool any_reset;
 };
 
+// By value: the record's fields are packed, so no pointer to one may be taken.
 template <typename T>
-static void keep_or_reset(Sanitised *s, T *field, bool valid, T fallback) {
-    if (valid) return;
-    *field = fallback;
+static T kept_or_default(Sanitised *s, T value, bool valid, T fallback) {
+    if (valid) return value;
     s->any_reset = true;
+    return fallback;
 }
 
 static void colour_or_default(Sanitised *s, size_t offset, Colour fallback) {
@@ -80,18 +81,21 @@ static Sanitised sanitise(const StateRecord &r) {
         v.canvas_width = v.canvas_height = 0;
         s.any_reset = true;
     }
-    keep_or_reset(&s, &v.window_x, position_valid(v.window_x), d.window_x);
-    keep_or_reset(&s, &v.window_y, position_valid(v.window_y), d.window_y);
-    keep_or_reset(&s, &v.window_width, v.window_width <= STATE_MAX_WINDOW_SIDE, d.window_width);
-    keep_or_reset(&s, &v.window_height, v.window_height <= STATE_MAX_WINDOW_SIDE, d.window_height);
+    v.window_x = kept_or_default(&s, v.window_x, position_valid(v.window_x), d.window_x);
+    v.window_y = kept_or_default(&s, v.window_y, position_valid(v.window_y), d.window_y);
+    v.window_width = kept_or_default(&s, v.window_width, v.window_width <= STATE_MAX_WINDOW_SIDE, d.window_width);
+    v.window_height = kept_or_default(&s, v.window_height, v.window_height <= STATE_MAX_WINDOW_SIDE, d.window_height);
     colour_or_default(&s, offsetof(StateRecord, colour1), g_colours.colour1);
     colour_or_default(&s, offsetof(StateRecord, colour2), g_colours.colour2);
-    keep_or_reset(&s, &v.tool, between(v.tool, 1, TOOL_COUNT), g_tools.last_tool);
-    keep_or_reset(&s, &v.brush_size, between(v.brush_size, 1, STATE_MAX_TOOL_SIZE), strokes.brush_size);
-    keep_or_reset(&s, &v.air_brush_size, between(v.air_brush_size, 1, STATE_MAX_TOOL_SIZE), strokes.air_brush_size);
-    keep_or_reset(&s, &v.eraser_size, between(v.eraser_size, 1, STATE_MAX_TOOL_SIZE), strokes.eraser_size);
-    keep_or_reset(&s, &v.air_brush_density, between(v.air_brush_density, 0, STATE_MAX_DENSITY),
-                  strokes.air_brush_density);
+    v.tool = kept_or_default(&s, v.tool, between(v.tool, 1, TOOL_COUNT), g_tools.last_tool);
+    auto size = [&s](i32 value, i32 fallback) {
+        return kept_or_default(&s, value, between(value, 1, STATE_MAX_TOOL_SIZE), fallback);
+    };
+    v.brush_size = size(v.brush_size, strokes.brush_size);
+    v.air_brush_size = size(v.air_brush_size, strokes.air_brush_size);
+    v.eraser_size = size(v.eraser_size, strokes.eraser_size);
+    i32 density = v.air_brush_density;
+    v.air_brush_density = kept_or_default(&s, density, between(density, 0, STATE_MAX_DENSITY), strokes.air_brush_density);
     return s;
 }
 

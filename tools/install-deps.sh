@@ -7,7 +7,7 @@ mode=${1:-build}
 packages="cmake g++ make ninja-build pkg-config libx11-dev libxext-dev libxrandr-dev libxcursor-dev libstb-dev"
 if [ "$mode" = test ]; then
     packages="$packages clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libxfixes-dev \
-        xvfb xdotool xclip imagemagick x11-utils util-linux python3 adwaita-icon-theme"
+        xvfb xdotool xclip imagemagick x11-utils util-linux python3 adwaita-icon-theme strace"
 fi
 
 missing=""

@@ -150,14 +150,17 @@ void on_key(XKeyEvent *k) {
     bool press = k->type == KeyPress;
     if (!press && is_repeat_release(*k)) return;
     u8 &down = x11_state.keys_down[k->keycode & 0xff];
+    bool was_down = down != 0;
+    // Noted before the program sees the key: a press that opens a dialog or
+    // runs a save dispatches the release inside the callback.
+    down = press ? 1 : 0;
     u16 vk = x11_virtual_key(k);
     if (vk) {
         InputEvent e = make_event(EVENT_KEY);
-        e.key.state = !press ? KEY_RELEASED : down ? KEY_REPEATED : KEY_PRESSED;
+        e.key.state = !press ? KEY_RELEASED : was_down ? KEY_REPEATED : KEY_PRESSED;
         e.key.key = vk;
         x11_send_event(&e);
     }
-    down = press ? 1 : 0;
     if (press) lookup_characters(k);
 }
 

@@ -91,14 +91,19 @@ static i64 read_number(Span text, i64 *i) {
     return value > 255 ? 255 : value;
 }
 
-// Skips to the next digit; the first separator of a gap is free, every
-// further one stands for an empty number.
+// Skips to the next digit; the first separator of a gap is free, a second
+// one stands for an empty number and opens a fresh gap, so "1,,,2" reads as
+// 1, 0, 2.
 static void skip_gap(Span text, i64 *i, i64 *values, int *count) {
     bool separator_seen = false;
     for (; *i < text.length && !is_digit(text.pointer[*i]); (*i)++) {
         if (is_space(text.pointer[*i])) continue;
-        if (separator_seen && *count < 4) values[(*count)++] = 0;
-        separator_seen = true;
+        if (!separator_seen) {
+            separator_seen = true;
+            continue;
+        }
+        if (*count < 4) values[(*count)++] = 0;
+        separator_seen = false;
     }
 }
 

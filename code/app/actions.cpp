@@ -132,12 +132,11 @@ static void air_brush_size(u32 n) {
 }
 static void eraser_size(u32 n) { set_tool_size(&g_tools.strokes.eraser_size, n, ElementId::ERASER_SETTINGS); }
 
-// The density has no upper bound of its own, but it stays an i32; below 1
-// the air brush would spray nothing.
+// Below 1 the air brush would spray nothing.
 static void add_density(i32 step) {
     i32 *density = &g_tools.strokes.air_brush_density;
     i64 next = i64(*density) + step;
-    *density = next < 1 ? 1 : next > INT32_MAX ? INT32_MAX : i32(next);
+    *density = next < 1 ? 1 : next > AIR_BRUSH_MAX_DENSITY ? AIR_BRUSH_MAX_DENSITY : i32(next);
     mark_element_dirty(ElementId::INPUT_AIR_BRUSH_DENSITY);
 }
 static void density_minus(u32) { add_density(-1); }

@@ -16,7 +16,8 @@ struct InputFieldWidth {
     i64 characters;
 };
 
-// The character widths of the text fields; every field has one line.
+// The character widths of the text fields, each room for the longest text its
+// value gives ("255,255,255,255", a density of 1000000); every field has one line.
 static const InputFieldWidth input_field_widths[] = {
     {ElementId::INPUT_HUE, 3},
     {ElementId::INPUT_SATURATION, 3},
@@ -25,9 +26,9 @@ static const InputFieldWidth input_field_widths[] = {
     {ElementId::INPUT_GREEN, 3},
     {ElementId::INPUT_BLUE, 3},
     {ElementId::INPUT_ALPHA, 3},
-    {ElementId::INPUT_RGB, 14},
+    {ElementId::INPUT_RGB, 15},
     {ElementId::INPUT_HEX, 9},
-    {ElementId::INPUT_AIR_BRUSH_DENSITY, 4},
+    {ElementId::INPUT_AIR_BRUSH_DENSITY, 7},
     {ElementId::INPUT_FILL_TOLERANCE, 4},
     {ElementId::INPUT_SELECT_FILL_TOLERANCE, 4},
 };

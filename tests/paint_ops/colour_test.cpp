@@ -78,6 +78,35 @@ TEST(CommitInput, ChannelsClampAndTolerancesWrap) {
     EXPECT_EQ(commit_input(&c, &tools, ElementId::INPUT_HEX, text("123456")), 0u);
 }
 
+// A field keeps its value for text that is no number, so a half-typed or
+// mistyped entry never turns it into 0.
+TEST(CommitInput, TextThatIsNoNumberKeepsTheValue) {
+    WorkingColours c = working_colours_initial();
+    ToolState tools = tool_state_initial();
+    c.colour1 = Colour{0.2f, 0.4f, 0.6f, 1};
+    tools.strokes.air_brush_density = 9;
+    tools.fill_tolerance = 33;
+    const u32 before = pixel_of(c);
+    const u8 fields[] = {ElementId::INPUT_RED, ElementId::INPUT_HUE, ElementId::INPUT_ALPHA,
+                         ElementId::INPUT_AIR_BRUSH_DENSITY, ElementId::INPUT_FILL_TOLERANCE};
+    for (const char *typed : {"abc", "", "-", "_", "-x1", " 5"}) {
+        for (u8 field : fields) EXPECT_EQ(commit_input(&c, &tools, field, text(typed)), 0u) << typed;
+        EXPECT_EQ(pixel_of(c), before) << typed;
+        EXPECT_EQ(tools.strokes.air_brush_density, 9) << typed;
+        EXPECT_EQ(tools.fill_tolerance, 33) << typed;
+    }
+    // A number followed by other text is still that number.
+    commit_input(&c, &tools, ElementId::INPUT_RED, text("12ab3"));
+    EXPECT_EQ(pixel_of(c), (before & 0xFF00FFFFu) | 0x000C0000u);
+    commit_input(&c, &tools, ElementId::INPUT_FILL_TOLERANCE, text("-_7"));
+    EXPECT_EQ(tools.fill_tolerance, 249);
+    // The density stays within what its field shows and the state file keeps.
+    commit_input(&c, &tools, ElementId::INPUT_AIR_BRUSH_DENSITY, text("99999999"));
+    EXPECT_EQ(tools.strokes.air_brush_density, AIR_BRUSH_MAX_DENSITY);
+    commit_input(&c, &tools, ElementId::INPUT_AIR_BRUSH_DENSITY, text("-4"));
+    EXPECT_EQ(tools.strokes.air_brush_density, 0);
+}
+
 TEST(Wheel, StepsClampAndWrap) {
     struct Case { u8 element; i32 step; Colour start; u32 want; };
     const Colour red = {1, 0, 0, 1}, grey = {0.5f, 0.5f, 0.5f, 0.5f};

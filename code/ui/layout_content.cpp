@@ -7,6 +7,7 @@
 #include "ui/icons.h"
 #include "ui/layout.h"
 #include "ui/node.h"
+#include "ui/selection_label.h"
 #include "ui/ui_hooks.h"
 #include "ui/ui_settings.h"
 #include "ui/ui_state_write.h"
@@ -95,8 +96,10 @@ static LayoutSize input_size(const UiNode *node) {
 static LayoutSize checkbox_content(const UiNode *) { return checkbox_size(); }
 
 static LayoutSize selection_size(const UiNode *) {
-    Span widest = SPAN_LITERAL("9999,9999,9999,9999");
-    return LayoutSize{cached_width(&ui_state_write()->selection_readout_width, widest), font_bold.line_height};
+    char widest[64];
+    i64 length = format_selection_label(widest, sizeof widest, 9999, 9999, 9999, 9999);
+    return LayoutSize{cached_width(&ui_state_write()->selection_readout_width, Span{length, widest}),
+                      font_bold.line_height};
 }
 
 static LayoutSize cursor_size(const UiNode *) {

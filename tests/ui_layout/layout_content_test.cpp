@@ -11,6 +11,7 @@
 #include "paint/paint_widgets.h"
 #include "paint/view.h"
 #include "ui/ui_settings.h"
+#include "ui/selection_label.h"
 #include "ui/zoom_label.h"
 
 struct Leaf {
@@ -57,9 +58,9 @@ TEST(LeafContent, FirstApplicableRuleGivesTheSize) {
         {"tolerance field", C_INPUT, INPUT_FILL_TOLERANCE, 0, nullptr, {28, 12}},
         {"swatch grid 10 x 4 of 18", C_SWATCH, 0, 0, nullptr, {180, 72}},
         {"checkbox: 16 + trunc(7 x 0.8)", C_CHECK, 0, 0, nullptr, {21, 16}},
-        {"selection read-out", 0, SELECTION_RECT, 0, nullptr, {19 * 6, 12}},
+        {"selection read-out: Pos: 9999, 9999  Size: 9999, 9999", 0, SELECTION_RECT, 0, nullptr, {192, 12}},
         {"cursor read-out", 0, CURSOR_POS, 0, nullptr, {11 * 6, 12}},
-        {"zoom read-out: 13 glyphs and a space at most", 0, CANVAS_ZOOM, 0, nullptr, {13 * 6 + 5, 12}},
+        {"zoom read-out: six glyphs at most (51200%)", 0, CANVAS_ZOOM, 0, nullptr, {6 * 6, 12}},
         {"no recent files", 0, RECENT_FILES_CONTAINER, 0, nullptr, {0, 0}},
     };
     for (const Leaf &leaf : leaves) {
@@ -108,25 +109,30 @@ TEST(LeafContent, RecentFilesMeasureFolderSmallAndNameBold) {
     EXPECT_EQ(size.h, 24);
 }
 
-static std::string label(f32 zoom, i32 multiplier, i32 divisor) {
+static std::string label(f32 zoom, i32 divisor) {
     StrBuf text = strbuf_create(4);
     strbuf_append_span(&text, SPAN_LITERAL(">"));
-    zoom_label(&text, zoom, multiplier, divisor);
+    zoom_label(&text, zoom, divisor);
     std::string result(text.data, (size_t)text.length);
     strbuf_free(&text);
     return result;
 }
 
-TEST(ZoomLabel, FormatsByRange) {
-    struct Case { f32 zoom; i32 m, d; const char *text; };
+// One form for every factor: a percentage without zero decimals, and the
+// fraction below one percent.
+TEST(ZoomLabel, PercentagesAndTheSmallestFractions) {
+    struct Case { f32 zoom; i32 d; const char *text; };
     const Case cases[] = {
-        {3.0f, 3, 0, ">300% (1*3)"},
-        {512.0f, 512, 0, ">51200% (1*512)"},
-        {1.0f / 16, 0, 16, ">6.250% (1/16)"},
-        {1.0f / 256, 0, 256, ">0.391% (1/256)"},
-        {1.0f / 3, 0, 3, ">33.33% (1/3)"},
-        {0.5f, 1, 2, ">50.00% (1/2)"},
-        {1.0f, 1, 1, ">100% (1:1)"},
+        {3.0f, 0, ">300%"},         {512.0f, 0, ">51200%"},      {8.0f, 0, ">800%"},
+        {1.0f, 1, ">100%"},         {0.5f, 2, ">50%"},           {1.0f / 3, 3, ">33.33%"},
+        {1.0f / 8, 8, ">12.5%"},    {1.0f / 16, 16, ">6.25%"},   {1.0f / 96, 96, ">1.04%"},
+        {1.0f / 128, 128, ">1/128"}, {1.0f / 256, 256, ">1/256"}, {1.5f, 0, ">150%"},
     };
-    for (const Case &c : cases) EXPECT_EQ(label(c.zoom, c.m, c.d), c.text);
+    for (const Case &c : cases) EXPECT_EQ(label(c.zoom, c.d), c.text);
+}
+
+TEST(SelectionLabel, NamesPositionAndSize) {
+    char text[128];
+    i64 n = format_selection_label(text, sizeof text, 75, 265, 271, 151);
+    EXPECT_EQ(std::string(text, (size_t)n), "Pos: 75, 265  Size: 271, 151");
 }

@@ -30,8 +30,8 @@ static bool create_list(void) {
     if (g_recent_files.data) return true;
     i64 wanted = g_settings.max_recent_files > 1 ? g_settings.max_recent_files : 1;
     if (!dynarray_create(&g_recent_files, sizeof(RecentEntry), wanted)) return false;
-    ui_settings.recent_file_count = recent_file_count;
-    ui_settings.recent_file_path = recent_file_path;
+    UiSettings values = {recent_file_count, recent_file_path};
+    ui_settings_set(&values);
     return true;
 }
 

@@ -319,3 +319,5 @@ u32 gradient_event(WorkingColours *colours, GradientDrag *drag, const UiNode *no
     }
     return 0;
 }
+
+void gradient_drag_cancel(GradientDrag *drag) { drag->element_id = 0; }

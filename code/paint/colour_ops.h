@@ -55,3 +55,5 @@ extern GradientDrag g_gradient_drag;
 
 u32 gradient_event(WorkingColours *colours, GradientDrag *drag, const UiNode *node, i64 pointer_x,
                    const InputEvent *event);
+// The drag ends without a release, as when its popup closes.
+void gradient_drag_cancel(GradientDrag *drag);

@@ -2,6 +2,7 @@
 // pixels, readable by another program with their alpha, and a cut is one undo step.
 #include <cstring>
 
+#include "paint/paint_document.h"
 #include "canvas_clipboard/clipboard_fixture.h"
 #include "paint/selection.h"
 
@@ -22,11 +23,11 @@ struct CopyFixture : ClipboardFixture {
         set_pixel(10, 21, GREEN);
         set_pixel(11, 21, GREEN);
         set_pixel(12, 21, RED);
-        committed_copy_sync(&g_canvas);
+        committed_copy_sync(&g_paint_document.canvas);
         const i64 w = g_canvas.image.width;
         for (i64 x : {10, 11, 12}) g_canvas.mask[20 * w + x] = 1;
         g_canvas.mask[21 * w + 11] = 1;
-        g_tools.selection = Rect{10, 20, 3, 2};
+        g_paint_document.tools.selection = Rect{10, 20, 3, 2};
     }
     // What the copy of select_sample must hold, row by row.
     const std::vector<u32> expected = {RED, HALF_BLUE, 0, 0, GREEN, 0};
@@ -95,9 +96,9 @@ TEST_F(CopyFixture, CutCopiesThenClearsTheSelectedPixelsAsOneUndoStep) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.transparent_canvas);
         u32 fill = c.transparent_canvas ? 0x00000000u : color_to_pixel(g_colours.colour2);
-        ASSERT_EQ(canvas_create_blank(&g_canvas, 800, 600, fill), CANVAS_OK);
+        ASSERT_EQ(canvas_create_blank(&g_paint_document.canvas, 800, 600, fill), CANVAS_OK);
         bool was_modified;
-        canvas_replaced(&g_canvas, &was_modified);
+        canvas_replaced(&g_paint_document.canvas, &was_modified);
         select_sample();
         std::vector<u32> before = snapshot();
         i64 records = g_canvas.history.records.length;

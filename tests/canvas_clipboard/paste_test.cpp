@@ -3,6 +3,7 @@
 // pixel; anything unusable from another program changes nothing.
 #include <cstring>
 
+#include "paint/paint_document.h"
 #include "canvas_clipboard/clipboard_fixture.h"
 #include "paint/resize.h"
 
@@ -55,10 +56,10 @@ struct PasteFixture : ClipboardFixture {
 
     // No floating picture, a plain selection, the brush chosen, no pending file.
     void start_plain(void) {
-        g_selection.flags &= (u8)~SELECTION_FLOATING;
+        g_paint_document.selection.flags &= (u8)~SELECTION_FLOATING;
         choose_tool(TOOL_BRUSH, false);
         g_canvas.mask[5 * g_canvas.image.width + 5] = 1;
-        g_tools.selection = Rect{5, 5, 1, 1};
+        g_paint_document.tools.selection = Rect{5, 5, 1, 1};
         set_pending_document_path(Span{0, ""});
     }
     void expect_floating(const std::vector<u32> &pixels, i64 w, i64 h) {
@@ -186,12 +187,12 @@ TEST_F(PasteFixture, ANewPasteDropsTheFloatingPictureWithoutStampingIt) {
 }
 
 TEST_F(PasteFixture, AScrolledCanvasTakesThePictureAtTheNodesTopLeftCorner) {
-    ASSERT_EQ(canvas_create_blank(&g_canvas, 2000, 1500, 0xffffffffu), CANVAS_OK);
+    ASSERT_EQ(canvas_create_blank(&g_paint_document.canvas, 2000, 1500, 0xffffffffu), CANVAS_OK);
     bool was_modified;
-    canvas_replaced(&g_canvas, &was_modified);
-    g_view.pan_x = 300, g_view.pan_y = 200;
+    canvas_replaced(&g_paint_document.canvas, &was_modified);
+    g_paint_document.view.pan_x = 300, g_paint_document.view.pan_y = 200;
     const Rect node = canvas_node_rect();
-    update_canvas_view(&g_view, &g_canvas, node);
+    update_canvas_view(&g_paint_document.view, &g_paint_document.canvas, node);
     ASSERT_LT(g_view.origin_x, node.x);
     ASSERT_LT(g_view.origin_y, node.y);
     std::vector<u32> big(20 * 20, 0xff203040u);

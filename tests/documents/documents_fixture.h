@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "paint/paint_document.h"
 #include "app/app.h"
 #include "app/app_state.h"
 #include "app/document.h"
@@ -37,7 +38,7 @@ struct DocumentFixture : ::testing::Test {
         ASSERT_EQ(app_start(), 0);
         g_app.portable_mode = true;
         g_settings.remember_canvas = false;
-        g_colours = working_colours_initial();
+        g_paint_document.colours = working_colours_initial();
         recent_files_load_text(Span{0, ""});
         dismiss_document_message();
         restore_or_create_canvas();

@@ -1,5 +1,6 @@
 // Opening files into the canvas: every delivered format, the title and the
 // name read-out, the fitted view, the recent files, and what a failure leaves.
+#include "paint/paint_document.h"
 #include "documents_fixture.h"
 
 #include "ui/font.h"
@@ -28,9 +29,9 @@ TEST_F(OpenTest, EachFormatBecomesTheCanvasWithItsNameInTheTitle) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         // Zoomed in and with a change pending, so that the open has something to undo.
-        set_zoom_level(&g_view, 4);
+        set_zoom_level(&g_paint_document.view, 4);
         canvas_pixels(&g_canvas)[0] = 0xff123456u;
-        canvas_set_modified(&g_canvas, true);
+        canvas_set_modified(&g_paint_document.canvas, true);
         open_path(c.path);
         EXPECT_EQ(g_canvas.image.width, c.width);
         EXPECT_EQ(g_canvas.image.height, c.height);
@@ -53,8 +54,8 @@ TEST_F(OpenTest, EachFormatBecomesTheCanvasWithItsNameInTheTitle) {
 TEST_F(OpenTest, ALargePictureIsZoomedOutUntilItFits) {
     std::string path = at("wide.png");
     encode_to(path, 3000, 1600, std::vector<u32>(3000 * 1600, 0xff808080u));
-    set_zoom_level(&g_view, 4);
-    g_view.pan_x = 50;
+    set_zoom_level(&g_paint_document.view, 4);
+    g_paint_document.view.pan_x = 50;
     open_path(path);
     UiNode *node = ui_find_node(ElementId::CANVAS);
     ASSERT_NE(node, nullptr);
@@ -163,7 +164,7 @@ TEST_F(OpenTest, ReloadReadsTheFileAgainAndNewStartsBlankInColour2) {
     EXPECT_EQ(g_canvas.image.width, 800);
     open_path(path);
     canvas_pixels(&g_canvas)[9] = 0xff00ff00u;
-    canvas_set_modified(&g_canvas, true);
+    canvas_set_modified(&g_paint_document.canvas, true);
     reload_clicked(0);
     EXPECT_EQ(canvas(), pixels);
     EXPECT_FALSE(g_canvas.modified);
@@ -174,7 +175,7 @@ TEST_F(OpenTest, ReloadReadsTheFileAgainAndNewStartsBlankInColour2) {
         bool transparent;
     };
     for (Case c : {Case{{0.2f, 0.4f, 0.6f, 1}, false}, Case{{1, 0, 0, 0.5f}, true}}) {
-        g_colours.colour2 = c.colour2;
+        g_paint_document.colours.colour2 = c.colour2;
         new_document_shortcut();
         EXPECT_EQ(g_canvas.image.width, 800);
         EXPECT_EQ(g_canvas.image.height, 600);

@@ -1,5 +1,6 @@
 // Saving: every generated save button, overwrite-save, the two save
 // shortcuts, and a write that fails half-way.
+#include "paint/paint_document.h"
 #include "documents_fixture.h"
 
 #include <signal.h>
@@ -17,7 +18,7 @@ static std::vector<u32> paint_pattern(i64 w, i64 h) {
     std::vector<u32> pixels = DocumentFixture::pattern(w, h);
     Image image = {w, h, (u8 *)mem_alloc(pixels.size() * 4), next_power_of_two(pixels.size() * 4), 0, {}};
     memcpy(image.pixels, pixels.data(), pixels.size() * 4);
-    EXPECT_EQ(canvas_adopt_image(&g_canvas, &image), CANVAS_OK);
+    EXPECT_EQ(canvas_adopt_image(&g_paint_document.canvas, &image), CANVAS_OK);
     document_canvas_replaced();
     return pixels;
 }
@@ -92,7 +93,7 @@ TEST_F(SaveTest, OverwriteSaveWritesTheDocumentsFileAndClearsTheWarning) {
     EXPECT_TRUE(files().size() == 1);
     open_path(path);
     canvas_pixels(&g_canvas)[5] = 0xff0000ffu;
-    canvas_set_modified(&g_canvas, true);
+    canvas_set_modified(&g_paint_document.canvas, true);
     std::vector<u32> painted = canvas();
     save_overwrite_clicked(0);
     EXPECT_EQ(decode(path), painted);
@@ -189,10 +190,10 @@ TEST_F(SaveTest, AFloatingPictureIsSavedWithTheCanvas) {
     const u32 red = 0xffff0000u;
     Image floating = {2, 2, (u8 *)mem_alloc(16), 16, 0, {}};
     for (int i = 0; i < 4; i++) ((u32 *)floating.pixels)[i] = red;
-    free_image(&g_selection.floating);
-    g_selection.floating = floating;
-    g_selection.flags |= SELECTION_FLOATING;
-    g_tools.selection = Rect{3, 1, 2, 2};
+    free_image(&g_paint_document.selection.floating);
+    g_paint_document.selection.floating = floating;
+    g_paint_document.selection.flags |= SELECTION_FLOATING;
+    g_paint_document.tools.selection = Rect{3, 1, 2, 2};
     headless_script_dialog(DIALOG_OK, at("with_paste.png").c_str());
     save_as_shortcut();
     for (i64 y : {1, 2})

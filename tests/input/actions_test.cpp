@@ -1,4 +1,5 @@
 // Clicks and wheel turns on the tool panels and the pop-up menu.
+#include "paint/paint_document.h"
 #include "input_fixture.h"
 
 using Actions = InputFixture;
@@ -6,7 +7,7 @@ using Actions = InputFixture;
 TEST_F(Actions, DensityStaysBetweenOneAndItsLargestValue) {
     tap('A');
     turn();
-    g_tools.strokes.air_brush_density = 2;
+    g_paint_document.tools.strokes.air_brush_density = 2;
     click_node(ElementId::BUTTON_AIR_BRUSH_DENSITY_MINUS);
     click_node(ElementId::BUTTON_AIR_BRUSH_DENSITY_MINUS);
     EXPECT_EQ(g_tools.strokes.air_brush_density, 1);
@@ -18,7 +19,7 @@ TEST_F(Actions, DensityStaysBetweenOneAndItsLargestValue) {
     wheel(+1);
     click_node(ElementId::BUTTON_AIR_BRUSH_DENSITY_PLUS);
     EXPECT_EQ(g_tools.strokes.air_brush_density, 4);
-    g_tools.strokes.air_brush_density = AIR_BRUSH_MAX_DENSITY;
+    g_paint_document.tools.strokes.air_brush_density = AIR_BRUSH_MAX_DENSITY;
     click_node(ElementId::BUTTON_AIR_BRUSH_DENSITY_PLUS);
     wheel(+1);
     turn();
@@ -28,7 +29,7 @@ TEST_F(Actions, DensityStaysBetweenOneAndItsLargestValue) {
 TEST_F(Actions, ToleranceWheelWrapsAround) {
     tap('F');
     turn();
-    g_tools.fill_tolerance = 255;
+    g_paint_document.tools.fill_tolerance = 255;
     move_to_node(ElementId::INPUT_FILL_TOLERANCE);
     wheel(+1);
     turn();

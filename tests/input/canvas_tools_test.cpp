@@ -1,5 +1,6 @@
 // Strokes and their undo, the wheel, the pan drag and the colour picker,
 // driven through the input handler like a user would.
+#include "paint/paint_document.h"
 #include "input_fixture.h"
 
 using CanvasTools = InputFixture;
@@ -8,7 +9,7 @@ using CanvasTools = InputFixture;
 TEST_F(CanvasTools, StrokeThenUndoRestoresTheExactPixels) {
     // Something under the stroke that undo must bring back exactly.
     for (i64 x = 0; x < 800; x++) canvas_pixels(&g_canvas)[200 * 800 + x] = 0xff00ff00u + u32(x & 0xff);
-    committed_copy_sync(&g_canvas);
+    committed_copy_sync(&g_paint_document.canvas);
     std::vector<u32> original = snapshot();
 
     move_canvas(100, 190);
@@ -30,7 +31,7 @@ TEST_F(CanvasTools, StrokeThenUndoRestoresTheExactPixels) {
     std::vector<u32> after_first = snapshot();
 
     // A right-button stroke paints Colour 2.
-    g_colours.colour2 = Colour{1, 0, 0, 1};
+    g_paint_document.colours.colour2 = Colour{1, 0, 0, 1};
     move_canvas(300, 300);
     press(BUTTON_RIGHT);
     move_canvas(320, 300);

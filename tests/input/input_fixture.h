@@ -37,13 +37,13 @@ struct InputFixture : ::testing::Test {
         // The buffers are kept for reuse, as the program keeps them.
         paint_document_renew(&g_paint_document);
         update_tool_panels(g_tools.current_tool);
-        ASSERT_EQ(canvas_create_blank(&g_canvas, 800, 600, color_to_pixel(g_colours.colour2)), CANVAS_OK);
+        ASSERT_EQ(canvas_create_blank(&g_paint_document.canvas, 800, 600, color_to_pixel(g_colours.colour2)), CANVAS_OK);
         bool was_modified;
-        canvas_replaced(&g_canvas, &was_modified);
+        canvas_replaced(&g_paint_document.canvas, &was_modified);
         layout_interface(1280, 720);
         // One canvas pixel per window pixel keeps the positions below exact.
-        zoom_reset(&g_view);
-        update_canvas_view(&g_view, &g_canvas, canvas_node_rect());
+        zoom_reset(&g_paint_document.view);
+        update_canvas_view(&g_paint_document.view, &g_paint_document.canvas, canvas_node_rect());
         turn();
     }
 

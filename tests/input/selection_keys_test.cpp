@@ -1,4 +1,5 @@
 // Shortcuts and pointer grabs that act on the selection and the canvas handles.
+#include "paint/paint_document.h"
 #include "input_fixture.h"
 
 #include "paint/selection_state.h"
@@ -70,7 +71,7 @@ TEST_F(SelectionKeys, RightPressOnTheSelectionBodyDeselects) {
 
 // The bottom-right handle sits just outside the canvas corner at zoom 1.
 TEST_F(SelectionKeys, AHandleTakesThePressFromTheBrushUnlessSpaceIsHeld) {
-    const CanvasHandle *h = canvas_handle(&g_view, HANDLE_RIGHT);
+    const CanvasHandle *h = canvas_handle(&g_paint_document.view, HANDLE_RIGHT);
     ASSERT_TRUE(h->visible & 1);
     std::vector<u32> before = snapshot();
     i64 hx = h->x + h->w / 2, hy = h->y + h->h / 2;
@@ -86,8 +87,8 @@ TEST_F(SelectionKeys, AHandleTakesThePressFromTheBrushUnlessSpaceIsHeld) {
     turn();
     EXPECT_EQ(g_canvas.image.width, 800);  // Space panned instead
     EXPECT_EQ(g_tools.current_tool, TOOL_BRUSH);
-    g_view.pan_x = g_view.pan_y = 0;
-    update_canvas_view(&g_view, &g_canvas, canvas_node_rect());
+    g_paint_document.view.pan_x = g_paint_document.view.pan_y = 0;
+    update_canvas_view(&g_paint_document.view, &g_paint_document.canvas, canvas_node_rect());
 
     move(hx, hy);
     turn();
@@ -107,9 +108,9 @@ TEST_F(SelectionKeys, AHandleTakesThePressFromTheBrushUnlessSpaceIsHeld) {
 }
 
 TEST_F(SelectionKeys, AHandlePressWithTheFillToolResizesAndFillsNothing) {
-    g_colours.colour1 = Colour{1, 0, 0, 1};
+    g_paint_document.colours.colour1 = Colour{1, 0, 0, 1};
     tap('F');
-    const CanvasHandle *h = canvas_handle(&g_view, HANDLE_BOTTOM);
+    const CanvasHandle *h = canvas_handle(&g_paint_document.view, HANDLE_BOTTOM);
     ASSERT_TRUE(h->visible & 1);
     move(h->x + h->w / 2, h->y + h->h / 2);
     press();

@@ -1,4 +1,5 @@
 // Keyboard shortcuts and the tools held down by a key.
+#include "paint/paint_document.h"
 #include "input_fixture.h"
 
 using Shortcuts = InputFixture;
@@ -24,8 +25,8 @@ TEST_F(Shortcuts, KeysChooseToolsAndColours) {
         {'2', false, TOOL_BRUSH, false, 1},        {'Q', false, TOOL_BRUSH, false, 0},
     };
     for (const Case &c : cases) {
-        g_tools.current_tool = g_tools.last_tool = TOOL_BRUSH;
-        g_colours = working_colours_initial();
+        g_paint_document.tools.current_tool = g_paint_document.tools.last_tool = TOOL_BRUSH;
+        g_paint_document.colours = working_colours_initial();
         move_canvas(10, 10);
         if (c.ctrl) chord(c.key);
         else tap(c.key);
@@ -95,7 +96,7 @@ TEST_F(Shortcuts, ZHoldsThePickerUnlessCtrlIsDown) {
 }
 
 TEST_F(Shortcuts, EscapeClosesTheMenuBeforeItClearsTheSelection) {
-    g_tools.selection = Rect{1, 2, 3, 4};
+    g_paint_document.tools.selection = Rect{1, 2, 3, 4};
     click_node(ElementId::MAIN_MENU_TOGGLE);
     ASSERT_NE(interaction.open_popup, 0u);
     tap(KEY_ESC);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "paint/paint_document.h"
 #include "app/app_state.h"
 #include "app/recent_files.h"
 #include "app/settings.h"
@@ -40,7 +41,7 @@ protected:
     }
 
     void TearDown() override {
-        for (i32 i = 0; i < ICON_TABLE_COUNT; i++) icon_table[i] = saved_icons_[i];
+        icon_table_set(saved_icons_);
         delete[] saved_icons_;
         reset_values();
         headless_set_executable_path(PELLIMO_BUILD_DIR "pellimo");
@@ -50,18 +51,18 @@ protected:
 
     static void reset_values() {
         g_settings = app_settings_defaults();
-        g_theme = theme_defaults();
-        swatches_free(&g_swatches);
-        g_swatches = swatch_grid_initial();
-        dynarray_free(&g_view.zoom_levels);
-        install_default_zoom_levels(&g_view.zoom_levels);
-        g_view.zoom_center_on_window = 0;
-        g_tools = tool_state_initial();
-        g_colours = working_colours_initial();
+        install_default_theme();
+        swatches_free(&g_paint_document.swatches);
+        g_paint_document.swatches = swatch_grid_initial();
+        dynarray_free(&g_paint_document.view.zoom_levels);
+        install_default_zoom_levels(&g_paint_document.view.zoom_levels);
+        g_paint_document.view.zoom_center_on_window = 0;
+        g_paint_document.tools = tool_state_initial();
+        g_paint_document.colours = working_colours_initial();
         g_session = session_state_defaults();
         g_app.portable_mode = false;
         g_app.main_window = nullptr;
-        g_canvas.image.width = g_canvas.image.height = 0;
+        g_paint_document.canvas.image.width = g_paint_document.canvas.image.height = 0;
         for (i64 i = 0; i < g_recent_files.length; i++)
             strbuf_free(&dynarray_at<RecentEntry>(&g_recent_files, i)->buffer);
         dynarray_free(&g_recent_files);

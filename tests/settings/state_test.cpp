@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "paint/paint_document.h"
 #include "install_fixture.h"
 
 class State : public InstallFixture {
@@ -56,9 +57,9 @@ TEST_F(State, RecordRoundTrip) {
 
     // Written back from the live values, the reserved byte kept. A longer file
     // is replaced, not overwritten in place (its tail would stop it being read).
-    g_canvas.image.width = 640;
-    g_canvas.image.height = 480;
-    g_tools.strokes.brush_size = 6;
+    g_paint_document.canvas.image.width = 640;
+    g_paint_document.canvas.image.height = 480;
+    g_paint_document.tools.strokes.brush_size = 6;
     write("cache/pellimo.state", std::string(113, 'x'));
     ASSERT_EQ(save_state(), 0);
     StateRecord expected = sample_record();
@@ -79,8 +80,8 @@ TEST_F(State, LiveWindowIsWhatIsSaved) {
     window.window_height = 630;
     window.flags = WINDOW_ALWAYS_ON_TOP;
     g_app.main_window = &window;
-    g_tools.last_tool = TOOL_ERASER;
-    g_tools.current_tool = TOOL_PAN;  // held temporarily: not what is remembered
+    g_paint_document.tools.last_tool = TOOL_ERASER;
+    g_paint_document.tools.current_tool = TOOL_PAN;  // held temporarily: not what is remembered
     ASSERT_EQ(save_state(), 0);
     StateRecord r;
     std::string bytes = read("cache/pellimo.state");
@@ -153,7 +154,7 @@ TEST_F(State, PortableModeNeverReadsOrWrites) {
     write("cache/pellimo.state", bytes_of(sample_record()));
     EXPECT_EQ(load_state(), STATE_MISSING);
     EXPECT_EQ(g_tools.current_tool, TOOL_BRUSH);
-    g_tools.strokes.brush_size = 9;
+    g_paint_document.tools.strokes.brush_size = 9;
     EXPECT_EQ(save_state(), 0);
     EXPECT_EQ(read("cache/pellimo.state"), bytes_of(sample_record()));
 }

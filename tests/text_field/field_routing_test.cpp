@@ -2,6 +2,7 @@
 // field, typing applies at once, Enter leaves, hovering shows help texts.
 #include <string>
 
+#include "paint/paint_document.h"
 #include "input/input_fixture.h"
 #include "ui/font.h"
 #include "ui/text_field.h"
@@ -40,7 +41,7 @@ TEST_F(FieldRouting, TypingIntoAColourFieldAppliesAtOnceAndEnterLeaves) {
 }
 
 TEST_F(FieldRouting, ClickOnTheRgbFieldSelectsTheNumberUnderThePointer) {
-    g_colours.colour1 = Colour{1, 128.0f / 255.0f, 0, 1};
+    g_paint_document.colours.colour1 = Colour{1, 128.0f / 255.0f, 0, 1};
     const UiNode *n = ui_find_node(ElementId::INPUT_RGB);
     ASSERT_NE(n, nullptr);
     i64 advance = font_input.largest_glyph_width + font_input.letter_spacing;

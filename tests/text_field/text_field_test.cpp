@@ -2,6 +2,7 @@
 // and what a field looks like while it is edited.
 #include <string>
 
+#include "paint/paint_document.h"
 #include "paint/colour_ops.h"
 #include "platform_headless/headless.h"
 #include "ui/text_field.h"
@@ -79,7 +80,7 @@ std::string clipboard_text(void) {
 }
 
 TEST_F(TextFieldTest, FocusSelectsTheWholeValueAndTypingReplacesIt) {
-    g_colours.colour1 = Colour{0.2f, 0, 0, 1};
+    g_paint_document.colours.colour1 = Colour{0.2f, 0, 0, 1};
     u32 red = field(ElementId::INPUT_RED);
     focus_text_field(red, 0);
     EXPECT_EQ(interaction.focused_field, red);
@@ -90,12 +91,12 @@ TEST_F(TextFieldTest, FocusSelectsTheWholeValueAndTypingReplacesIt) {
     EXPECT_TRUE(r.changed);
     EXPECT_EQ(edited(), "7");
     // What the shell does with a change: the colour follows at once.
-    commit_input(&g_colours, &g_tools, ElementId::INPUT_RED, text_field_text());
+    commit_input(&g_paint_document.colours, &g_paint_document.tools, ElementId::INPUT_RED, text_field_text());
     EXPECT_EQ(color_to_pixel(g_colours.colour1), 0xFF070000u);
 }
 
 TEST_F(TextFieldTest, ClickOnTheRgbFieldSelectsTheNumberUnderThePointer) {
-    g_colours.colour1 = Colour{1, 128.0f / 255.0f, 0, 1};  // "255,128,0"
+    g_paint_document.colours.colour1 = Colour{1, 128.0f / 255.0f, 0, 1};  // "255,128,0"
     u32 rgb = field(ElementId::INPUT_RGB);
     struct Case {
         const char *what;
@@ -154,7 +155,7 @@ TEST_F(TextFieldTest, CtrlKeysAndCharacters) {
 }
 
 TEST_F(TextFieldTest, CopyCutAndPasteGoThroughTheClipboard) {
-    g_colours.colour1 = Colour{1, 128.0f / 255.0f, 0, 1};
+    g_paint_document.colours.colour1 = Colour{1, 128.0f / 255.0f, 0, 1};
     u32 rgb = field(ElementId::INPUT_RGB);
     set_clipboard_text(SPAN_LITERAL("keep"));
     focus_text_field(rgb, X0 + 5 * CELL + 3);  // "128" selected
@@ -232,7 +233,7 @@ TEST_F(TextFieldTest, MultiByteCharacterTakesOneCellAndTheCaretFollowsTheCells) 
 }
 
 TEST_F(TextFieldTest, SelectionCoversItsCellsOnlyWhileFocused) {
-    g_colours.colour1 = Colour{1, 128.0f / 255.0f, 0, 1};
+    g_paint_document.colours.colour1 = Colour{1, 128.0f / 255.0f, 0, 1};
     u32 rgb = field(ElementId::INPUT_RGB);
     focus_text_field(rgb, X0 + 5 * CELL + 3);  // cells 4 to 6
     TestSurface s(80, 24, BG);

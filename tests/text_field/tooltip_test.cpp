@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "paint/paint_document.h"
 #include "paint/canvas.h"
 #include "paint/colour_ops.h"
 #include "paint/selection_state.h"
@@ -58,17 +59,17 @@ class TooltipTest : public WidgetTest {
         dirty_list()->length = 0;
     }
     void TearDown() override {
-        swatches_free(&g_swatches);
-        g_swatches = swatch_grid_initial();
-        g_canvas = saved_canvas;
-        g_selection = saved_selection;
+        swatches_free(&g_paint_document.swatches);
+        g_paint_document.swatches = swatch_grid_initial();
+        g_paint_document.canvas = saved_canvas;
+        g_paint_document.selection = saved_selection;
     }
     const UiNode *node(void) const { return ui_node(tooltip); }
     bool shown(void) const { return !(node()->flags_a & NODE_A_DISABLED); }
 };
 
 TEST_F(TooltipTest, ColorInfoWithAndWithoutASwatch) {
-    ASSERT_TRUE(swatches_allocate(&g_swatches, 3, 2));  // all transparent black
+    ASSERT_TRUE(swatches_allocate(&g_paint_document.swatches, 3, 2));  // all transparent black
     *swatch_at(&g_swatches, 1, 0) = pixel_to_color(0xFF102030);
     *swatch_at(&g_swatches, 2, 1) = pixel_to_color(0xFF102031);
     ui_set_pointer_canvas(5, 7);
@@ -177,14 +178,14 @@ TEST_F(TooltipTest, FixedTooltipWithAnEmptyTextStaysHidden) {
 }
 
 TEST_F(TooltipTest, ReadOutsShowTheirValuesBesideThePointer) {
-    ASSERT_TRUE(swatches_allocate(&g_swatches, 3, 2));
+    ASSERT_TRUE(swatches_allocate(&g_paint_document.swatches, 3, 2));
     *swatch_at(&g_swatches, 1, 0) = pixel_to_color(0xFF102030);
-    g_swatches.hovered_column = 1, g_swatches.hovered_row = 0;
-    g_selection.drag = Rect{3, 4, 50, 60};
-    g_canvas.image = Image{};
-    g_canvas.image.width = 800, g_canvas.image.height = 600;
-    g_selection.pending_margins[0] = 10, g_selection.pending_margins[3] = 5;
-    g_selection.pending_margins[1] = g_selection.pending_margins[2] = 0;
+    g_paint_document.swatches.hovered_column = 1, g_paint_document.swatches.hovered_row = 0;
+    g_paint_document.selection.drag = Rect{3, 4, 50, 60};
+    g_paint_document.canvas.image = Image{};
+    g_paint_document.canvas.image.width = 800, g_paint_document.canvas.image.height = 600;
+    g_paint_document.selection.pending_margins[0] = 10, g_paint_document.selection.pending_margins[3] = 5;
+    g_paint_document.selection.pending_margins[1] = g_paint_document.selection.pending_margins[2] = 0;
     struct Case {
         u8 index;
         i64 x, y;
@@ -218,7 +219,7 @@ TEST_F(TooltipTest, ColourPickReadOutShowsThePixelOverTheCheckerboard) {
     ui_node(0)->w = 400, ui_node(0)->h = 60;
     Image image = blank_image(4, 4);
     set_pixel(&image, 1, 2, 0x80FF0000);
-    g_canvas.image = image;
+    g_paint_document.canvas.image = image;
     ui_set_pointer_canvas(1, 2);
     show_tooltip(TOOLTIP_KIND_COLOR_PICK, 20, 10, true);
     ASSERT_TRUE(shown());

@@ -1,6 +1,7 @@
 // The freehand outline on the window while it is traced: every pixel of the
 // line between the recorded points changes, also where the path doubles back
 // over itself, at any zoom.
+#include "paint/paint_document.h"
 #include "input/input_fixture.h"
 
 namespace {
@@ -18,8 +19,8 @@ struct OutlineViewTest : InputFixture {
 TEST_F(OutlineViewTest, TracedPathIsDrawnOnceOverAndBack) {
     for (f32 zoom : {1.0f, 2.0f, 0.5f}) {
         SCOPED_TRACE(zoom);
-        set_zoom_level(&g_view, zoom);
-        update_canvas_view(&g_view, &g_canvas, canvas_node_rect());
+        set_zoom_level(&g_paint_document.view, zoom);
+        update_canvas_view(&g_paint_document.view, &g_paint_document.canvas, canvas_node_rect());
         mark_whole_window_dirty();
         tap('L');
         move_canvas(380, 290);
@@ -49,7 +50,7 @@ TEST_F(OutlineViewTest, TracedPathIsDrawnOnceOverAndBack) {
         turn();
         EXPECT_FALSE(g_selection.outline_active);
         // The press and release of the next round start a new outline.
-        g_tools.selection = Rect{0, 0, 0, 0};
+        g_paint_document.tools.selection = Rect{0, 0, 0, 0};
         tap('B');
         mark_whole_window_dirty();
         turn();

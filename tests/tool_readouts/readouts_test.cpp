@@ -3,6 +3,7 @@
 // resize, the swatch help, and the read-out going when the tool changes.
 #include <string>
 
+#include "paint/paint_document.h"
 #include "input/input_fixture.h"
 #include "paint/colour_ops.h"
 #include "paint/tooltip_readouts.h"
@@ -68,7 +69,7 @@ TEST_F(ReadoutTest, SelectRectDragShowsPositionAndSizeUntilRelease) {
 }
 
 TEST_F(ReadoutTest, HandleDragShowsTheResizeUntilRelease) {
-    const CanvasHandle h = *canvas_handle(&g_view, HANDLE_RIGHT);
+    const CanvasHandle h = *canvas_handle(&g_paint_document.view, HANDLE_RIGHT);
     ASSERT_TRUE(h.visible & 1);
     move(h.x + h.w / 2, h.y + h.h / 2);
     turn();

@@ -3,6 +3,7 @@
 // measures 6n in the bold font.
 #include <gtest/gtest.h>
 #include <string>
+#include "paint/paint_document.h"
 #include "test_tree.h"
 #include "ui/font.h"
 #include "ui/layout.h"
@@ -43,7 +44,7 @@ TEST(LeafContent, FirstApplicableRuleGivesTheSize) {
     using namespace ElementId;
     register_paint_widgets();
     if (g_view.zoom_levels.length == 0) {
-        ASSERT_TRUE(install_default_zoom_levels(&g_view.zoom_levels));
+        ASSERT_TRUE(install_default_zoom_levels(&g_paint_document.view.zoom_levels));
     }
     const u8 C_INPUT = NodeClass::INPUT, C_CHECK = NodeClass::CHECKBOX, C_SWATCH = NodeClass::SWATCH_LIST;
     const Leaf leaves[] = {
@@ -85,12 +86,12 @@ TEST(LeafContent, PaddingIsAddedToLeaves) {
 TEST(LeafContent, SwatchGridFollowsTheSettings) {
     register_paint_widgets();
     SwatchGrid saved = g_swatches;
-    g_swatches.cell_w = 20;
-    g_swatches.cell_h = 16;
-    g_swatches.columns = 8;
-    g_swatches.rows = 2;
+    g_paint_document.swatches.cell_w = 20;
+    g_paint_document.swatches.cell_h = 16;
+    g_paint_document.swatches.columns = 8;
+    g_paint_document.swatches.rows = 2;
     LayoutSize size = lay_out_leaf(Leaf{"swatches", NodeClass::SWATCH_LIST, 0, 0, nullptr, {}});
-    g_swatches = saved;
+    g_paint_document.swatches = saved;
     EXPECT_EQ(size.w, 160);
     EXPECT_EQ(size.h, 32);
 }
@@ -101,10 +102,10 @@ static Span recent_path(i64 index) { return span_from_cstr(recent_paths[index]);
 
 TEST(LeafContent, RecentFilesMeasureFolderSmallAndNameBold) {
     UiSettings saved = ui_settings;
-    ui_settings.recent_file_count = recent_count;
-    ui_settings.recent_file_path = recent_path;
+    UiSettings recent = {recent_count, recent_path};
+    ui_settings_set(&recent);
     LayoutSize size = lay_out_leaf(Leaf{"recent", 0, ElementId::RECENT_FILES_CONTAINER, 0, nullptr, {}});
-    ui_settings = saved;
+    ui_settings_set(&saved);
     EXPECT_EQ(size.w, 17 * 6 + 7 * 6);  // "/home/u/pictures/" then "cat.png"
     EXPECT_EQ(size.h, 24);
 }

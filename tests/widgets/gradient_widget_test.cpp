@@ -1,5 +1,6 @@
 // The colour sliders: where the hue bar's six segments fall and where the
 // marker sits.
+#include "paint/paint_document.h"
 #include "widget_fixture.h"
 
 namespace {
@@ -16,7 +17,7 @@ TEST_F(WidgetTest, HueBarOfOneHundredPixelsSpreadsTheRemainderOverTheLaterSegmen
     // on the last column of one segment and the first of the next.
     new_widget_tree(100, 6);
     u32 hue = add_widget(NodeClass::GRADIENT, ElementId::GRADIENT_HUE, Rect{0, 0, 100, 6});
-    g_colours.colour1 = Colour{1, 0, 0.3f, 1};  // hue 0.95: the marker stays right of the stops
+    g_paint_document.colours.colour1 = Colour{1, 0, 0.3f, 1};  // hue 0.95: the marker stays right of the stops
     TestSurface s(100, 6, BG);
     target(s);
     draw(hue, s.all());
@@ -47,7 +48,7 @@ TEST_F(WidgetTest, MarkerRunsFromTheNodesLeftEdgeToItsRightEdge) {
         u32 red = add_widget(NodeClass::GRADIENT, ElementId::GRADIENT_RED, Rect{10, 0, 50, 8});
         ui_node(red)->padding[SIDE_LEFT] = 2;  // the marker ignores the padding
         ui_node(red)->padding[SIDE_RIGHT] = 2;
-        g_colours.colour1 = Colour{c.red, 0, 0, 1};
+        g_paint_document.colours.colour1 = Colour{c.red, 0, 0, 1};
         TestSurface s(70, 8, BG);
         target(s);
         draw(red, s.all());
@@ -64,7 +65,7 @@ TEST_F(WidgetTest, MarkerRunsFromTheNodesLeftEdgeToItsRightEdge) {
 TEST_F(WidgetTest, MarkerOfAnOutOfRangeColourStaysOnTheNode) {
     new_widget_tree(70, 8);
     u32 alpha = add_widget(NodeClass::GRADIENT, ElementId::GRADIENT_ALPHA, Rect{10, 0, 50, 8});
-    g_colours.colour1 = Colour{0, 0, 0, 7.0f};
+    g_paint_document.colours.colour1 = Colour{0, 0, 0, 7.0f};
     TestSurface s(70, 8, BG);
     target(s);
     draw(alpha, s.all());

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "paint/paint_document.h"
 #include "app/repaint.h"
 #include "platform_headless/headless.h"
 #include "ui/layout.h"
@@ -22,8 +23,8 @@ class RepaintTest : public WidgetTest {
         ASSERT_NE(window, nullptr);
         dirty_list()->length = 0;
         new_widget_tree(80, 50);
-        g_colours.colour1 = Colour{0, 0, 1, 1};
-        g_colours.colour2 = Colour{0, 1, 0, 1};
+        g_paint_document.colours.colour1 = Colour{0, 0, 1, 1};
+        g_paint_document.colours.colour2 = Colour{0, 1, 0, 1};
     }
     void fill_buffer(u32 colour) {
         BackBuffer *b = &window->back_buffer;
@@ -101,7 +102,7 @@ TEST_F(RepaintTest, OnlyTheDirtyRectanglesReachTheWindow) {
     reset_dirty_to_full(80, 50);
     repaint(window);
     presented();
-    g_colours.colour1 = Colour{1, 0, 0, 1};
+    g_paint_document.colours.colour1 = Colour{1, 0, 0, 1};
     mark_rect_dirty(2, 3, 10, 4);
     mark_rect_dirty(200, 3, 10, 4);  // outside the window: nothing to show
     ui_set_pending_preview_rect(Rect{60, 40, 5, 5});

@@ -1,6 +1,7 @@
 // The swatch grid: the default palette's placement, and the cell markers.
 #include <string>
 
+#include "paint/paint_document.h"
 #include "widget_fixture.h"
 
 namespace {
@@ -58,9 +59,9 @@ class SwatchListTest : public WidgetTest {
     u32 list = 0;
     void SetUp() override {
         WidgetTest::SetUp();
-        ASSERT_TRUE(swatches_allocate(&g_swatches, 3, 1));
-        g_colours.colour1 = Colour{0, 0, 0, 1};
-        g_colours.colour2 = Colour{1, 0, 0, 1};
+        ASSERT_TRUE(swatches_allocate(&g_paint_document.swatches, 3, 1));
+        g_paint_document.colours.colour1 = Colour{0, 0, 0, 1};
+        g_paint_document.colours.colour2 = Colour{1, 0, 0, 1};
         *swatch_at(&g_swatches, 0, 0) = g_colours.colour1;
         *swatch_at(&g_swatches, 1, 0) = g_colours.colour2;
         new_widget_tree(56, 20);
@@ -69,7 +70,7 @@ class SwatchListTest : public WidgetTest {
         ui_set_pointer_window(0, interaction.pointer_window[1]);  // left of the first cell: nothing hovered
         target(s);
     }
-    void TearDown() override { swatches_free(&g_swatches); }
+    void TearDown() override { swatches_free(&g_paint_document.swatches); }
 };
 
 TEST_F(SwatchListTest, WorkingColoursCarryTheirCornerMarkers) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "paint/paint_document.h"
 #include "paint/colours.h"
 #include "paint/paint_widgets.h"
 #include "paint/tool_state.h"
@@ -21,9 +22,9 @@
 inline void reset_widget_state(void) {
     install_default_box_styles();
     install_default_theme();
-    g_colours = working_colours_initial();
-    g_tools = tool_state_initial();
-    g_view = view_state_initial();
+    g_paint_document.colours = working_colours_initial();
+    g_paint_document.tools = tool_state_initial();
+    g_paint_document.view = view_state_initial();
     ui_state_reset();
     ui_texts_create();
     ui_tooltips_create();

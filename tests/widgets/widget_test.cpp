@@ -1,6 +1,7 @@
 // Boxes, labels, the active-state table, the read-outs and the field values.
 #include <string>
 
+#include "paint/paint_document.h"
 #include "widget_fixture.h"
 
 namespace {
@@ -14,7 +15,10 @@ void install_test_icon(u8 icon, u32 colour) {
     for (i64 y = 0; y < 4; y++)
         for (i64 x = 0; x < 4; x++) set_pixel(&atlas, x, y, colour);
     icon_atlas = atlas;
-    icon_table[icon] = IconEntry{4, 4, 0, 0, 0, 0, 4, 4};
+    IconEntry icons[ICON_TABLE_COUNT];
+    for (i32 i = 0; i < ICON_TABLE_COUNT; i++) icons[i] = icon_table[i];
+    icons[icon] = IconEntry{4, 4, 0, 0, 0, 0, 4, 4};
+    icon_table_set(icons);
 }
 
 void reference_box(TestSurface &s, BoxStyleId style, Rect r, bool hovered, bool active) {
@@ -75,7 +79,7 @@ TEST_F(WidgetTest, InactiveToolToggleFadesItsIconUnlessTheNodeAsksNotTo) {
         u32 toggle = add_widget(NodeClass::TOGGLE, ElementId::TOOL_ERASER, Rect{0, 0, 12, 12});
         ui_node(toggle)->icon = IconName::TOOL_ERASER;
         if (c.no_text_fade) ui_node(toggle)->flags_b |= NODE_B_NO_TEXT_FADE;
-        g_tools.current_tool = c.current_tool;
+        g_paint_document.tools.current_tool = c.current_tool;
         TestSurface s(12, 12, BG);
         target(s);
         draw(toggle, s.all());
@@ -87,7 +91,9 @@ TEST_F(WidgetTest, InactiveToolToggleFadesItsIconUnlessTheNodeAsksNotTo) {
 
 TEST_F(WidgetTest, FadeComesFromTheTheme) {
     install_test_icon(IconName::TOOL_FILL, 0xFF0000FF);
-    g_theme.inactive_icon_fade = 0.5f;
+    Theme theme = g_theme;
+    theme.inactive_icon_fade = 0.5f;
+    theme_set(&theme);
     new_widget_tree(12, 12);
     u32 toggle = add_widget(NodeClass::TOGGLE, ElementId::TOOL_FILL, Rect{0, 0, 12, 12});
     ui_node(toggle)->icon = IconName::TOOL_FILL;
@@ -121,11 +127,11 @@ TEST_F(WidgetTest, ActiveStateFollowsTheProgramState) {
     EXPECT_TRUE(is_element_active(fill));
     EXPECT_FALSE(is_element_active(menu));
 
-    g_tools.current_tool = TOOL_COLOR_PICKER;
-    g_tools.strokes.brush_size = 4;
-    g_tools.strokes.eraser_size = 6;
-    g_colours.active = ACTIVE_COLOUR_2;
-    g_tools.fill_contiguous = 0;
+    g_paint_document.tools.current_tool = TOOL_COLOR_PICKER;
+    g_paint_document.tools.strokes.brush_size = 4;
+    g_paint_document.tools.strokes.eraser_size = 6;
+    g_paint_document.colours.active = ACTIVE_COLOUR_2;
+    g_paint_document.tools.fill_contiguous = 0;
     ui_node(popup)->flags_a &= u8(~NODE_A_DISABLED);
     EXPECT_FALSE(is_element_active(brush));
     EXPECT_TRUE(is_element_active(picker));
@@ -169,12 +175,12 @@ void expect_text(u8 element_id, const char *text) {
 
 TEST_F(WidgetTest, ReadoutsShowSelectionCursorAndZoom) {
     expect_text(ElementId::SELECTION_RECT, "---");
-    g_tools.selection = Rect{12, 0, 30, 1};
+    g_paint_document.tools.selection = Rect{12, 0, 30, 1};
     expect_text(ElementId::SELECTION_RECT, "Pos: 12, 0  Size: 30, 1");
-    g_tools.selection = Rect{5, 5, 0, 9};  // no width: no selection
+    g_paint_document.tools.selection = Rect{5, 5, 0, 9};  // no width: no selection
     expect_text(ElementId::SELECTION_RECT, "---");
-    g_view.pointer_canvas_x = -3;
-    g_view.pointer_canvas_y = 41;
+    g_paint_document.view.pointer_canvas_x = -3;
+    g_paint_document.view.pointer_canvas_y = 41;
     expect_text(ElementId::CURSOR_POS, "-3, 41");
 }
 
@@ -227,14 +233,14 @@ TEST_F(WidgetTest, FieldValuesFollowTheActiveColourAndTheTools) {
         {ElementId::INPUT_GREEN, {0, 0.2f, 0, 1}, "51"},
     };
     for (const Case &c : cases) {
-        g_colours.colour2 = c.colour;
-        g_colours.active = ACTIVE_COLOUR_2;
+        g_paint_document.colours.colour2 = c.colour;
+        g_paint_document.colours.active = ACTIVE_COLOUR_2;
         char text[INPUT_VALUE_CAPACITY];
         i64 n = format_input_value(c.element_id, text, sizeof text);
         EXPECT_EQ(std::string(text, size_t(n)), c.text) << element_id_names[c.element_id];
     }
-    g_tools.fill_tolerance = 255;
-    g_tools.strokes.air_brush_density = 12;
+    g_paint_document.tools.fill_tolerance = 255;
+    g_paint_document.tools.strokes.air_brush_density = 12;
     char text[INPUT_VALUE_CAPACITY];
     EXPECT_EQ(std::string(text, size_t(format_input_value(ElementId::INPUT_FILL_TOLERANCE, text, 64))), "255");
     EXPECT_EQ(std::string(text, size_t(format_input_value(ElementId::INPUT_AIR_BRUSH_DENSITY, text, 64))), "12");
@@ -266,8 +272,8 @@ i64 recent_count(void) { return 2; }
 
 TEST_F(WidgetTest, RecentFilesHighlightTheLineUnderThePointer) {
     UiSettings saved = ui_settings;
-    ui_settings.recent_file_count = recent_count;
-    ui_settings.recent_file_path = recent_path;
+    UiSettings recent = {recent_count, recent_path};
+    ui_settings_set(&recent);
     new_widget_tree(100, 30);
     u32 list = add_widget(NodeClass::NONE, ElementId::RECENT_FILES_CONTAINER, Rect{0, 0, 100, 30});
     ui_node(list)->padding[SIDE_LEFT] = 2;
@@ -283,7 +289,7 @@ TEST_F(WidgetTest, RecentFilesHighlightTheLineUnderThePointer) {
     draw_text(want.get(), want.all(), &font_small, 2, 15, 1, SPAN_LITERAL("/c/"));
     draw_text(want.get(), want.all(), &font_bold, i32(2 + c), 12, 1, SPAN_LITERAL("two.png"));
     EXPECT_TRUE(same_pixels(got, want));
-    ui_settings = saved;
+    ui_settings_set(&saved);
 }
 
 }  // namespace

@@ -16,13 +16,9 @@ void mark_node(void *user, u32, const UiNode *node, Rect clip) {
 }
 
 // Every test starts from the interface alone.
-class HooksTest : public WidgetTest {
+class HooksTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        WidgetTest::SetUp();
-        ui_hooks_clear();
-    }
-    void TearDown() override { register_paint_widgets(); }
+    void SetUp() override { reset_ui_widget_state(); }
 };
 
 TEST_F(HooksTest, ClassPainterReplacesTheOwnLookAndTheDecorationGoesOverIt) {

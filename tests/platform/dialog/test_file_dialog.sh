@@ -2,7 +2,7 @@
 # The file dialog through fake choosers on PATH: the arguments a chooser gets,
 # its answer read back as a path list, cancel, failure, an overlong answer, no
 # chooser at all, and the window still served while the chooser runs.
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/../../e2e/lib.sh"
 
 BIN="$E2E_DIR/bin"
 KDE_BIN="$E2E_DIR/kde-bin"

@@ -66,9 +66,7 @@ static void recent_files(u32, const UiNode *node, Rect clip) {
 // With PELLIMO_DEBUG=readouts every read-out drawn is written out as
 // "readout ELEMENT text", so a test can read what the screen says.
 void draw_node_readout(const UiNode *node, Rect clip, Span text) {
-    static int traced = -1;
-    if (traced < 0) traced = ui_debug_wants(SPAN_LITERAL("readouts")) ? 1 : 0;
-    if (traced && node->element_id < ElementId::COUNT)
+    if (node->element_id < ElementId::COUNT && ui_debug_wants(SPAN_LITERAL("readouts")))
         log_message("readout %s %.*s\n", element_id_names[node->element_id], (int)text.length, text.pointer);
     draw_text(widget_surface(), clip, &font_bold, i32(node->x + node->padding[SIDE_LEFT]),
               i32(node->y + node->padding[SIDE_TOP]), 1, text);

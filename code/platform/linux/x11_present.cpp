@@ -74,7 +74,8 @@ bool segment_is_shared(void) {
     x11.XShmPutImage(x11_state.display, pixmap, p.gc, probe, 0, 0, 0, 0, 2, 1, False);
     XImage *back = x11.XGetImage(x11_state.display, pixmap, 0, 0, 2, 1, AllPlanes, ZPixmap);
     bool same = back && back->bits_per_pixel == probe->bits_per_pixel &&
-                (XGetPixel(back, 0, 0) & colour_bits) == cookie[0] && (XGetPixel(back, 1, 0) & colour_bits) == cookie[1];
+                (XGetPixel(back, 0, 0) & colour_bits) == cookie[0] &&
+                (XGetPixel(back, 1, 0) & colour_bits) == cookie[1];
     if (back) XDestroyImage(back);  // its pixels are its own
     x11.XFreePixmap(x11_state.display, pixmap);
     destroy_image(&probe);

@@ -8,9 +8,13 @@
 
 static const char *cache_folder(void) { return g_app.portable_mode ? "cache-portable" : "cache"; }
 
-Span cache_path(const char *name) {
+Span cache_relative_path(const char *name) {
     Span parts[] = {span_from_cstr(cache_folder()), SPAN_LITERAL("/"), span_from_cstr(name), Span{0, nullptr}};
-    Span relative = join_path(frame_arena(), parts);
+    return join_path(frame_arena(), parts);
+}
+
+Span cache_path(const char *name) {
+    Span relative = cache_relative_path(name);
     return relative.pointer ? data_path(relative.pointer) : relative;
 }
 

@@ -73,7 +73,9 @@ void keep_canvas_now(void);
 void cache_canvas_at_exit(bool changes_dropped);
 
 // A file of the cache folder: cache/ beside the executable, cache-portable/
-// for a portable copy. In the frame arena.
+// for a portable copy; relative to the executable's folder, or full. In the
+// frame arena, NUL-terminated; {0, null} when the arena refuses.
+Span cache_relative_path(const char *name);
 Span cache_path(const char *name);
 // That folder, created when missing. False when it cannot be.
 bool ensure_cache_directory(void);

@@ -89,14 +89,10 @@ void recent_files_load_text(Span text) {
 
 void load_recent_files(void) {
     if (!create_list()) return;
-    Span path = cache_path(RECENT_FILES);
-    if (!path.pointer) return;
-    FileBuffer file = platform_read_file(path);
+    Span relative = cache_relative_path(RECENT_FILES);
+    FileBuffer file = relative.pointer ? read_data_file(relative.pointer, RECENT_FILE_LIMIT) : FileBuffer{};
     if (!file.data) return;
-    if (file.size > RECENT_FILE_LIMIT)
-        log_message("recent_files.txt ignored: larger than %lld bytes\n", (long long)RECENT_FILE_LIMIT);
-    else
-        recent_files_load_text(Span{file.size, (const char *)file.data});
+    recent_files_load_text(Span{file.size, (const char *)file.data});
     file_buffer_free(&file);
 }
 

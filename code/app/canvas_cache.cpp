@@ -150,8 +150,7 @@ static void run_write(CacheWrite *w) {
 static bool prepare_write(CacheWrite *w) {
     const Image &image = g_canvas.image;
     u64 bytes = 0;
-    if (image.width <= 0 || image.height <= 0 || !image.pixels || !canvas_byte_size(image.width, image.height, &bytes))
-        return false;
+    if (!image.pixels || !canvas_byte_size(image.width, image.height, &bytes)) return false;
     void *copy = mem_alloc(bytes);
     if (!copy) return false;
     memcpy(copy, image.pixels, bytes);
@@ -181,7 +180,9 @@ static bool cache_is_current(void) {
 
 // Worth keeping for recovery: unsaved changes, or a record that still claims
 // some after a save.
-static bool recovery_wanted(void) { return g_canvas.modified || (on_disk.known && record_says_unsaved(on_disk.record)); }
+static bool recovery_wanted(void) {
+    return g_canvas.modified || (on_disk.known && record_says_unsaved(on_disk.record));
+}
 
 i64 keep_canvas_for_recovery(i64 now_us) {
     if (job_running && job_done.load()) finish_job();
@@ -312,7 +313,8 @@ static bool restore_previous_canvas(void) {
     if (unsaved && canvas_set_modified(&g_paint_document.canvas, true)) sync_not_saved_warning();
     refresh_title();
     if (restored) {
-        on_disk = OnDisk{true, pixel_hash(g_canvas.image), g_canvas.image.width, g_canvas.image.height, current_record()};
+        const Image &image = g_canvas.image;
+        on_disk = OnDisk{true, pixel_hash(image), image.width, image.height, current_record()};
         on_disk_generation = g_canvas.generation;
     }
     return true;

@@ -98,7 +98,8 @@ void open_file_clicked(u32) { unless_changes_unsaved(open_through_dialog, Span{0
 void open_file_shortcut(void) { open_file_clicked(0); }
 
 void open_command_line_file(Span path) {
-    if (path.length > 0) open_file_reporting(path);
+    // A picture brought back with unsaved changes is not dropped unasked.
+    if (path.length > 0) unless_changes_unsaved(open_path, path);
 }
 
 void reload_clicked(u32) {

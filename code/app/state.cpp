@@ -95,7 +95,8 @@ static Sanitised sanitise(const StateRecord &r) {
     v.air_brush_size = size(v.air_brush_size, strokes.air_brush_size);
     v.eraser_size = size(v.eraser_size, strokes.eraser_size);
     i32 density = v.air_brush_density;
-    v.air_brush_density = kept_or_default(&s, density, between(density, 0, STATE_MAX_DENSITY), strokes.air_brush_density);
+    i32 density_default = strokes.air_brush_density;
+    v.air_brush_density = kept_or_default(&s, density, between(density, 0, STATE_MAX_DENSITY), density_default);
     return s;
 }
 

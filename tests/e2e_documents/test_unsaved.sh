@@ -5,7 +5,7 @@
 # button asks too, and the program ends with 0 only after an answer. A
 # kill -TERM keeps the unsaved picture with its file name and "Not saved" for
 # the next start; after a kill -9 the recovery copy written a moment after
-# the stroke brings the stroke back.
+# the stroke brings the stroke back; a lost X connection keeps the picture too.
 source "$(dirname "$0")/menu_lib.sh"
 
 e2e_install
@@ -123,4 +123,17 @@ expect_title "Pellimo  |  0.5.1  |  cat.png"
 e2e_wait_node NOT_SAVED_WARNING
 e2e_expect_pixel $((CX + 10)) "$CY" 0xff000000
 expect_picture 14998 15000
+
+# The X server goes away: the picture is kept before the program ends, with
+# no recovery copy on a timer to do it instead.
+quit
+[ "$(head -n 1 "$CACHE/previous_canvas.txt")" = 0 ] || e2e_fail "dropped changes were kept as unsaved work"
+sed -i 's/^recovery_interval .*/recovery_interval 0/' "$E2E_DIR/install/config/settings.txt"
+start
+cp "$CACHE/previous_canvas.png" "$E2E_DIR/cache-before.png"
+dot $((CX + 20)) "$CY"
+kill "${E2E_PIDS[0]}"
+e2e_wait_exit 10000
+picture_changed || e2e_fail "the lost X connection did not keep the picture"
+[ "$(head -n 1 "$CACHE/previous_canvas.txt")" = 1 ] || e2e_fail "the kept picture lost its Not saved mark"
 echo "PASS"

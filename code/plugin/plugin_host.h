@@ -29,6 +29,8 @@ const PluginDescriptor *plugin_at(u8 index);  // null outside the list
 // copy to the list. False when the list is full or cannot grow.
 bool plugins_add(PluginDescriptor *descriptor);
 
+// Loads one library and adds its descriptor; false when it cannot be used.
+bool plugins_load_library(Span path);
 // Loads plugins_directory/<folder>/<name>.so (the directory ends with or
 // without '/'); libraries that cannot be used are skipped.
 void plugins_load_directory(Span plugins_directory);

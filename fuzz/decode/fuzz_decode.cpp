@@ -19,16 +19,16 @@ static int32_t capped_create_image(PluginImage *out, const PluginImageSize *size
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     if (!plugins_create_list()) __builtin_trap();
     plugins_load_directory(SPAN_LITERAL(PELLIMO_BUILD_DIR "plugins/"));
-    decoder = decoder_at(find_decoder(SPAN_LITERAL("png")));
-    if (!decoder) __builtin_trap();
     // The codecs call the services through the plug-in's own record, which a
     // second look-up of init_plugin returns (the library is already loaded).
     LoadedLibrary library =
         platform_load_library(SPAN_LITERAL(PELLIMO_BUILD_DIR "plugins/fallback_decoder/fallback_decoder.so"));
     PluginInitFn init = library.loaded ? (PluginInitFn)platform_library_symbol(library.handle, "init_plugin") : nullptr;
     PluginDescriptor *own = init ? init() : nullptr;
-    if (!own || own->create_image != host_create_image) __builtin_trap();
+    if (!own || own->create_image != host_create_image || own->decoder_count == 0) __builtin_trap();
     own->create_image = capped_create_image;
+    // Its own table, not the choice by extension, which a faster plug-in would win.
+    decoder = &own->decoders[0];
     return 0;
 }
 

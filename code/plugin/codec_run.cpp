@@ -18,6 +18,24 @@ void swap_red_blue(Image *image) {
     }
 }
 
+// A fresh decode into host order in one pass: red and blue exchanged, and the
+// alpha flags found on the way (any alpha not 255; any strictly between).
+static void into_host_order(Image *image) {
+    u64 bytes = 0;
+    if (!image_bytes(image->width, image->height, &bytes)) return;
+    u32 *p = (u32 *)image->pixels;
+    u64 count = bytes / 4;
+    u32 not_opaque = 0, partial = 0;
+    for (u64 i = 0; i < count; i++) {
+        u32 v = p[i], a = v >> 24;
+        p[i] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
+        not_opaque |= a ^ 255u;
+        partial |= (u32)((u8)(a + 1) > 1);  // neither 255 nor 0
+    }
+    u8 flags = partial ? IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA : not_opaque ? IMAGE_HAS_TRANSPARENCY : 0;
+    image->flags = (u8)(image->flags & ~(IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA)) | flags;
+}
+
 void free_image(Image *image) { host_free_image(image); }
 
 // A decoder's word that it succeeded is not enough to hand the record on: the
@@ -32,10 +50,12 @@ i32 decode_image(CodecRef decoder, Span file_bytes, Image *out) {
     if (!d || !d->decode || !out) return CODEC_MISSING;
     PluginFileSpan file = {file_bytes.length > 0 ? (u64)file_bytes.length : 0, (u8 *)file_bytes.pointer};
     Image decoded = {};
+    host_defer_alpha_scan(true);
     i32 result = d->decode(&file, &decoded);
+    host_defer_alpha_scan(false);
     if (result != 0) return result;
     if (!usable_image(&decoded)) return CODEC_BAD_IMAGE;
-    swap_red_blue(&decoded);
+    into_host_order(&decoded);
     *out = decoded;
     return 0;
 }

@@ -47,6 +47,9 @@ i32 host_create_image(PluginImage *out, const PluginImageSize *size);
 void host_free_image(PluginImage *image);
 // 0 ok; 1 the data is longer than the buffer (or the record is unusable).
 i32 host_set_pixels(PluginImage *image, u64 length, const void *source);
+// While deferred (on this thread), set pixels copies but leaves the alpha
+// flags to the caller, which computes them in its own pass over the pixels.
+void host_defer_alpha_scan(bool deferred);
 
 // ---------------------------------------------------------------- codec choice
 // The bytes after the last dot of the last path component; empty without a dot.

@@ -245,7 +245,9 @@ struct ColumnSums {
 };
 
 // acc += the bytes of up to four rows; rows past the count read as zero rows.
-void add_rows(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1,
+// Wider vectors are used where the processor has them: this loop is most of
+// the time of a reduced view.
+__attribute__((target_clones("avx2", "default"))) void add_rows(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1,
               const u8 *__restrict s2, const u8 *__restrict s3, i64 n) {
     i64 i = 0;
     for (; i + LANE_BLOCK <= n; i += LANE_BLOCK)
@@ -340,10 +342,18 @@ void store_whole_blocks_any(u32 *out, const u16 *lanes, i64 blocks, i64 d, Divid
 
 void store_blocks(u32 *out, const u16 *lanes, i64 blocks, i64 d) {
     const Divider area = divider_for(u64(d * d));
+    // Every divisor a fitted picture commonly gets has its own unrolled loop.
     switch (d) {
     case 2: store_whole_blocks<2>(out, lanes, blocks, area); break;
     case 3: store_whole_blocks<3>(out, lanes, blocks, area); break;
     case 4: store_whole_blocks<4>(out, lanes, blocks, area); break;
+    case 5: store_whole_blocks<5>(out, lanes, blocks, area); break;
+    case 6: store_whole_blocks<6>(out, lanes, blocks, area); break;
+    case 7: store_whole_blocks<7>(out, lanes, blocks, area); break;
+    case 8: store_whole_blocks<8>(out, lanes, blocks, area); break;
+    case 10: store_whole_blocks<10>(out, lanes, blocks, area); break;
+    case 12: store_whole_blocks<12>(out, lanes, blocks, area); break;
+    case 16: store_whole_blocks<16>(out, lanes, blocks, area); break;
     default: store_whole_blocks_any(out, lanes, blocks, d, area); break;
     }
 }

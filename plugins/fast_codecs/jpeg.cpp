@@ -82,11 +82,12 @@ struct HostDestination {
     OutBuffer out;
 };
 
-enum { DESTINATION_STEP = 1 << 16 };
-
 static void destination_start(j_compress_ptr info) {
     HostDestination *d = (HostDestination *)info->dest;
-    if (!out_reserve(&d->out, DESTINATION_STEP)) ERREXIT(info, JERR_OUT_OF_MEMORY);
+    // A photograph at this quality takes one to two bytes a pixel: starting
+    // there spares most of the doublings and their copies.
+    uint64_t first = (uint64_t)info->image_width * info->image_height + 4096;
+    if (!out_reserve(&d->out, first)) ERREXIT(info, JERR_OUT_OF_MEMORY);
     d->manager.next_output_byte = d->out.bytes;
     d->manager.free_in_buffer = (size_t)d->out.capacity;
 }

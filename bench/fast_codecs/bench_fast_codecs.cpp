@@ -10,33 +10,15 @@
 #include <png.h>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 #include "paint/canvas.h"
+#include "../photo_like.h"
 #include "plugin/plugin_host.h"
 
-// Smooth shapes with a little sensor noise: compresses like a photograph.
-static std::vector<u8> photo(int width, int height) {
-    std::vector<u8> rgba((size_t)width * height * 4);
-    u32 state = 1;
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++) {
-            u8 *p = &rgba[((size_t)y * width + x) * 4];
-            state = state * 1664525u + 1013904223u;
-            int noise = (int)(state >> 28) - 8;
-            float fx = x / (float)width, fy = y / (float)height;
-            float r = 128 + 100 * sinf(fx * 7 + fy * 3), g = 120 + 90 * sinf(fy * 9 - fx * 2);
-            float b = 110 + 80 * cosf((fx - fy) * 11);
-            p[0] = (u8)std::clamp((int)r + noise, 0, 255);
-            p[1] = (u8)std::clamp((int)g + noise, 0, 255);
-            p[2] = (u8)std::clamp((int)b + noise, 0, 255);
-            p[3] = 255;
-        }
-    return rgba;
-}
+static std::vector<u8> photo(int width, int height) { return photo_like_rgba(width, height); }
 
 // libpng's defaults (zlib level 6, its adaptive filters), from RGB as the picture is opaque.
 static std::vector<u8> libpng_encode(const std::vector<u8> &rgba, int width, int height) {
@@ -198,7 +180,9 @@ static void BM_DecodeJpeg6000x4000(benchmark::State &state) {
     Fixture &f = fixture();
     double ours = 1e30, reference = 1e30;
     for (auto _ : state) {
-        reference = std::min(reference, milliseconds([&] { benchmark::DoNotOptimize(jpeg_decode_direct(f.jpeg).data()); }));
+        reference = std::min(reference, milliseconds([&] {
+            benchmark::DoNotOptimize(jpeg_decode_direct(f.jpeg).data());
+        }));
         ours = std::min(ours, milliseconds([&] { decode_host(f.jpeg, "jpg"); }));
     }
     report(state, ours, reference, "libjpeg_turbo");
@@ -216,9 +200,13 @@ static void BM_EncodePng4000x3000(benchmark::State &state) {
     double ours = 1e30, deflate6 = 1e30, libpng = 1e30;
     size_t size = 0, deflate6_size = 0, libpng_size = 0;
     for (auto _ : state) {
-        deflate6 = std::min(deflate6, milliseconds([&] { deflate6_size = deflate6_with_filter_choice(f.small, SAVE_W, SAVE_H); }));
+        deflate6 = std::min(deflate6, milliseconds([&] {
+            deflate6_size = deflate6_with_filter_choice(f.small, SAVE_W, SAVE_H);
+        }));
         ours = std::min(ours, milliseconds([&] { size = encode_host("png"); }));
-        if (libpng_size == 0) libpng = milliseconds([&] { libpng_size = libpng_encode(f.small, SAVE_W, SAVE_H).size(); });
+        // libpng takes seconds: once is enough for its size and a rough time.
+        if (libpng_size == 0)
+            libpng = milliseconds([&] { libpng_size = libpng_encode(f.small, SAVE_W, SAVE_H).size(); });
     }
     report(state, ours, deflate6, "deflate6_filtered");
     state.counters["libpng_ms"] = libpng;
@@ -231,7 +219,9 @@ static void BM_EncodeJpeg4000x3000(benchmark::State &state) {
     Fixture &f = fixture();
     double ours = 1e30, reference = 1e30;
     for (auto _ : state) {
-        reference = std::min(reference, milliseconds([&] { benchmark::DoNotOptimize(jpeg_encode_direct(f.small, SAVE_W, SAVE_H).data()); }));
+        reference = std::min(reference, milliseconds([&] {
+            benchmark::DoNotOptimize(jpeg_encode_direct(f.small, SAVE_W, SAVE_H).data());
+        }));
         ours = std::min(ours, milliseconds([&] { encode_host("jpg"); }));
     }
     report(state, ours, reference, "libjpeg_turbo");
@@ -266,7 +256,8 @@ static void BM_OpenPng6000x4000ToCanvas(benchmark::State &state) {
         u64 before = status_kb("VmRSS:");
         ours = std::min(ours, milliseconds([&] {
             Image image = {};
-            decode_image(find_decoder(SPAN_LITERAL("png")), Span{(i64)f.png.size(), (const char *)f.png.data()}, &image);
+            Span file = {(i64)f.png.size(), (const char *)f.png.data()};
+            decode_image(find_decoder(SPAN_LITERAL("png")), file, &image);
             bool was_modified;
             canvas_adopt_scanned_image(&canvas, &image);
             canvas_replaced(&canvas, &was_modified);

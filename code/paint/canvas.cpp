@@ -161,7 +161,9 @@ i32 canvas_create_blank(CanvasState *canvas, i64 width, i64 height, u32 fill) {
     if (!pixels) return CANVAS_NO_MEMORY;
     for (u64 i = 0; i < bytes / 4; i++) pixels[i] = fill;
     u8 alpha = (u8)(fill >> 24);
-    u8 flags = alpha == 255 ? 0 : alpha == 0 ? IMAGE_HAS_TRANSPARENCY : IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA;
+    u8 flags = alpha == 255 ? 0
+               : alpha == 0 ? IMAGE_HAS_TRANSPARENCY
+                            : IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA;
     Image image = {width, height, (u8 *)pixels, capacity, flags, {}};
     i32 result = canvas_adopt_scanned_image(canvas, &image);
     if (result != CANVAS_OK) mem_free(pixels);

@@ -247,8 +247,9 @@ struct ColumnSums {
 // acc += the bytes of up to four rows; rows past the count read as zero rows.
 // Wider vectors are used where the processor has them: this loop is most of
 // the time of a reduced view.
-__attribute__((target_clones("avx2", "default"))) void add_rows(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1,
-              const u8 *__restrict s2, const u8 *__restrict s3, i64 n) {
+__attribute__((target_clones("avx2", "default"))) void add_rows(u16 *__restrict acc, const u8 *__restrict s0,
+                                                                const u8 *__restrict s1, const u8 *__restrict s2,
+                                                                const u8 *__restrict s3, i64 n) {
     i64 i = 0;
     for (; i + LANE_BLOCK <= n; i += LANE_BLOCK)
         for (i64 k = 0; k < LANE_BLOCK; k++)

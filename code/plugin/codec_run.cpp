@@ -4,6 +4,8 @@
 #include <cstring>
 #include "plugin_host.h"
 
+static inline u32 red_blue_exchanged(u32 v) { return (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16); }
+
 void swap_red_blue(Image *image) {
     u64 bytes = 0;
     if (!image || !image->pixels || !image_bytes(image->width, image->height, &bytes)) return;
@@ -12,10 +14,7 @@ void swap_red_blue(Image *image) {
     // aligned for them): the compiler turns this into vector shuffles.
     u32 *p = (u32 *)image->pixels;
     u64 count = bytes / 4;
-    for (u64 i = 0; i < count; i++) {
-        u32 v = p[i];
-        p[i] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
-    }
+    for (u64 i = 0; i < count; i++) p[i] = red_blue_exchanged(p[i]);
 }
 
 // A fresh decode into host order in one pass: red and blue exchanged, and the
@@ -28,7 +27,7 @@ static void into_host_order(Image *image) {
     u32 not_opaque = 0, partial = 0;
     for (u64 i = 0; i < count; i++) {
         u32 v = p[i], a = v >> 24;
-        p[i] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
+        p[i] = red_blue_exchanged(v);
         not_opaque |= a ^ 255u;
         partial |= (u32)((u8)(a + 1) > 1);  // neither 255 nor 0
     }

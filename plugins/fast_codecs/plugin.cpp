@@ -115,7 +115,7 @@ bool out_reserve(OutBuffer *out, uint64_t need) {
 }
 
 void out_append(OutBuffer *out, const void *data, uint64_t count) {
-    if (!out_reserve(out, out->length + count)) return;
+    if (count == 0 || !out_reserve(out, out->length + count)) return;
     memcpy(out->bytes + out->length, data, (size_t)count);
     out->length += count;
 }

@@ -136,7 +136,9 @@ static void filter_row(const uint8_t *row, const uint8_t *prior, size_t n, int b
     }
 }
 
-static void put32(uint8_t *p, uint32_t v) { p[0] = (uint8_t)(v >> 24), p[1] = (uint8_t)(v >> 16), p[2] = (uint8_t)(v >> 8), p[3] = (uint8_t)v; }
+static void put32(uint8_t *p, uint32_t v) {
+    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (24 - 8 * i));
+}
 
 // A chunk whose data already sits in the buffer at its place (after 8 bytes
 // left for length and type), then its checksum.

@@ -92,7 +92,8 @@ TEST_F(UiBuild, AFormatTwoPluginsOfferGetsOneButtonForTheChosenEncoder) {
     add_plugin(fast, 2);
     add_plugin(tied, 1);  // equal priority: the first loaded stays the choice
     ASSERT_EQ(build("r\n\ttext:a\n"), 0);
-    EXPECT_EQ(children_texts(*this, 0), (std::vector<std::string>{"PNG small (.png)", "PNG (.png)", "JPEG (.jpg)", "a"}));
+    EXPECT_EQ(children_texts(*this, 0),
+              (std::vector<std::string>{"PNG small (.png)", "PNG (.png)", "JPEG (.jpg)", "a"}));
     EXPECT_EQ(ui_node(2)->value, 2);  // plug-in 2, encoder 0
     EXPECT_EQ(ui_node(3)->value, 1 | (1 << 8));
 }

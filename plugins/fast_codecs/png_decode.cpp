@@ -115,14 +115,16 @@ static uint8_t *inflate_rows(const uint8_t *p, const PngLayout &layout, uint64_t
         }
         input = joined;
     }
-    uint8_t *rows = (uint8_t *)malloc((size_t)size);
+    // From the host, whose allocator asks for huge pages for a block this
+    // size: most of the cost of a fresh buffer is faulting its pages in.
+    uint8_t *rows = (uint8_t *)plugin.allocate(size);
     libdeflate_decompressor *d = rows ? libdeflate_alloc_decompressor() : nullptr;
     bool ok = d && libdeflate_zlib_decompress(d, input, (size_t)layout.idat_bytes, rows, (size_t)size, nullptr) ==
                        LIBDEFLATE_SUCCESS;
     if (d) libdeflate_free_decompressor(d);
     free(joined);
-    if (!ok) {
-        free(rows);
+    if (!ok && rows) {
+        plugin.free(rows);
         return nullptr;
     }
     return rows;
@@ -138,7 +140,7 @@ static int32_t decode_fast(const uint8_t *p, const PngLayout &layout, PluginImag
     // RGB rows are unfiltered into two alternating lines and then widened.
     uint8_t *lines = (uint8_t *)calloc(channels == 4 ? 1 : 3, (size_t)row_bytes);
     if (!rows || !lines) {
-        free(rows);
+        if (rows) plugin.free(rows);
         free(lines);
         plugin.free_image(&image);
         return FAST_UNREADABLE;
@@ -168,7 +170,7 @@ static int32_t decode_fast(const uint8_t *p, const PngLayout &layout, PluginImag
                     host_row[x * 4 + 3] = 0;
             }
     }
-    free(rows);
+    plugin.free(rows);
     free(lines);
     if (!ok) {
         plugin.free_image(&image);

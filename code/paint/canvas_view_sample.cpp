@@ -322,13 +322,18 @@ BlockSums block_from_columns(const ColumnSums *sums, i64 first, i64 cols, i64 ro
 // The common case of an opaque canvas below zoom 1: a pass of whole blocks
 // stored. With the block width known the horizontal sums unroll into a few
 // vector adds, which is most of the time left once the rows are summed.
+// The division by the block's area is by a constant too, which the compiler
+// turns into a multiplication (a shift for the powers of two) on all four
+// channels at once.
 template <int D>
-void store_whole_blocks(u32 *__restrict out, const u16 *__restrict lanes, i64 blocks, Divider area) {
+void store_whole_blocks(u32 *__restrict out, const u16 *__restrict lanes, i64 blocks) {
     for (i64 b = 0; b < blocks; b++, lanes += 4 * D) {
         u32 c[4] = {0, 0, 0, 0};
         for (int k = 0; k < D; k++)
             for (int ch = 0; ch < 4; ch++) c[ch] += lanes[4 * k + ch];
-        out[b] = pack_channels(divide(c[0], area), divide(c[1], area), divide(c[2], area), divide(c[3], area));
+        u32 v = 0;
+        for (int ch = 0; ch < 4; ch++) v |= (c[ch] / u32(D * D)) << (8 * ch);
+        out[b] = v;
     }
 }
 
@@ -342,20 +347,19 @@ void store_whole_blocks_any(u32 *out, const u16 *lanes, i64 blocks, i64 d, Divid
 }
 
 void store_blocks(u32 *out, const u16 *lanes, i64 blocks, i64 d) {
-    const Divider area = divider_for(u64(d * d));
     // Every divisor a fitted picture commonly gets has its own unrolled loop.
     switch (d) {
-    case 2: store_whole_blocks<2>(out, lanes, blocks, area); break;
-    case 3: store_whole_blocks<3>(out, lanes, blocks, area); break;
-    case 4: store_whole_blocks<4>(out, lanes, blocks, area); break;
-    case 5: store_whole_blocks<5>(out, lanes, blocks, area); break;
-    case 6: store_whole_blocks<6>(out, lanes, blocks, area); break;
-    case 7: store_whole_blocks<7>(out, lanes, blocks, area); break;
-    case 8: store_whole_blocks<8>(out, lanes, blocks, area); break;
-    case 10: store_whole_blocks<10>(out, lanes, blocks, area); break;
-    case 12: store_whole_blocks<12>(out, lanes, blocks, area); break;
-    case 16: store_whole_blocks<16>(out, lanes, blocks, area); break;
-    default: store_whole_blocks_any(out, lanes, blocks, d, area); break;
+    case 2: store_whole_blocks<2>(out, lanes, blocks); break;
+    case 3: store_whole_blocks<3>(out, lanes, blocks); break;
+    case 4: store_whole_blocks<4>(out, lanes, blocks); break;
+    case 5: store_whole_blocks<5>(out, lanes, blocks); break;
+    case 6: store_whole_blocks<6>(out, lanes, blocks); break;
+    case 7: store_whole_blocks<7>(out, lanes, blocks); break;
+    case 8: store_whole_blocks<8>(out, lanes, blocks); break;
+    case 10: store_whole_blocks<10>(out, lanes, blocks); break;
+    case 12: store_whole_blocks<12>(out, lanes, blocks); break;
+    case 16: store_whole_blocks<16>(out, lanes, blocks); break;
+    default: store_whole_blocks_any(out, lanes, blocks, d, divider_for(u64(d * d))); break;
     }
 }
 

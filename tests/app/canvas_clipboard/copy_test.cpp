@@ -4,6 +4,7 @@
 
 #include "paint/paint_document.h"
 #include "clipboard_fixture.h"
+#include "paint/selection.h"
 
 namespace {
 
@@ -128,6 +129,41 @@ TEST_F(CopyFixture, RemoveSelectionOnCutTakesRectangleAndMask) {
     const i64 w = g_canvas.image.width;
     for (i64 x : {10, 11, 12}) EXPECT_EQ(g_canvas.mask[20 * w + x], 0);
     EXPECT_EQ(pixel(10, 20), color_to_pixel(g_colours.colour2));
+}
+
+// What floats is what the user sees selected: the pasted picture, or after a
+// lift the picture taken up rather than the hole beneath it.
+TEST_F(CopyFixture, AFloatingPictureIsCopiedAndCutAsItself) {
+    const std::vector<u32> picture = {RED, HALF_BLUE, GREEN, 0xff123456u};
+    std::vector<u32> before = snapshot();
+    i64 records = g_canvas.history.records.length;
+    for (u16 key : {KEY_C, KEY_X}) {
+        SCOPED_TRACE(key == KEY_C ? "copy" : "cut");
+        put_clipboard("image/png", encode_png(2, 2, picture));
+        chord(KEY_V);
+        turn();
+        ASSERT_TRUE(selection_floating(&g_selection));
+        chord(key);
+        turn();
+        i64 w = 0, h = 0;
+        EXPECT_EQ(decode(headless_clipboard(SPAN_LITERAL("image/png")), "png", &w, &h), picture);
+        EXPECT_EQ(w, 2);
+        EXPECT_EQ(h, 2);
+        EXPECT_EQ(selection_floating(&g_selection), key == KEY_C);
+        EXPECT_EQ(g_tools.selection.w, key == KEY_C ? 2 : 0);
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(g_canvas.history.records.length, records);
+    }
+
+    select_sample();
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    ASSERT_FALSE(lift_selection(&target) & PAINT_REFUSED);
+    ASSERT_TRUE(selection_floating(&g_selection));
+    chord(KEY_C);
+    turn();
+    i64 w = 0, h = 0;
+    EXPECT_EQ(decode(headless_clipboard(SPAN_LITERAL("image/png")), "png", &w, &h), expected);
 }
 
 }  // namespace

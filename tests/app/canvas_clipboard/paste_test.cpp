@@ -263,6 +263,11 @@ TEST_F(PasteFixture, DroppedFilesAreImportedInListOrder) {
     expect_floating(b, 2, 2);
     EXPECT_EQ(pending(), second);
     EXPECT_EQ(snapshot(), before);
+    // The file that is no picture is named in the top bar.
+    const UiNode *name = ui_find_node(ElementId::FILE_NAME);
+    ASSERT_NE(name, nullptr);
+    Span shown = ui_text(name->text);
+    EXPECT_EQ(std::string(shown.pointer, (size_t)shown.length), "Dropped file not imported (2): " + text);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 using Actions = InputFixture;
 
-TEST_F(Actions, DensityNeverDropsBelowOne) {
+TEST_F(Actions, DensityStaysBetweenOneAndItsLargestValue) {
     tap('A');
     turn();
     g_paint_document.tools.strokes.air_brush_density = 2;
@@ -19,6 +19,11 @@ TEST_F(Actions, DensityNeverDropsBelowOne) {
     wheel(+1);
     click_node(ElementId::BUTTON_AIR_BRUSH_DENSITY_PLUS);
     EXPECT_EQ(g_tools.strokes.air_brush_density, 4);
+    g_paint_document.tools.strokes.air_brush_density = AIR_BRUSH_MAX_DENSITY;
+    click_node(ElementId::BUTTON_AIR_BRUSH_DENSITY_PLUS);
+    wheel(+1);
+    turn();
+    EXPECT_EQ(g_tools.strokes.air_brush_density, AIR_BRUSH_MAX_DENSITY);
 }
 
 TEST_F(Actions, ToleranceWheelWrapsAround) {

@@ -32,7 +32,8 @@ TEST(ColourText, RgbLists) {
         {"", 0xFF000000},          {"128", 0xFF808080},        {"255,0,0,128", 0x80FF0000},
         {"1 2 3", 0xFF010203},     {"300,0,0", 0xFFFF0000},    {"10,20", 0x140A0A0A},
         {"x5", 0x05000000},        {"1,,2", 0xFF010002},       {"7 , 8 ,9", 0xFF070809},   {" 7", 0x07000000},
-        {"1,2,3,4,5", 0x04010203}, {"1,2,", 0x02010101},
+        {"1,2,3,4,5", 0x04010203}, {"1,2,", 0x02010101},       {"1,,,2", 0xFF010002},
+        {"1,,,,2", 0x02010000},    {"1, ,2", 0xFF010002},      {",,5", 0xFF000005},
     };
     for (const Case &c : cases) EXPECT_EQ(color_to_pixel(parse_rgb_text(text(c.text))), c.want) << c.text;
 }
@@ -75,6 +76,35 @@ TEST(CommitInput, ChannelsClampAndTolerancesWrap) {
     EXPECT_EQ(tools.select_fill_tolerance, 255);
     // An equal colour changes nothing and saves nothing.
     EXPECT_EQ(commit_input(&c, &tools, ElementId::INPUT_HEX, text("123456")), 0u);
+}
+
+// A field keeps its value for text that is no number, so a half-typed or
+// mistyped entry never turns it into 0.
+TEST(CommitInput, TextThatIsNoNumberKeepsTheValue) {
+    WorkingColours c = working_colours_initial();
+    ToolState tools = tool_state_initial();
+    c.colour1 = Colour{0.2f, 0.4f, 0.6f, 1};
+    tools.strokes.air_brush_density = 9;
+    tools.fill_tolerance = 33;
+    const u32 before = pixel_of(c);
+    const u8 fields[] = {ElementId::INPUT_RED, ElementId::INPUT_HUE, ElementId::INPUT_ALPHA,
+                         ElementId::INPUT_AIR_BRUSH_DENSITY, ElementId::INPUT_FILL_TOLERANCE};
+    for (const char *typed : {"abc", "", "-", "_", "-x1", " 5"}) {
+        for (u8 field : fields) EXPECT_EQ(commit_input(&c, &tools, field, text(typed)), 0u) << typed;
+        EXPECT_EQ(pixel_of(c), before) << typed;
+        EXPECT_EQ(tools.strokes.air_brush_density, 9) << typed;
+        EXPECT_EQ(tools.fill_tolerance, 33) << typed;
+    }
+    // A number followed by other text is still that number.
+    commit_input(&c, &tools, ElementId::INPUT_RED, text("12ab3"));
+    EXPECT_EQ(pixel_of(c), (before & 0xFF00FFFFu) | 0x000C0000u);
+    commit_input(&c, &tools, ElementId::INPUT_FILL_TOLERANCE, text("-_7"));
+    EXPECT_EQ(tools.fill_tolerance, 249);
+    // The density stays within what its field shows and the state file keeps.
+    commit_input(&c, &tools, ElementId::INPUT_AIR_BRUSH_DENSITY, text("99999999"));
+    EXPECT_EQ(tools.strokes.air_brush_density, AIR_BRUSH_MAX_DENSITY);
+    commit_input(&c, &tools, ElementId::INPUT_AIR_BRUSH_DENSITY, text("-4"));
+    EXPECT_EQ(tools.strokes.air_brush_density, 0);
 }
 
 TEST(Wheel, StepsClampAndWrap) {

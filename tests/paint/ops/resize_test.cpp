@@ -6,6 +6,7 @@
 #include "ops_fixture.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
+#include "paint/tools.h"
 
 static const u32 WHITE = 0xFFFFFFFF;
 static const u32 FILL = 0xFF0000FF;  // Colour 2 of the fixture below
@@ -129,6 +130,23 @@ TEST(CanvasHandles, MarginsPerHandleWithAndWithoutAlt) {
                     m.right == c.want.right)
             << (int)c.handle << " alt " << c.alt << ": " << m.top << " " << m.bottom << " " << m.left << " " << m.right;
     }
+}
+
+TEST(CanvasHandles, HoverBoundsAreInclusiveAndTheLastMatchWins) {
+    ResizeFixture f;
+    f.tools.current_tool = TOOL_BRUSH;
+    for (u8 n = HANDLE_TOP_LEFT; n <= HANDLE_BOTTOM_RIGHT; n++) canvas_handle(&f.view, n)->visible = 0;
+    // Two handles side by side share the column x = 14.
+    *canvas_handle(&f.view, HANDLE_LEFT) = CanvasHandle{1, 0, 0, 14, 14};
+    *canvas_handle(&f.view, HANDLE_RIGHT) = CanvasHandle{1, 14, 0, 14, 14};
+    *canvas_handle(&f.view, HANDLE_BOTTOM) = CanvasHandle{0, 0, 20, 14, 14};
+    struct Case { i64 x, y; u8 want; };
+    const Case cases[] = {
+        {0, 0, HANDLE_LEFT},    {-1, 0, GRAB_NOTHING},   {0, -1, GRAB_NOTHING}, {13, 14, HANDLE_LEFT},
+        {14, 7, HANDLE_RIGHT},  {28, 14, HANDLE_RIGHT},  {29, 7, GRAB_NOTHING}, {20, 15, GRAB_NOTHING},
+        {5, 25, GRAB_NOTHING},  // hidden handles never match
+    };
+    for (const Case &c : cases) EXPECT_EQ(grab_under_pointer(&f.target, c.x, c.y), c.want) << c.x << "," << c.y;
 }
 
 // A handle drag by window pixels at the given zoom.

@@ -87,11 +87,11 @@ TEST_F(WidgetTest, ActiveStateFollowsTheProgramState) {
 
 // What draw_text alone puts at the node's padded corner.
 void expect_text(u8 element_id, const char *text) {
-    new_widget_tree(120, 20);
-    u32 node = add_widget(NodeClass::NONE, element_id, Rect{0, 0, 120, 20});
+    new_widget_tree(200, 20);
+    u32 node = add_widget(NodeClass::NONE, element_id, Rect{0, 0, 200, 20});
     ui_node(node)->padding[SIDE_LEFT] = 3;
     ui_node(node)->padding[SIDE_TOP] = 2;
-    TestSurface got(120, 20, BG), want(120, 20, BG);
+    TestSurface got(200, 20, BG), want(200, 20, BG);
     target(got);
     draw(node, got.all());
     draw_text(want.get(), want.all(), &font_bold, 3, 2, 1, span_from_cstr(text));
@@ -101,7 +101,7 @@ void expect_text(u8 element_id, const char *text) {
 TEST_F(WidgetTest, ReadoutsShowSelectionCursorAndZoom) {
     expect_text(ElementId::SELECTION_RECT, "---");
     g_paint_document.tools.selection = Rect{12, 0, 30, 1};
-    expect_text(ElementId::SELECTION_RECT, "12,0,30,1");
+    expect_text(ElementId::SELECTION_RECT, "Pos: 12, 0  Size: 30, 1");
     g_paint_document.tools.selection = Rect{5, 5, 0, 9};  // no width: no selection
     expect_text(ElementId::SELECTION_RECT, "---");
     g_paint_document.view.pointer_canvas_x = -3;

@@ -9,6 +9,7 @@
 #include "ui/layout.h"
 #include "ui/node.h"
 #include "ui/ui_settings.h"
+#include "ui/selection_label.h"
 #include "ui/zoom_label.h"
 
 TEST(LeafContent, PaddingIsAddedToLeaves) {
@@ -37,25 +38,30 @@ TEST(LeafContent, RecentFilesMeasureFolderSmallAndNameBold) {
     EXPECT_EQ(size.h, 24);
 }
 
-static std::string label(f32 zoom, i32 multiplier, i32 divisor) {
+static std::string label(f32 zoom, i32 divisor) {
     StrBuf text = strbuf_create(4);
     strbuf_append_span(&text, SPAN_LITERAL(">"));
-    zoom_label(&text, zoom, multiplier, divisor);
+    zoom_label(&text, zoom, divisor);
     std::string result(text.data, (size_t)text.length);
     strbuf_free(&text);
     return result;
 }
 
-TEST(ZoomLabel, FormatsByRange) {
-    struct Case { f32 zoom; i32 m, d; const char *text; };
+// One form for every factor: a percentage without zero decimals, and the
+// fraction below one percent.
+TEST(ZoomLabel, PercentagesAndTheSmallestFractions) {
+    struct Case { f32 zoom; i32 d; const char *text; };
     const Case cases[] = {
-        {3.0f, 3, 0, ">300% (1*3)"},
-        {512.0f, 512, 0, ">51200% (1*512)"},
-        {1.0f / 16, 0, 16, ">6.250% (1/16)"},
-        {1.0f / 256, 0, 256, ">0.391% (1/256)"},
-        {1.0f / 3, 0, 3, ">33.33% (1/3)"},
-        {0.5f, 1, 2, ">50.00% (1/2)"},
-        {1.0f, 1, 1, ">100% (1:1)"},
+        {3.0f, 0, ">300%"},         {512.0f, 0, ">51200%"},      {8.0f, 0, ">800%"},
+        {1.0f, 1, ">100%"},         {0.5f, 2, ">50%"},           {1.0f / 3, 3, ">33.33%"},
+        {1.0f / 8, 8, ">12.5%"},    {1.0f / 16, 16, ">6.25%"},   {1.0f / 96, 96, ">1.04%"},
+        {1.0f / 128, 128, ">1/128"}, {1.0f / 256, 256, ">1/256"}, {1.5f, 0, ">150%"},
     };
-    for (const Case &c : cases) EXPECT_EQ(label(c.zoom, c.m, c.d), c.text);
+    for (const Case &c : cases) EXPECT_EQ(label(c.zoom, c.d), c.text);
+}
+
+TEST(SelectionLabel, NamesPositionAndSize) {
+    char text[128];
+    i64 n = format_selection_label(text, sizeof text, 75, 265, 271, 151);
+    EXPECT_EQ(std::string(text, (size_t)n), "Pos: 75, 265  Size: 271, 151");
 }

@@ -130,7 +130,8 @@ enum { OPEN_W = 6000, OPEN_H = 4000, SAVE_W = 4000, SAVE_H = 3000 };
 struct Fixture {
     std::vector<u8> big = photo(OPEN_W, OPEN_H), small = photo(SAVE_W, SAVE_H);
     std::vector<u8> png = libpng_encode(big, OPEN_W, OPEN_H), jpeg = jpeg_encode_direct(big, OPEN_W, OPEN_H);
-    Image host = {};  // the 4000 x 3000 picture in host order, as the canvas holds it
+    Image host = {};          // the 4000 x 3000 picture in host order, as the canvas holds it
+    Image plugin_order = {};  // the same in the plug-ins' order, for the encoders alone
     Fixture() {
         plugins_create_list();
         plugins_load_library(SPAN_LITERAL(PELLIMO_BUILD_DIR "plugins/fast_codecs/fast_codecs.so"));
@@ -138,6 +139,8 @@ struct Fixture {
         host_create_image(&host, &size);
         host_set_pixels(&host, small.size(), small.data());
         swap_red_blue(&host);
+        host_create_image(&plugin_order, &size);
+        host_set_pixels(&plugin_order, small.size(), small.data());
     }
 };
 
@@ -215,16 +218,25 @@ static void BM_EncodePng4000x3000(benchmark::State &state) {
     state.counters["size_over_deflate6"] = (double)size / (double)deflate6_size;
 }
 
+// The encoder alone, without the host's exchange of red and blue around it.
+static void encode_plugin_only(const char *extension) {
+    PluginFileSpan out = {};
+    encoder_at(find_encoder(span_from_cstr(extension)))->encode(&fixture().plugin_order, &out);
+    mem_free(out.bytes);
+}
+
 static void BM_EncodeJpeg4000x3000(benchmark::State &state) {
     Fixture &f = fixture();
-    double ours = 1e30, reference = 1e30;
+    double ours = 1e30, reference = 1e30, alone = 1e30;
     for (auto _ : state) {
+        alone = std::min(alone, milliseconds([&] { encode_plugin_only("jpg"); }));
         reference = std::min(reference, milliseconds([&] {
             benchmark::DoNotOptimize(jpeg_encode_direct(f.small, SAVE_W, SAVE_H).data());
         }));
         ours = std::min(ours, milliseconds([&] { encode_host("jpg"); }));
     }
     report(state, ours, reference, "libjpeg_turbo");
+    state.counters["plugin_alone_ms"] = alone;
 }
 
 // Resident memory: now, and the peak since the last reset.

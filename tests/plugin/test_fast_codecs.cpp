@@ -79,6 +79,9 @@ TEST_F(FastCodecs, PhotographsDecodeLikeTheReferenceLibraries) {
         expect_decodes_like("png", photo(name), reference_decode);
     for (const char *name : {"hubble_deep_field.jpg", "rocket.jpg", "retina.jpg"})
         expect_decodes_like("jpg", photo(name), jpeg_reference);
+    // Baseline, progressive and grey JPEGs of the decoder tests.
+    for (const char *name : {"baseline.jpg", "progressive.jpg", "gray.jpg"})
+        expect_decodes_like("jpg", source_path(std::string("tests/data/codec/") + name), jpeg_reference);
 }
 
 // A photograph in host order and the R, G, B, A bytes of it.

@@ -325,15 +325,17 @@ BlockSums block_from_columns(const ColumnSums *sums, i64 first, i64 cols, i64 ro
 // The division by the block's area is by a constant too, which the compiler
 // turns into a multiplication (a shift for the powers of two) on all four
 // channels at once.
+// Up to a divisor of 16 a block's sums fit 16 bits (16 x 16 x 255 is 65280),
+// so the four channels add as one short vector.
 template <int D>
 void store_whole_blocks(u32 *__restrict out, const u16 *__restrict lanes, i64 blocks) {
+    static_assert(D * D * 255 <= 65535, "block sums fit 16 bits");
     for (i64 b = 0; b < blocks; b++, lanes += 4 * D) {
-        u32 c[4] = {0, 0, 0, 0};
+        u16 c[4] = {0, 0, 0, 0};
         for (int k = 0; k < D; k++)
-            for (int ch = 0; ch < 4; ch++) c[ch] += lanes[4 * k + ch];
-        u32 v = 0;
-        for (int ch = 0; ch < 4; ch++) v |= (c[ch] / u32(D * D)) << (8 * ch);
-        out[b] = v;
+            for (int ch = 0; ch < 4; ch++) c[ch] = u16(c[ch] + lanes[4 * k + ch]);
+        constexpr u32 area = u32(D * D);
+        out[b] = pack_channels(c[0] / area, c[1] / area, c[2] / area, c[3] / area);
     }
 }
 

@@ -1,5 +1,5 @@
-// fast_codecs as the program runs it (through the host, with the exchange into
-// host order) next to the libraries called directly, on photo-like pictures:
+// fast_codecs as the program runs it (through the host, its pixels in the
+// host's order) next to the libraries called directly, on photo-like pictures:
 // decoding a 6000 x 4000 PNG and JPEG, encoding a 4000 x 3000 one, and opening
 // the PNG to a ready canvas with the memory that takes. Every iteration runs
 // both sides back to back and the fastest of each is compared, so the ratios
@@ -130,8 +130,7 @@ enum { OPEN_W = 6000, OPEN_H = 4000, SAVE_W = 4000, SAVE_H = 3000 };
 struct Fixture {
     std::vector<u8> big = photo(OPEN_W, OPEN_H), small = photo(SAVE_W, SAVE_H);
     std::vector<u8> png = libpng_encode(big, OPEN_W, OPEN_H), jpeg = jpeg_encode_direct(big, OPEN_W, OPEN_H);
-    Image host = {};          // the 4000 x 3000 picture in host order, as the canvas holds it
-    Image plugin_order = {};  // the same in the plug-ins' order, for the encoders alone
+    Image host = {};  // the 4000 x 3000 picture in host order, as the canvas holds it
     Fixture() {
         plugins_create_list();
         plugins_load_library(SPAN_LITERAL(PELLIMO_BUILD_DIR "plugins/fast_codecs/fast_codecs.so"));
@@ -139,8 +138,6 @@ struct Fixture {
         host_create_image(&host, &size);
         host_set_pixels(&host, small.size(), small.data());
         swap_red_blue(&host);
-        host_create_image(&plugin_order, &size);
-        host_set_pixels(&plugin_order, small.size(), small.data());
     }
 };
 
@@ -218,10 +215,11 @@ static void BM_EncodePng4000x3000(benchmark::State &state) {
     state.counters["size_over_deflate6"] = (double)size / (double)deflate6_size;
 }
 
-// The encoder alone, without the host's exchange of red and blue around it.
+// The encoder alone, called through its entry: what the host adds around it
+// shows as the difference.
 static void encode_plugin_only(const char *extension) {
     PluginFileSpan out = {};
-    encoder_at(find_encoder(span_from_cstr(extension)))->encode(&fixture().plugin_order, &out);
+    encoder_at(find_encoder(span_from_cstr(extension)))->encode(&fixture().host, &out);
     mem_free(out.bytes);
 }
 

@@ -1,6 +1,6 @@
-// Running a chosen codec on host images. Plug-ins see pixels as R, G, B, A
-// bytes while the host keeps B, G, R, A, so every crossing exchanges red and
-// blue here and nowhere else.
+// Running a chosen codec on host images. Plug-ins of the first interface
+// version see pixels as R, G, B, A bytes while the host keeps B, G, R, A, so
+// every crossing with them exchanges red and blue here and nowhere else.
 #include <cstring>
 #include "plugin_host.h"
 
@@ -44,17 +44,25 @@ static bool usable_image(const Image *image) {
     return image->pixels && image_bytes(image->width, image->height, &bytes) && bytes <= image->capacity;
 }
 
+static bool in_host_order(CodecRef codec) {
+    const PluginDescriptor *p = plugin_at(codec.plugin);
+    return p && p->version >= PLUGIN_VERSION_HOST_ORDER;
+}
+
 i32 decode_image(CodecRef decoder, Span file_bytes, Image *out) {
     const PluginDecoder *d = decoder_at(decoder);
     if (!d || !d->decode || !out) return CODEC_MISSING;
     PluginFileSpan file = {file_bytes.length > 0 ? (u64)file_bytes.length : 0, (u8 *)file_bytes.pointer};
     Image decoded = {};
-    host_defer_alpha_scan(true);
+    // A decoder in host order leaves nothing to exchange, and the alpha scan
+    // of set pixels is then the only pass after it.
+    const bool host_order = in_host_order(decoder);
+    host_defer_alpha_scan(!host_order);
     i32 result = d->decode(&file, &decoded);
     host_defer_alpha_scan(false);
     if (result != 0) return result;
     if (!usable_image(&decoded)) return CODEC_BAD_IMAGE;
-    into_host_order(&decoded);
+    if (!host_order) into_host_order(&decoded);
     *out = decoded;
     return 0;
 }
@@ -63,10 +71,11 @@ i32 encode_image(CodecRef encoder, Image *image, PluginFileSpan *out) {
     const PluginEncoder *e = encoder_at(encoder);
     if (!e || !e->encode || !image || !out) return CODEC_MISSING;
     PluginFileSpan encoded = {};
-    swap_red_blue(image);
+    const bool host_order = in_host_order(encoder);
+    if (!host_order) swap_red_blue(image);
     i32 result = e->encode(image, &encoded);
     // Back to host order whatever happened: the canvas stays on screen.
-    swap_red_blue(image);
+    if (!host_order) swap_red_blue(image);
     if (result != 0) return result;
     *out = encoded;
     return 0;

@@ -69,8 +69,8 @@ void swap_red_blue(Image *image);
 i32 decode_image(CodecRef decoder, Span file_bytes, Image *out);
 void free_image(Image *image);
 
-// Encodes host-order pixels; the image is exchanged to R, G, B, A for the call
-// and back afterwards. On success out holds bytes to release with mem_free.
+// Encodes host-order pixels; for a plug-in of the first interface version the
+// image is exchanged to R, G, B, A for the call and back afterwards. On success out holds bytes to release with mem_free.
 i32 encode_image(CodecRef encoder, Image *image, PluginFileSpan *out);
 
 // ---------------------------------------------------------------- saving

@@ -1,5 +1,5 @@
-// JPEG through libjpeg-turbo: decoded straight into the host's image in the
-// plug-in's byte order, encoded from it at quality 98 without chroma
+// JPEG through libjpeg-turbo: decoded straight into the host's image in its
+// own byte order, encoded from it at quality 98 without chroma
 // subsampling (what the fallback encoder writes too).
 #include <csetjmp>
 #include <cstdio>
@@ -47,13 +47,13 @@ int32_t jpeg_decode(const uint8_t *bytes, uint64_t length, PluginImage *out) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes, (unsigned long)length);
     jpeg_read_header(&info, TRUE);
-    // Grey, YCbCr and RGB files come out as four bytes R, G, B, A; the
+    // Grey, YCbCr and RGB files come out as four bytes B, G, R, A; the
     // library converts CMYK only to CMYK, which is not a picture for us.
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
         jpeg_destroy_decompress(&info);
         return FAST_UNREADABLE;
     }
-    info.out_color_space = JCS_EXT_RGBA;
+    info.out_color_space = JCS_EXT_BGRA;
     // Sized before anything is allocated for the picture.
     jpeg_calc_output_dimensions(&info);
     if (fast_new_image(info.output_width, info.output_height, &made) != FAST_OK) {
@@ -129,7 +129,7 @@ int32_t jpeg_encode(const PluginImage *image, PluginFileSpan *span) {
     info.image_width = (JDIMENSION)image->width;
     info.image_height = (JDIMENSION)image->height;
     info.input_components = 4;
-    info.in_color_space = JCS_EXT_RGBX;  // JPEG has no alpha: the fourth byte is skipped
+    info.in_color_space = JCS_EXT_BGRX;  // JPEG has no alpha: the fourth byte is skipped
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, JPEG_QUALITY, TRUE);
     for (int c = 0; c < info.num_components; c++) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;

@@ -1,6 +1,8 @@
 // fast_codecs: PNG on libdeflate (libpng for the rarer layouts), JPEG on
 // libjpeg-turbo, WebP on libwebp and TIFF on libtiff. Declared above the
-// stb fallbacks, which stay for systems without these libraries.
+// stb fallbacks, which stay for systems without these libraries. Its pixels
+// cross the interface in the host's order, B, G, R, A, which every one of
+// these libraries reads and writes as cheaply as its own.
 #include <cstring>
 #include "codecs.h"
 
@@ -47,7 +49,7 @@ const PluginEncoder encoders[4] = {
 };
 
 PluginDescriptor plugin = {
-    1, sizeof description - 1, description, 6, decoders, 4, encoders,
+    PLUGIN_VERSION_HOST_ORDER, sizeof description - 1, description, 6, decoders, 4, encoders,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 

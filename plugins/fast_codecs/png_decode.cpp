@@ -1,7 +1,7 @@
 // PNG reading. Eight-bit RGB and RGBA without interlacing, what photographs
 // and screenshots are, take the fast path: one whole-buffer inflate into the
-// known size, then an unfilter that writes each row straight into the host's
-// image. Every other layout (palettes, grey, 16 bits, fewer than 8 bits,
+// known size, then an unfilter of each row into a cached line, from which it
+// goes into the host's image in the host's order. Every other layout (palettes, grey, 16 bits, fewer than 8 bits,
 // interlacing) goes through libpng, which the conformance tests hold both to.
 #include <csetjmp>
 #include <cstdlib>
@@ -137,31 +137,35 @@ static int32_t decode_fast(const uint8_t *p, const PngLayout &layout, PluginImag
     int32_t made = fast_new_image(layout.width, layout.height, &image);
     if (made != FAST_OK) return made;
     uint8_t *rows = inflate_rows(p, layout, (row_bytes + 1) * layout.height);
-    // RGB rows are unfiltered into two alternating lines and then widened.
-    uint8_t *lines = (uint8_t *)calloc(channels == 4 ? 1 : 3, (size_t)row_bytes);
+    // Two alternating lines and a line of zeros above the first row.
+    uint8_t *lines = (uint8_t *)calloc(3, (size_t)row_bytes);
     if (!rows || !lines) {
         if (rows) plugin.free(rows);
         free(lines);
         plugin.free_image(&image);
         return FAST_UNREADABLE;
     }
-    const uint8_t *zeros = channels == 4 ? lines : lines + 2 * row_bytes;
+    const uint8_t *zeros = lines + 2 * row_bytes;
     bool ok = true;
     for (uint64_t y = 0; y < layout.height && ok; y++) {
         const uint8_t *src = rows + y * (row_bytes + 1);
         uint8_t *host_row = image.pixels + y * width * 4;
-        if (channels == 4) {
-            const uint8_t *prior = y ? host_row - width * 4 : zeros;
-            ok = unfilter_row<4>(src[0], src + 1, prior, host_row, (size_t)row_bytes);
-            continue;
-        }
         uint8_t *line = lines + (y & 1) * row_bytes;
         const uint8_t *prior = y ? lines + ((y + 1) & 1) * row_bytes : zeros;
+        if (channels == 4) {
+            ok = unfilter_row<4>(src[0], src + 1, prior, line, (size_t)row_bytes);
+            for (uint64_t x = 0; x < width; x++) {
+                const uint8_t *s = line + x * 4;
+                uint8_t *d = host_row + x * 4;
+                d[0] = s[2], d[1] = s[1], d[2] = s[0], d[3] = s[3];
+            }
+            continue;
+        }
         ok = unfilter_row<3>(src[0], src + 1, prior, line, (size_t)row_bytes);
         for (uint64_t x = 0; x < width; x++) {
             const uint8_t *s = line + x * 3;
             uint8_t *d = host_row + x * 4;
-            d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+            d[0] = s[2], d[1] = s[1], d[2] = s[0], d[3] = 255;
         }
         if (layout.has_key)
             for (uint64_t x = 0; x < width; x++) {
@@ -200,8 +204,8 @@ static void read_bytes(png_structp png, png_bytep out, size_t count) {
 
 static void on_warning(png_structp, png_const_charp) {}
 
-// Everything libpng reads, reduced to eight-bit RGBA with the samples as they
-// are: no gamma or colour conversion, 16-bit samples keep their high byte.
+// Everything libpng reads, reduced to eight-bit B, G, R, A with the samples as
+// they are: no gamma or colour conversion, 16-bit samples keep their high byte.
 static int32_t decode_libpng(const uint8_t *bytes, uint64_t length, PluginImage *out) {
     PngReader reader = {bytes, length, 0, {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, on_error, on_warning);
@@ -226,6 +230,7 @@ static int32_t decode_libpng(const uint8_t *bytes, uint64_t length, PluginImage 
     png_set_gray_to_rgb(png);
     png_set_strip_16(png);
     png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_bgr(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     uint32_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);

@@ -72,7 +72,7 @@ static Layout choose(const Analysis &a) {
 
 static int bytes_per_pixel(Layout l) { return l == GREY || l == PALETTE ? 1 : l == GREY_ALPHA ? 2 : l == RGB ? 3 : 4; }
 
-// One row of the picture in the chosen layout.
+// One row of the picture (B, G, R, A, the host's order) in the chosen layout.
 static void pack_row(const uint8_t *src, uint64_t width, Layout layout, Palette *palette, uint8_t *dst) {
     switch (layout) {
     case GREY:
@@ -83,7 +83,7 @@ static void pack_row(const uint8_t *src, uint64_t width, Layout layout, Palette 
         break;
     case RGB:
         for (uint64_t x = 0; x < width; x++)
-            dst[3 * x] = src[x * 4], dst[3 * x + 1] = src[x * 4 + 1], dst[3 * x + 2] = src[x * 4 + 2];
+            dst[3 * x] = src[x * 4 + 2], dst[3 * x + 1] = src[x * 4 + 1], dst[3 * x + 2] = src[x * 4];
         break;
     case PALETTE:
         for (uint64_t x = 0; x < width; x++) {
@@ -92,7 +92,13 @@ static void pack_row(const uint8_t *src, uint64_t width, Layout layout, Palette 
             dst[x] = (uint8_t)palette_find(palette, c, false);
         }
         break;
-    case RGBA: memcpy(dst, src, (size_t)width * 4); break;
+    case RGBA:
+        for (uint64_t x = 0; x < width; x++) {
+            const uint8_t *s = src + x * 4;
+            uint8_t *d = dst + x * 4;
+            d[0] = s[2], d[1] = s[1], d[2] = s[0], d[3] = s[3];
+        }
+        break;
     }
 }
 
@@ -195,8 +201,8 @@ int32_t png_encode(const PluginImage *image, PluginFileSpan *span) {
             uint8_t plte[768], trns[256];
             int last_translucent = -1;
             for (int i = 0; i < palette->count; i++) {
-                const uint8_t *c = (const uint8_t *)&palette->colours[i];
-                plte[3 * i] = c[0], plte[3 * i + 1] = c[1], plte[3 * i + 2] = c[2], trns[i] = c[3];
+                const uint8_t *c = (const uint8_t *)&palette->colours[i];  // B, G, R, A
+                plte[3 * i] = c[2], plte[3 * i + 1] = c[1], plte[3 * i + 2] = c[0], trns[i] = c[3];
                 if (c[3] != 255) last_translucent = i;
             }
             chunk(&out, "PLTE", plte, (uint64_t)palette->count * 3);

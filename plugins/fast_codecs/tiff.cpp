@@ -1,6 +1,7 @@
 // TIFF reading through libtiff, from memory. The library's RGBA reader
-// covers every photometric layout and orientation; it hands back colours
-// multiplied by their alpha, which are divided out again here.
+// covers every photometric layout and orientation; it hands back R, G, B, A
+// with colours multiplied by their alpha, which one pass here turns into the
+// host's B, G, R, A with the alpha divided out again.
 #include <cstring>
 #include <tiffio.h>
 #include "codecs.h"
@@ -38,9 +39,11 @@ static toff_t size_proc(thandle_t h) { return ((MemoryFile *)h)->length; }
 // The library's default handlers print every complaint about a file.
 static void quiet(const char *, const char *, va_list) {}
 
-static void unpremultiply(uint8_t *pixels, uint64_t count) {
+static void into_host_pixels(uint8_t *pixels, uint64_t count) {
     for (uint64_t i = 0; i < count; i++) {
         uint8_t *p = pixels + i * 4;
+        uint8_t red = p[0];
+        p[0] = p[2], p[2] = red;
         unsigned a = p[3];
         if (a == 255 || a == 0) continue;
         for (int c = 0; c < 3; c++) {
@@ -77,6 +80,6 @@ int32_t tiff_decode(const uint8_t *bytes, uint64_t length, PluginImage *out) {
         plugin.free_image(&image);
         return FAST_UNREADABLE;
     }
-    unpremultiply(image.pixels, (uint64_t)width * height);
+    into_host_pixels(image.pixels, (uint64_t)width * height);
     return fast_finish_image(&image, out);
 }

@@ -24,7 +24,7 @@ int32_t webp_decode(const uint8_t *bytes, uint64_t length, PluginImage *out) {
     if (made != FAST_OK) return made;
     int stride = features.width * 4;
     uint64_t size = (uint64_t)stride * (uint64_t)features.height;
-    if (!WebPDecodeRGBAInto(bytes, (size_t)length, image.pixels, (size_t)size, stride)) {
+    if (!WebPDecodeBGRAInto(bytes, (size_t)length, image.pixels, (size_t)size, stride)) {
         plugin.free_image(&image);
         return FAST_UNREADABLE;
     }
@@ -36,8 +36,8 @@ static int32_t webp_encode(const PluginImage *image, PluginFileSpan *span, bool 
     if (!bytes || image->width > WEBP_MAX_DIMENSION || image->height > WEBP_MAX_DIMENSION) return FAST_ENCODE_FAILED;
     int width = (int)image->width, height = (int)image->height;
     uint8_t *encoded = nullptr;
-    size_t length = lossless ? WebPEncodeLosslessRGBA(image->pixels, width, height, width * 4, &encoded)
-                             : WebPEncodeRGBA(image->pixels, width, height, width * 4, LOSSY_QUALITY, &encoded);
+    size_t length = lossless ? WebPEncodeLosslessBGRA(image->pixels, width, height, width * 4, &encoded)
+                             : WebPEncodeBGRA(image->pixels, width, height, width * 4, LOSSY_QUALITY, &encoded);
     OutBuffer out = {};
     if (length) out_append(&out, encoded, length);
     WebPFree(encoded);  // the library's own allocation

@@ -165,6 +165,11 @@ TEST_F(CanvasCacheTest, AFailedWriteAtExitKeepsThePreviousCanvas) {
     std::string previous = read_bytes(cache_file);
     ASSERT_FALSE(previous.empty());
     new_document(400, 400);
+    // Noise, so that no encoder packs it below the file-size limit set below.
+    u32 seed = 1;
+    u32 *pixels = canvas_pixels(&g_paint_document.canvas);
+    for (i64 i = 0; i < 400 * 400; i++) pixels[i] = seed = seed * 1664525u + 1013904223u;
+    canvas_set_modified(&g_paint_document.canvas, true);
     {
         rlimit saved, small;
         getrlimit(RLIMIT_FSIZE, &saved);

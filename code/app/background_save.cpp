@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/app_state.h"
+#include "app/document.h"
 #include "app/document_message.h"
 #include "app/repaint.h"
 #include "foundation/log.h"
@@ -17,20 +18,6 @@
 #include "ui/input_state.h"
 
 enum : i64 { SHOW_AFTER_US = 150000, TICK_US = 50000, PATH_CAPACITY = PATH_MAX_BYTES };
-
-// The copy the worker encodes; false when there is no memory for one.
-static bool copy_canvas(Image *copy) {
-    const Image &image = g_canvas.image;
-    u64 bytes = 0;
-    if (!image.pixels || !canvas_byte_size(image.width, image.height, &bytes)) return false;
-    void *pixels = mem_alloc(bytes);
-    if (!pixels) return false;
-    memcpy(pixels, image.pixels, bytes);
-    *copy = image;
-    copy->pixels = (u8 *)pixels;
-    copy->capacity = bytes;
-    return true;
-}
 
 static void say_saving(Span name, i64 elapsed_us) {
     char text[PATH_CAPACITY + 48];
@@ -45,7 +32,7 @@ i32 save_canvas_answering(CodecRef encoder, Span path) {
     Image copy = {};
     char own_path[PATH_CAPACITY];
     // Without room for a copy the canvas itself is encoded, here and now.
-    if (path.length <= 0 || path.length >= PATH_CAPACITY || !copy_canvas(&copy))
+    if (path.length <= 0 || path.length >= PATH_CAPACITY || !copy_canvas_image(&copy))
         return save_image_with_encoder(&g_paint_document.canvas.image, encoder, path);
     memcpy(own_path, path.pointer, (size_t)path.length);
     own_path[path.length] = 0;

@@ -63,6 +63,19 @@ static bool same_record(const CanvasRecord &a, const CanvasRecord &b) {
 
 // ---------------------------------------------------------------- writing
 
+bool copy_canvas_image(Image *copy) {
+    const Image &image = g_canvas.image;
+    u64 bytes = 0;
+    if (!image.pixels || !canvas_byte_size(image.width, image.height, &bytes)) return false;
+    void *pixels = mem_alloc(bytes);
+    if (!pixels) return false;
+    memcpy(pixels, image.pixels, bytes);
+    *copy = image;
+    copy->pixels = (u8 *)pixels;
+    copy->capacity = bytes;
+    return true;
+}
+
 struct CacheWrite {
     Image snapshot;  // host order, owned
     u64 generation;
@@ -148,14 +161,7 @@ static void run_write(CacheWrite *w) {
 // The job's inputs are taken on the main thread: the pixels, the record and
 // the paths (the frame arena is the main thread's only).
 static bool prepare_write(CacheWrite *w) {
-    const Image &image = g_canvas.image;
-    u64 bytes = 0;
-    if (!image.pixels || !canvas_byte_size(image.width, image.height, &bytes)) return false;
-    void *copy = mem_alloc(bytes);
-    if (!copy) return false;
-    memcpy(copy, image.pixels, bytes);
-    w->snapshot = image;
-    w->snapshot.pixels = (u8 *)copy;
+    if (!copy_canvas_image(&w->snapshot)) return false;
     w->generation = g_canvas.generation;
     w->record = current_record();
     ensure_cache_directory();

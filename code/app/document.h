@@ -4,6 +4,7 @@
 // the canvas in cache/ from one run to the next.
 #pragma once
 #include "app/path_record.h"
+#include "foundation/image.h"
 #include "foundation/memory.h"
 
 struct Document {
@@ -61,6 +62,9 @@ void commit_floating_selection(void);
 // canvas of the remembered size (or 800 x 600); then the zoom is fitted and
 // the title set. 0, or 1 when not even the default blank canvas could be made.
 i32 restore_or_create_canvas(void);
+// A copy of the canvas picture for a worker thread to encode (free its pixels
+// with mem_free); false when there is no memory for one.
+bool copy_canvas_image(Image *copy);
 // Once a turn: a picture with unsaved changes goes to the cache the recovery
 // interval after its first change, written on a worker thread. Returns the
 // platform-clock time the loop should look again, or -1.

@@ -20,7 +20,7 @@ static void paint(PaintFixture &f, i64 x, i64 y, i64 size, u32 colour) {
     brush_stamp(&s, x, y);
 }
 
-static const UndoEnvironment NO_RESIZE = {nullptr, nullptr};
+static const UndoEnvironment NO_RESIZE = {nullptr, nullptr, nullptr, nullptr};
 
 static const UndoRecord &record(PaintFixture &f, i64 index) {
     return *dynarray_at<UndoRecord>(&f.canvas.history.records, index);
@@ -45,9 +45,12 @@ TEST(Undo, StrokesAreUndoneNewestFirstToTheExactPixels) {
     do_undo(&f.canvas, &NO_RESIZE);
     EXPECT_EQ(f.snapshot(), original);
     EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, original.data(), original.size() * 4));
-    EXPECT_EQ(f.canvas.history.byte_total, 0u);
+    // The undone steps wait for redo and still count.
+    EXPECT_EQ(f.canvas.history.byte_total, (u64)(7 * 7 + 9 * 6) * 4);
     do_undo(&f.canvas, &NO_RESIZE);  // nothing left: no change
     EXPECT_EQ(f.snapshot(), original);
+    drop_redo_steps(&f.canvas);
+    EXPECT_EQ(f.canvas.history.byte_total, 0u);
 }
 
 TEST(Undo, BoxOffTheCanvasStaysPendingAndMergesWithTheNext) {
@@ -138,7 +141,7 @@ TEST(Undo, CornerResizeIsOneGroupThatRestoresTheRemovedBands) {
     PaintFixture f(10, 8, 0);
     fill_pattern(f);
     std::vector<u32> original = f.snapshot();
-    UndoEnvironment environment = {resize_for_test, &f.canvas};
+    UndoEnvironment environment = {resize_for_test, &f.canvas, nullptr, nullptr};
     recorded_resize(f, -2, 0, 0, 0, false);
     recorded_resize(f, 0, 0, -3, 0, true);
     ASSERT_EQ(f.canvas.history.records.length, 4);
@@ -159,10 +162,11 @@ TEST(Undo, CornerResizeIsOneGroupThatRestoresTheRemovedBands) {
     EXPECT_EQ(f.snapshot(), original);
     EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, original.data(), original.size() * 4));
     EXPECT_EQ(f.canvas.history.records.length, 0);
+    drop_redo_steps(&f.canvas);
     EXPECT_EQ(f.canvas.history.byte_total, 0u);
 }
 
-TEST(Undo, UnknownKindIsReportedAndRemovedAndRedoOnlyLogs) {
+TEST(Undo, UnknownKindIsReportedAndRemovedAndNotKeptForRedo) {
     PaintFixture f(8, 8, 0xFFFFFFFF);
     push_pixel_record(&f.canvas, 0, 0, 1, 1, false);
     push_pixel_record(&f.canvas, 0, 0, 2, 2, false);
@@ -170,12 +174,11 @@ TEST(Undo, UnknownKindIsReportedAndRemovedAndRedoOnlyLogs) {
     std::vector<u32> before = f.snapshot();
     testing::internal::CaptureStdout();
     do_undo(&f.canvas, &NO_RESIZE);
-    do_redo();
     std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(testing::internal::RE::FullMatch(
-        log, "\\[do_undo:[0-9]+\\] Unimplemented undo type\n\\[do_redo:[0-9]+\\] TODO: Redo not implemented.\n"))
-        << log;
+    EXPECT_TRUE(testing::internal::RE::FullMatch(log, "\\[do_undo:[0-9]+\\] Unimplemented undo type\n")) << log;
     EXPECT_EQ(f.canvas.history.records.length, 1);
+    EXPECT_EQ(f.canvas.history.redo.length, 0);
+    EXPECT_FALSE(do_redo(&f.canvas, &NO_RESIZE));
     EXPECT_EQ(f.snapshot(), before);
 }
 

@@ -1,0 +1,330 @@
+// Image operations. The whole picture is transformed out of place into a
+// new buffer and the old buffer becomes the undo record, so no pixels are
+// copied for undo and no second picture is ever held besides it. The
+// selection's pixels are changed in place under a pixel record; a floating
+// picture's step is recorded by its rectangle alone, since every operation
+// but the resample runs backwards exactly.
+#include "image_ops.h"
+
+#include <cstring>
+
+#include "foundation/log.h"
+#include "resize.h"
+#include "selection.h"
+#include "undo.h"
+
+// ---------------------------------------------------------------- kernels
+
+static const u32 COLOUR_BITS = 0x00FFFFFFu;
+
+void flip_x_pixels(const u32 *source, u32 *out, i64 width, i64 height) {
+    for (i64 y = 0; y < height; y++) {
+        const u32 *in = source + y * width;
+        u32 *row = out + y * width + width - 1;
+        for (i64 x = 0; x < width; x++) row[-x] = in[x];
+    }
+}
+
+void flip_y_pixels(const u32 *source, u32 *out, i64 width, i64 height) {
+    for (i64 y = 0; y < height; y++) memcpy(out + (height - 1 - y) * width, source + y * width, (size_t)width * 4);
+}
+
+void invert_pixels(const u32 *source, u32 *out, i64 count) {
+    for (i64 i = 0; i < count; i++) out[i] = source[i] ^ COLOUR_BITS;
+}
+
+// Tiles small enough that a tile's source rows and destination rows both stay
+// in the first-level cache while one is read across and the other down.
+enum { ROTATE_TILE = 32 };
+
+void rotate_pixels(const u32 *source, u32 *out, i64 width, i64 height, bool clockwise) {
+    // The output is height wide. Clockwise, output (x', y') is source
+    // (y', height - 1 - x'); anticlockwise it is source (width - 1 - y', x').
+    for (i64 ty = 0; ty < height; ty += ROTATE_TILE) {
+        i64 y_end = min_i64(ty + ROTATE_TILE, height);
+        for (i64 tx = 0; tx < width; tx += ROTATE_TILE) {
+            i64 x_end = min_i64(tx + ROTATE_TILE, width);
+            for (i64 x = tx; x < x_end; x++) {
+                if (clockwise) {
+                    u32 *row = out + x * height + (height - 1);
+                    for (i64 y = ty; y < y_end; y++) row[-y] = source[y * width + x];
+                } else {
+                    u32 *row = out + (width - 1 - x) * height;
+                    for (i64 y = ty; y < y_end; y++) row[y] = source[y * width + x];
+                }
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- in place, under a mask
+
+// A rectangle of pixels with its row stride; mask (same stride) says which
+// pixels take part, null for all of them.
+struct PixelArea {
+    u32 *pixels;
+    const u8 *mask;
+    i64 stride, width, height;
+};
+
+static bool selected(const PixelArea &a, i64 index) { return !a.mask || a.mask[index]; }
+
+static void swap_pixel(u32 *a, u32 *b) {
+    u32 t = *a;
+    *a = *b;
+    *b = t;
+}
+
+// A pixel moves to its mirror place only when both places are selected, so
+// the step is its own inverse and the unselected pixels never change.
+static void flip_in_place(const PixelArea &a, bool horizontal) {
+    if (horizontal) {
+        for (i64 y = 0; y < a.height; y++)
+            for (i64 x = 0, m = a.width - 1; x < m; x++, m--) {
+                i64 i = y * a.stride + x, j = y * a.stride + m;
+                if (selected(a, i) && selected(a, j)) swap_pixel(a.pixels + i, a.pixels + j);
+            }
+        return;
+    }
+    for (i64 y = 0, n = a.height - 1; y < n; y++, n--)
+        for (i64 x = 0; x < a.width; x++) {
+            i64 i = y * a.stride + x, j = n * a.stride + x;
+            if (selected(a, i) && selected(a, j)) swap_pixel(a.pixels + i, a.pixels + j);
+        }
+}
+
+static void invert_in_place(const PixelArea &a) {
+    for (i64 y = 0; y < a.height; y++)
+        for (i64 x = 0; x < a.width; x++)
+            if (selected(a, y * a.stride + x)) a.pixels[y * a.stride + x] ^= COLOUR_BITS;
+}
+
+static void transform_in_place(const PixelArea &a, u8 op) {
+    if (op == IMAGE_INVERT) invert_in_place(a);
+    else flip_in_place(a, op == IMAGE_FLIP_X);
+}
+
+static bool turns(u8 op) { return op == IMAGE_ROTATE_LEFT || op == IMAGE_ROTATE_RIGHT; }
+
+static u8 inverse_op(u8 op) {
+    if (op == IMAGE_ROTATE_LEFT) return IMAGE_ROTATE_RIGHT;
+    if (op == IMAGE_ROTATE_RIGHT) return IMAGE_ROTATE_LEFT;
+    return op;
+}
+
+// A new buffer with the size rules of the other image buffers.
+static bool new_picture(Image *picture, i64 width, i64 height, u8 flags) {
+    u64 bytes;
+    if (!image_bytes(width, height, &bytes)) return false;
+    u64 capacity = next_power_of_two(bytes);
+    u8 *pixels = (u8 *)mem_alloc(capacity);
+    if (!pixels) return false;
+    *picture = Image{width, height, pixels, capacity, flags, {}};
+    return true;
+}
+
+// The operation's result of source in a new picture (turned sides swap).
+static bool transformed_copy(const Image *source, u8 op, Image *out) {
+    bool turn = turns(op);
+    i64 w = source->width, h = source->height;
+    if (!new_picture(out, turn ? h : w, turn ? w : h, source->flags)) return false;
+    const u32 *in = (const u32 *)source->pixels;
+    u32 *p = (u32 *)out->pixels;
+    switch (op) {
+    case IMAGE_FLIP_X: flip_x_pixels(in, p, w, h); break;
+    case IMAGE_FLIP_Y: flip_y_pixels(in, p, w, h); break;
+    case IMAGE_INVERT: invert_pixels(in, p, w * h); break;
+    default: rotate_pixels(in, p, w, h, op == IMAGE_ROTATE_RIGHT); break;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- the floating picture
+
+// A turned rectangle keeps its centre (halves truncated, the same both ways
+// for even differences).
+static Rect turned_rect(Rect r) { return Rect{r.x + (r.w - r.h) / 2, r.y + (r.h - r.w) / 2, r.h, r.w}; }
+
+static u32 floating_changed(PaintTarget *target) {
+    update_selection_screen_rect(target);
+    repaint_canvas_node(target);
+    return PAINT_REPAINT_WINDOW | PAINT_SHOW_SELECTION;
+}
+
+// Runs op on the floating picture; false when the turned copy cannot be had.
+static bool transform_floating(PaintTarget *target, u8 op) {
+    Image *floating = &target->selection->floating;
+    if (!turns(op)) {
+        PixelArea area = {(u32 *)floating->pixels, nullptr, floating->width, floating->width, floating->height};
+        transform_in_place(area, op);
+        return true;
+    }
+    Image turned;
+    if (!transformed_copy(floating, op, &turned)) return false;
+    mem_free(floating->pixels);
+    *floating = turned;
+    return true;
+}
+
+static u32 floating_op(PaintTarget *target, u8 op, bool grouped) {
+    Rect before = target->tools->selection;
+    // The record first, so a refusal leaves nothing half done; a turn that
+    // then finds no memory takes the record back.
+    if (push_floating_record(target->canvas, op, before, nullptr, grouped) != UNDO_OK) return PAINT_REFUSED;
+    if (!transform_floating(target, op)) {
+        DynArray *records = &target->canvas->history.records;
+        records->length--;
+        if (grouped && records->length > 0)
+            dynarray_at<UndoRecord>(records, records->length - 1)->flags &= (u8)~UNDO_CONTINUED_ABOVE;
+        LOG_FAULT("Out of memory for turning the floating picture\n");
+        return PAINT_REFUSED;
+    }
+    if (turns(op)) target->tools->selection = turned_rect(before);
+    return floating_changed(target);
+}
+
+static void swap_rect_with_record(Rect *r, UndoRecord *record) {
+    Rect other = {record->a, record->b, record->c, record->d};
+    record->a = r->x, record->b = r->y, record->c = r->w, record->d = r->h;
+    *r = other;
+}
+
+u32 replay_floating_step(PaintTarget *target, UndoRecord *record, bool forwards) {
+    SelectionState *s = target->selection;
+    // The picture it belonged to was anchored or dropped since.
+    if (!selection_floating(s)) return 0;
+    if (record->op == IMAGE_RESAMPLE) {
+        Image t = s->floating;
+        s->floating = record->picture;
+        record->picture = t;
+    } else if (!transform_floating(target, forwards ? record->op : inverse_op(record->op))) {
+        LOG_FAULT("Out of memory for turning the floating picture\n");
+        return PAINT_REFUSED;
+    }
+    swap_rect_with_record(&target->tools->selection, record);
+    return floating_changed(target);
+}
+
+// ---------------------------------------------------------------- the canvas
+
+static Rect canvas_part(const PaintTarget *target) {
+    const Image &image = target->canvas->image;
+    return rect_intersect(target->tools->selection, Rect{0, 0, image.width, image.height});
+}
+
+static u32 selected_pixels_op(PaintTarget *target, u8 op) {
+    CanvasState *canvas = target->canvas;
+    Rect c = canvas_part(target);
+    if (rect_empty(c)) return 0;
+    commit_pending_changes(canvas);
+    if (push_pixel_record(canvas, c.x, c.y, c.w, c.h, false) != UNDO_OK) return PAINT_REFUSED;
+    i64 stride = canvas->image.width, start = c.y * stride + c.x;
+    PixelArea area = {canvas_pixels(canvas) + start, canvas->mask + start, stride, c.w, c.h};
+    transform_in_place(area, op);
+    CommittedCopy *copy = &canvas->committed;
+    for (i64 y = c.y; y < c.y + c.h; y++)
+        memcpy(copy->pixels + y * copy->width + c.x, canvas_pixels(canvas) + y * stride + c.x, (size_t)c.w * 4);
+    repaint_canvas_rect(target, c);
+    return mark_canvas_modified(target);
+}
+
+// The canvas takes picture (a new buffer) and the old one becomes the undo record.
+static u32 replace_picture(PaintTarget *target, Image *picture) {
+    CanvasState *canvas = target->canvas;
+    bool same_size = picture->width == canvas->image.width && picture->height == canvas->image.height;
+    if (push_picture_record(canvas, picture) != UNDO_OK) {
+        mem_free(picture->pixels);
+        LOG_FAULT("Out of memory for the undo record of the picture\n");
+        return PAINT_REFUSED;
+    }
+    if (!same_size) return picture_size_changed(target);
+    repaint_canvas_node(target);
+    return mark_canvas_modified(target) | PAINT_SHOW_CANVAS;
+}
+
+static u32 whole_picture_op(PaintTarget *target, u8 op) {
+    CanvasState *canvas = target->canvas;
+    commit_pending_changes(canvas);
+    Image result;
+    if (!transformed_copy(&canvas->image, op, &result)) {
+        LOG_FAULT("Out of memory for a picture of %lld x %lld pixels\n", (long long)canvas->image.width,
+                  (long long)canvas->image.height);
+        return PAINT_REFUSED;
+    }
+    return replace_picture(target, &result);
+}
+
+static bool has_selection(const PaintTarget *target) { return !rect_empty(target->tools->selection); }
+
+u32 run_image_op(PaintTarget *target, u8 op) {
+    if (op < IMAGE_FLIP_X || op > IMAGE_INVERT) return 0;
+    if (!has_selection(target)) return whole_picture_op(target, op);
+    if (selection_floating(target->selection)) return floating_op(target, op, false);
+    if (!turns(op)) return selected_pixels_op(target, op);
+    u32 effects = lift_selection(target);
+    if (effects & PAINT_REFUSED) return effects;
+    return effects | floating_op(target, op, true);
+}
+
+// ---------------------------------------------------------------- resampling
+
+void image_op_size(const PaintTarget *target, i64 *width, i64 *height) {
+    const Rect &r = target->tools->selection;
+    bool selection = has_selection(target);
+    *width = selection ? r.w : target->canvas->image.width;
+    *height = selection ? r.h : target->canvas->image.height;
+}
+
+static bool resampled_copy(const Image *source, i64 width, i64 height, Image *out) {
+    if (!new_picture(out, width, height, source->flags)) return false;
+    if (resample_pixels((const u32 *)source->pixels, source->width, source->height, (u32 *)out->pixels, width,
+                        height))
+        return true;
+    mem_free(out->pixels);
+    return false;
+}
+
+static u32 resample_floating(PaintTarget *target, i64 width, i64 height, bool grouped) {
+    SelectionState *s = target->selection;
+    Image resampled;
+    if (!resampled_copy(&s->floating, width, height, &resampled)) return PAINT_REFUSED;
+    Rect before = target->tools->selection;
+    Image old = s->floating;
+    if (push_floating_record(target->canvas, IMAGE_RESAMPLE, before, &old, grouped) != UNDO_OK) {
+        mem_free(resampled.pixels);
+        return PAINT_REFUSED;
+    }
+    s->floating = resampled;
+    target->tools->selection = Rect{before.x, before.y, width, height};
+    return floating_changed(target);
+}
+
+u32 resample_image_to(PaintTarget *target, i64 width, i64 height) {
+    if (!image_size_allowed(width, height)) {
+        LOG_FAULT("A picture of %lld x %lld pixels is beyond the image limits\n", (long long)width,
+                  (long long)height);
+        return PAINT_REFUSED;
+    }
+    i64 w, h;
+    image_op_size(target, &w, &h);
+    if (w == width && h == height) return 0;
+    if (!has_selection(target)) {
+        CanvasState *canvas = target->canvas;
+        commit_pending_changes(canvas);
+        Image result;
+        if (!resampled_copy(&canvas->image, width, height, &result)) {
+            LOG_FAULT("Out of memory for a picture of %lld x %lld pixels\n", (long long)width, (long long)height);
+            return PAINT_REFUSED;
+        }
+        return replace_picture(target, &result);
+    }
+    u32 effects = 0;
+    bool lifted = !selection_floating(target->selection);
+    if (lifted) {
+        effects = lift_selection(target);
+        if (effects & PAINT_REFUSED) return effects;
+    }
+    u32 resampled = resample_floating(target, width, height, lifted);
+    if (resampled & PAINT_REFUSED) LOG_FAULT("Out of memory for resampling the selection\n");
+    return effects | resampled;
+}

@@ -1,0 +1,201 @@
+// Separable resampling in premultiplied floating point, one pixel to a
+// four-lane vector. Each source row is premultiplied and filtered across
+// once, into a ring of as many rows as the vertical filter reaches, and each
+// output row is the weighted sum of the ring's rows: the scratch memory is a
+// few rows, never a second picture.
+#include <cmath>
+#include <cstring>
+
+#include "foundation/memory.h"
+#include "image_ops.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+#if defined(__SSE2__)
+struct Lanes {
+    __m128 v;
+};
+inline Lanes lanes_zero() { return Lanes{_mm_setzero_ps()}; }
+inline Lanes lanes_add(Lanes a, Lanes b) { return Lanes{_mm_add_ps(a.v, b.v)}; }
+inline Lanes lanes_scale(Lanes a, f32 w) { return Lanes{_mm_mul_ps(a.v, _mm_set1_ps(w))}; }
+inline void lanes_store(f32 *p, Lanes a) { _mm_storeu_ps(p, a.v); }
+inline Lanes lanes_load(const f32 *p) { return Lanes{_mm_loadu_ps(p)}; }
+
+// Memory order b, g, r, a; the colour lanes premultiplied, in 0 ... 255.
+inline Lanes premultiplied(u32 pixel) {
+    __m128i zero = _mm_setzero_si128();
+    __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int)pixel), zero), zero);
+    __m128 v = _mm_cvtepi32_ps(wide);
+    f32 a = (f32)(pixel >> 24) * (1.0f / 255.0f);
+    return Lanes{_mm_mul_ps(v, _mm_set_ps(1.0f, a, a, a))};
+}
+
+inline u32 straight(const f32 *p) {
+    f32 alpha = p[3] < 0 ? 0 : (p[3] > 255 ? 255 : p[3]);
+    if (alpha < 0.5f) return 0;
+    f32 k = 255.0f / alpha;
+    __m128 v = _mm_mul_ps(_mm_loadu_ps(p), _mm_set_ps(0.0f, k, k, k));
+    v = _mm_add_ps(v, _mm_set_ps(alpha, 0.0f, 0.0f, 0.0f));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    __m128i i = _mm_cvtps_epi32(v);
+    i = _mm_packs_epi32(i, i);
+    return (u32)_mm_cvtsi128_si32(_mm_packus_epi16(i, i));
+}
+#else
+struct Lanes {
+    f32 v[4];
+};
+inline Lanes lanes_zero() { return Lanes{{0, 0, 0, 0}}; }
+inline Lanes lanes_add(Lanes a, Lanes b) {
+    for (int i = 0; i < 4; i++) a.v[i] += b.v[i];
+    return a;
+}
+inline Lanes lanes_scale(Lanes a, f32 w) {
+    for (int i = 0; i < 4; i++) a.v[i] *= w;
+    return a;
+}
+inline void lanes_store(f32 *p, Lanes a) { memcpy(p, a.v, 16); }
+inline Lanes lanes_load(const f32 *p) {
+    Lanes a;
+    memcpy(a.v, p, 16);
+    return a;
+}
+inline Lanes premultiplied(u32 pixel) {
+    f32 a = (f32)(pixel >> 24) * (1.0f / 255.0f);
+    return Lanes{{(f32)(pixel & 255) * a, (f32)(pixel >> 8 & 255) * a, (f32)(pixel >> 16 & 255) * a,
+                  (f32)(pixel >> 24)}};
+}
+inline u32 straight(const f32 *p) {
+    f32 alpha = p[3] < 0 ? 0 : (p[3] > 255 ? 255 : p[3]);
+    if (alpha < 0.5f) return 0;
+    u32 out = (u32)lrintf(alpha) << 24;
+    for (int i = 0; i < 3; i++) {
+        f32 c = p[i] * 255.0f / alpha;
+        c = c < 0 ? 0 : (c > 255 ? 255 : c);
+        out |= (u32)lrintf(c) << (8 * i);
+    }
+    return out;
+}
+#endif
+
+// For each output position, the first source position it reads and the
+// weights of `taps` positions from there (zero past the ones it uses).
+struct Contributions {
+    i64 taps;
+    i64 *first;
+    f32 *weights;
+};
+
+f32 catmull_rom(f32 x) {
+    x = fabsf(x);
+    if (x < 1) return 1.5f * x * x * x - 2.5f * x * x + 1;
+    if (x < 2) return -0.5f * x * x * x + 2.5f * x * x - 4 * x + 2;
+    return 0;
+}
+
+void free_contributions(Contributions *c) {
+    mem_free(c->first);
+    mem_free(c->weights);
+}
+
+// Growing reads four positions round the centre (the edges repeated);
+// shrinking averages the source positions the output pixel covers, each by
+// the part of it that is covered.
+bool make_contributions(i64 in, i64 out, Contributions *c) {
+    f64 scale = (f64)out / (f64)in;
+    c->taps = scale >= 1 ? 4 : (i64)ceil(1.0 / scale) + 1;
+    c->first = (i64 *)mem_alloc((u64)out * sizeof(i64));
+    c->weights = (f32 *)mem_alloc((u64)(out * c->taps) * sizeof(f32));
+    if (!c->first || !c->weights) {
+        free_contributions(c);
+        return false;
+    }
+    memset(c->weights, 0, (size_t)(out * c->taps) * sizeof(f32));
+    for (i64 i = 0; i < out; i++) {
+        f32 *w = c->weights + i * c->taps;
+        f64 sum = 0;
+        if (scale >= 1) {
+            f64 centre = ((f64)i + 0.5) / scale - 0.5;
+            i64 base = (i64)floor(centre) - 1;
+            // Taps that fall off an edge count for the edge pixel.
+            i64 first = base < 0 ? 0 : (base + 4 > in ? (in > 4 ? in - 4 : 0) : base);
+            c->first[i] = first;
+            for (i64 k = 0; k < 4; k++) {
+                i64 j = base + k;
+                j = j < 0 ? 0 : (j >= in ? in - 1 : j);
+                i64 slot = j - first;
+                if (slot >= c->taps) slot = c->taps - 1;
+                f32 weight = catmull_rom((f32)(centre - (f64)(base + k)));
+                w[slot] += weight;
+                sum += weight;
+            }
+        } else {
+            f64 start = (f64)i / scale, end = (f64)(i + 1) / scale;
+            i64 first = (i64)floor(start);
+            c->first[i] = first;
+            for (i64 k = 0; k < c->taps && first + k < in; k++) {
+                f64 lo = fmax(start, (f64)(first + k)), hi = fmin(end, (f64)(first + k + 1));
+                if (hi > lo) w[k] = (f32)(hi - lo), sum += hi - lo;
+            }
+        }
+        for (i64 k = 0; k < c->taps; k++) w[k] = (f32)(w[k] / sum);
+    }
+    return true;
+}
+
+// One source row premultiplied and filtered across.
+void filter_row(const u32 *row, const Contributions *across, i64 out_width, f32 *out) {
+    for (i64 x = 0; x < out_width; x++) {
+        const u32 *in = row + across->first[x];
+        const f32 *w = across->weights + x * across->taps;
+        Lanes sum = lanes_zero();
+        for (i64 k = 0; k < across->taps; k++)
+            if (w[k] != 0) sum = lanes_add(sum, lanes_scale(premultiplied(in[k]), w[k]));
+        lanes_store(out + x * 4, sum);
+    }
+}
+
+}  // namespace
+
+bool resample_pixels(const u32 *source, i64 width, i64 height, u32 *out, i64 out_width, i64 out_height) {
+    Contributions across = {}, down = {};
+    if (!make_contributions(width, out_width, &across) || !make_contributions(height, out_height, &down)) {
+        free_contributions(&across);
+        return false;
+    }
+    i64 ring = down.taps, row_floats = out_width * 4;
+    f32 *rows = (f32 *)mem_alloc((u64)(ring * row_floats + row_floats) * sizeof(f32));
+    i64 *ring_row = (i64 *)mem_alloc((u64)ring * sizeof(i64));
+    bool ok = rows && ring_row;
+    if (ok) {
+        f32 *sum = rows + ring * row_floats;
+        for (i64 i = 0; i < ring; i++) ring_row[i] = -1;
+        for (i64 y = 0; y < out_height; y++) {
+            const f32 *w = down.weights + y * down.taps;
+            memset(sum, 0, (size_t)row_floats * sizeof(f32));
+            for (i64 k = 0; k < down.taps; k++) {
+                i64 r = down.first[y] + k;
+                if (w[k] == 0 || r >= height) continue;
+                f32 *filtered = rows + (r % ring) * row_floats;
+                if (ring_row[r % ring] != r) {
+                    filter_row(source + r * width, &across, out_width, filtered);
+                    ring_row[r % ring] = r;
+                }
+                for (i64 x = 0; x < out_width; x++)
+                    lanes_store(sum + x * 4,
+                                lanes_add(lanes_load(sum + x * 4), lanes_scale(lanes_load(filtered + x * 4), w[k])));
+            }
+            u32 *line = out + y * out_width;
+            for (i64 x = 0; x < out_width; x++) line[x] = straight(sum + x * 4);
+        }
+    }
+    mem_free(rows);
+    mem_free(ring_row);
+    free_contributions(&across);
+    free_contributions(&down);
+    return ok;
+}

@@ -236,3 +236,108 @@ TEST(CanvasShadows, ReplacingTheCanvasResetsHistoryModifiedAndMask) {
     ASSERT_EQ(canvas_create_blank(&f.canvas, 3, 3, 0xFF000000), CANVAS_OK);
     EXPECT_FALSE(f.canvas.flags & CANVAS_TRANSPARENT);
 }
+
+// ---------------------------------------------------------------- redo
+
+TEST(Redo, UndoAndRedoWalkTheSameHistoryToTheExactPixels) {
+    PaintFixture f(32, 32, 0);
+    fill_pattern(f);
+    std::vector<u32> states[3] = {f.snapshot()};
+    paint(f, 5, 5, 7, 0xFFFF0000);
+    commit_pending_changes(&f.canvas);
+    states[1] = f.snapshot();
+    paint(f, 9, 9, 9, 0x8000FF00);
+    commit_pending_changes(&f.canvas);
+    states[2] = f.snapshot();
+    u64 bytes = f.canvas.history.byte_total;
+    EXPECT_FALSE(do_redo(&f.canvas, &NO_RESIZE));  // nothing undone yet
+
+    for (int i = 1; i >= 0; i--) {
+        EXPECT_TRUE(do_undo(&f.canvas, &NO_RESIZE));
+        EXPECT_EQ(f.snapshot(), states[i]);
+    }
+    EXPECT_TRUE(redo_available(&f.canvas));
+    EXPECT_FALSE(undo_available(&f.canvas));
+    for (int i = 1; i <= 2; i++) {
+        EXPECT_TRUE(do_redo(&f.canvas, &NO_RESIZE));
+        EXPECT_EQ(f.snapshot(), states[i]);
+        EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, states[i].data(), states[i].size() * 4));
+    }
+    EXPECT_FALSE(do_redo(&f.canvas, &NO_RESIZE));
+    EXPECT_EQ(f.canvas.history.byte_total, bytes);
+    // Back and forth once more: the records swapped their pixels twice.
+    do_undo(&f.canvas, &NO_RESIZE);
+    do_redo(&f.canvas, &NO_RESIZE);
+    EXPECT_EQ(f.snapshot(), states[2]);
+}
+
+TEST(Redo, ANewStepAfterUndoDropsTheUndoneBranch) {
+    PaintFixture f(16, 16, 0xFFFFFFFF);
+    paint(f, 3, 3, 3, 0xFF000000);
+    commit_pending_changes(&f.canvas);
+    paint(f, 9, 9, 3, 0xFF000000);
+    commit_pending_changes(&f.canvas);
+    do_undo(&f.canvas, &NO_RESIZE);
+    do_undo(&f.canvas, &NO_RESIZE);
+    ASSERT_EQ(f.canvas.history.redo.length, 2);
+    paint(f, 12, 2, 2, 0xFF00FF00);
+    commit_pending_changes(&f.canvas);
+    std::vector<u32> after_new = f.snapshot();
+    EXPECT_EQ(f.canvas.history.redo.length, 0);
+    EXPECT_EQ(f.canvas.history.byte_total, (u64)2 * 2 * 4);  // the dropped records' bytes went with them
+    EXPECT_FALSE(do_redo(&f.canvas, &NO_RESIZE));
+    EXPECT_EQ(f.snapshot(), after_new);
+}
+
+TEST(Redo, GroupsStayGroupsBothWays) {
+    PaintFixture f(8, 8, 0xFFFFFFFF);
+    std::vector<u32> before = f.snapshot();
+    // Three records pushed as one group, as a corner resize or a lift and a turn are.
+    for (int i = 0; i < 3; i++) {
+        push_pixel_record(&f.canvas, i, 0, 1, 1, i > 0);
+        f.at(i, 0) = 0xFF000000u + (u32)i;
+        committed_copy_sync(&f.canvas);
+    }
+    std::vector<u32> after = f.snapshot();
+    EXPECT_TRUE(do_undo(&f.canvas, &NO_RESIZE));
+    EXPECT_EQ(f.snapshot(), before);
+    EXPECT_EQ(f.canvas.history.records.length, 0);
+    EXPECT_TRUE(do_redo(&f.canvas, &NO_RESIZE));
+    EXPECT_EQ(f.snapshot(), after);
+    EXPECT_EQ(f.canvas.history.redo.length, 0);
+    EXPECT_EQ(f.canvas.history.records.length, 3);
+}
+
+TEST(Redo, TheBudgetCountsUndoneStepsAndTrimsWholeGroupsFromTheOldestEnd) {
+    PaintFixture f(16, 16, 0xFFFFFFFF);
+    f.canvas.history.budget = 3 * 16 * 4;  // three rows of the canvas
+    for (int i = 0; i < 3; i++) {
+        paint(f, 8, i, 1, 0xFF000000);
+        push_pixel_record(&f.canvas, 0, i, 16, 1, false);
+        committed_copy_sync(&f.canvas);
+    }
+    do_undo(&f.canvas, &NO_RESIZE);
+    EXPECT_EQ(f.canvas.history.byte_total, (u64)3 * 16 * 4);  // the undone row still counts
+    // A new step of two rows drops the undone row first, then the oldest row.
+    push_pixel_record(&f.canvas, 0, 4, 16, 2, false);
+    EXPECT_EQ(f.canvas.history.redo.length, 0);
+    ASSERT_EQ(f.canvas.history.records.length, 2);
+    EXPECT_EQ(record(f, 0).b, 1);
+    EXPECT_EQ(f.canvas.history.byte_total, (u64)3 * 16 * 4);
+}
+
+TEST(Redo, AResizeReplaysForwardsWithTheBandItAdded) {
+    PaintFixture f(10, 8, 0);
+    fill_pattern(f);
+    UndoEnvironment environment = {resize_for_test, &f.canvas, nullptr, nullptr};
+    recorded_resize(f, -2, 0, 0, 0, false);
+    recorded_resize(f, 0, 0, 0, 3, true);  // adds 0x11111111 on the right
+    std::vector<u32> after = f.snapshot();
+    do_undo(&f.canvas, &environment);
+    EXPECT_EQ(f.canvas.image.width, 10);
+    EXPECT_EQ(f.canvas.image.height, 8);
+    EXPECT_TRUE(do_redo(&f.canvas, &environment));
+    EXPECT_EQ(f.canvas.image.width, 13);
+    EXPECT_EQ(f.canvas.image.height, 6);
+    EXPECT_EQ(f.snapshot(), after);
+}

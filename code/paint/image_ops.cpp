@@ -8,6 +8,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/log.h"
 #include "resize.h"
 #include "selection.h"
@@ -21,7 +25,15 @@ void flip_x_pixels(const u32 *source, u32 *out, i64 width, i64 height) {
     for (i64 y = 0; y < height; y++) {
         const u32 *in = source + y * width;
         u32 *row = out + y * width + width - 1;
-        for (i64 x = 0; x < width; x++) row[-x] = in[x];
+        i64 x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time, their order reversed inside the register.
+        for (; x + 4 <= width; x += 4) {
+            __m128i v = _mm_loadu_si128((const __m128i *)(in + x));
+            _mm_storeu_si128((__m128i *)(row - x - 3), _mm_shuffle_epi32(v, 0x1B));
+        }
+#endif
+        for (; x < width; x++) row[-x] = in[x];
     }
 }
 
@@ -33,28 +45,62 @@ void invert_pixels(const u32 *source, u32 *out, i64 count) {
     for (i64 i = 0; i < count; i++) out[i] = source[i] ^ COLOUR_BITS;
 }
 
-// Tiles small enough that a tile's source rows and destination rows both stay
-// in the first-level cache while one is read across and the other down.
-enum { ROTATE_TILE = 32 };
+// Square tiles of the source that stay in the second-level cache while they
+// are read down four columns at a time; each such strip writes four output
+// rows front to back. (256 measured best against 32 to 512.)
+enum { ROTATE_TILE = 256 };
+
+// Where source pixel (x, y) goes. The output is height wide: clockwise,
+// column x becomes row x read from the bottom up; anticlockwise it becomes
+// row width - 1 - x read from the top down.
+static inline i64 turned_index(i64 x, i64 y, i64 width, i64 height, bool clockwise) {
+    return clockwise ? x * height + (height - 1 - y) : (width - 1 - x) * height + y;
+}
+
+static void rotate_block_scalar(const u32 *source, u32 *out, i64 width, i64 height, bool clockwise, Rect b) {
+    for (i64 y = b.y; y < b.y + b.h; y++)
+        for (i64 x = b.x; x < b.x + b.w; x++) out[turned_index(x, y, width, height, clockwise)] = source[y * width + x];
+}
+
+#if defined(__SSE2__)
+// Four rows of four pixels transposed in registers: each register then holds
+// a source column, which is an output row (reversed when turning clockwise).
+static inline void rotate_4x4(const u32 *source, u32 *out, i64 width, i64 height, bool clockwise, i64 x, i64 y) {
+    const u32 *s = source + y * width + x;
+    __m128i r0 = _mm_loadu_si128((const __m128i *)s);
+    __m128i r1 = _mm_loadu_si128((const __m128i *)(s + width));
+    __m128i r2 = _mm_loadu_si128((const __m128i *)(s + 2 * width));
+    __m128i r3 = _mm_loadu_si128((const __m128i *)(s + 3 * width));
+    __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+    __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+    __m128i c[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1), _mm_unpacklo_epi64(t2, t3),
+                    _mm_unpackhi_epi64(t2, t3)};
+    for (int k = 0; k < 4; k++) {
+        if (clockwise)
+            _mm_storeu_si128((__m128i *)(out + (x + k) * height + (height - 4 - y)), _mm_shuffle_epi32(c[k], 0x1B));
+        else
+            _mm_storeu_si128((__m128i *)(out + (width - 1 - x - k) * height + y), c[k]);
+    }
+}
+#endif
 
 void rotate_pixels(const u32 *source, u32 *out, i64 width, i64 height, bool clockwise) {
-    // The output is height wide. Clockwise, output (x', y') is source
-    // (y', height - 1 - x'); anticlockwise it is source (width - 1 - y', x').
-    for (i64 ty = 0; ty < height; ty += ROTATE_TILE) {
-        i64 y_end = min_i64(ty + ROTATE_TILE, height);
-        for (i64 tx = 0; tx < width; tx += ROTATE_TILE) {
-            i64 x_end = min_i64(tx + ROTATE_TILE, width);
-            for (i64 x = tx; x < x_end; x++) {
-                if (clockwise) {
-                    u32 *row = out + x * height + (height - 1);
-                    for (i64 y = ty; y < y_end; y++) row[-y] = source[y * width + x];
-                } else {
-                    u32 *row = out + (width - 1 - x) * height;
-                    for (i64 y = ty; y < y_end; y++) row[y] = source[y * width + x];
-                }
-            }
+    i64 w4 = width & ~(i64)3, h4 = height & ~(i64)3;
+    for (i64 ty = 0; ty < h4; ty += ROTATE_TILE)
+        for (i64 tx = 0; tx < w4; tx += ROTATE_TILE) {
+            Rect tile = {tx, ty, min_i64(ROTATE_TILE, w4 - tx), min_i64(ROTATE_TILE, h4 - ty)};
+#if defined(__SSE2__)
+            // Down the tile four columns at a time, so each block's stores
+            // continue the four output rows of the one before.
+            for (i64 x = tile.x; x < tile.x + tile.w; x += 4)
+                for (i64 y = tile.y; y < tile.y + tile.h; y += 4) rotate_4x4(source, out, width, height, clockwise, x, y);
+#else
+            rotate_block_scalar(source, out, width, height, clockwise, tile);
+#endif
         }
-    }
+    // The columns and rows past the last whole block of four.
+    rotate_block_scalar(source, out, width, height, clockwise, Rect{w4, 0, width - w4, height});
+    rotate_block_scalar(source, out, width, height, clockwise, Rect{0, h4, w4, height - h4});
 }
 
 // ---------------------------------------------------------------- in place, under a mask

@@ -25,22 +25,54 @@ inline Lanes lanes_scale(Lanes a, f32 w) { return Lanes{_mm_mul_ps(a.v, _mm_set1
 inline void lanes_store(f32 *p, Lanes a) { _mm_storeu_ps(p, a.v); }
 inline Lanes lanes_load(const f32 *p) { return Lanes{_mm_loadu_ps(p)}; }
 
+// The alpha lane (lane 3) spread to all four, and the colour lanes only.
+inline __m128 alpha_lanes(__m128 v) { return _mm_shuffle_ps(v, v, 0xFF); }
+inline __m128 colour_mask(void) { return _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1)); }
+
 // Memory order b, g, r, a; the colour lanes premultiplied, in 0 ... 255.
+// Alpha stays in the vector: a lane-3 factor of 1 keeps it as it is.
 inline Lanes premultiplied(u32 pixel) {
     __m128i zero = _mm_setzero_si128();
     __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int)pixel), zero), zero);
     __m128 v = _mm_cvtepi32_ps(wide);
-    f32 a = (f32)(pixel >> 24) * (1.0f / 255.0f);
-    return Lanes{_mm_mul_ps(v, _mm_set_ps(1.0f, a, a, a))};
+    __m128 factor = _mm_mul_ps(alpha_lanes(v), _mm_set1_ps(1.0f / 255.0f));
+    factor = _mm_or_ps(_mm_and_ps(factor, colour_mask()), _mm_andnot_ps(colour_mask(), _mm_set1_ps(1.0f)));
+    return Lanes{_mm_mul_ps(v, factor)};
 }
 
+inline __m128 premultiplied_lanes(__m128i wide) {
+    __m128 v = _mm_cvtepi32_ps(wide);
+    __m128 factor = _mm_mul_ps(alpha_lanes(v), _mm_set1_ps(1.0f / 255.0f));
+    factor = _mm_or_ps(_mm_and_ps(factor, colour_mask()), _mm_andnot_ps(colour_mask(), _mm_set1_ps(1.0f)));
+    return _mm_mul_ps(v, factor);
+}
+
+// A row of pixels premultiplied into four floats each, four pixels a load.
+void premultiply_row(const u32 *row, i64 count, f32 *out) {
+    __m128i zero = _mm_setzero_si128();
+    i64 x = 0;
+    for (; x + 4 <= count; x += 4) {
+        __m128i p = _mm_loadu_si128((const __m128i *)(row + x));
+        __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
+        _mm_storeu_ps(out + x * 4, premultiplied_lanes(_mm_unpacklo_epi16(lo, zero)));
+        _mm_storeu_ps(out + x * 4 + 4, premultiplied_lanes(_mm_unpackhi_epi16(lo, zero)));
+        _mm_storeu_ps(out + x * 4 + 8, premultiplied_lanes(_mm_unpacklo_epi16(hi, zero)));
+        _mm_storeu_ps(out + x * 4 + 12, premultiplied_lanes(_mm_unpackhi_epi16(hi, zero)));
+    }
+    for (; x < count; x++) _mm_storeu_ps(out + x * 4, premultiplied(row[x]).v);
+}
+
+// Back to straight alpha with a refined reciprocal, branch-free; alpha below
+// one half is transparent black.
 inline u32 straight(const f32 *p) {
-    f32 alpha = p[3] < 0 ? 0 : (p[3] > 255 ? 255 : p[3]);
-    if (alpha < 0.5f) return 0;
-    f32 k = 255.0f / alpha;
-    __m128 v = _mm_mul_ps(_mm_loadu_ps(p), _mm_set_ps(0.0f, k, k, k));
-    v = _mm_add_ps(v, _mm_set_ps(alpha, 0.0f, 0.0f, 0.0f));
-    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    __m128 alpha = alpha_lanes(v);
+    __m128 safe = _mm_max_ps(alpha, _mm_set1_ps(0.5f));
+    __m128 r = _mm_rcp_ps(safe);
+    r = _mm_mul_ps(r, _mm_sub_ps(_mm_set1_ps(2.0f), _mm_mul_ps(safe, r)));
+    __m128 colours = _mm_min_ps(_mm_mul_ps(_mm_mul_ps(v, r), _mm_set1_ps(255.0f)), _mm_set1_ps(255.0f));
+    v = _mm_or_ps(_mm_and_ps(colours, colour_mask()), _mm_andnot_ps(colour_mask(), v));
+    v = _mm_and_ps(v, _mm_cmpge_ps(alpha, _mm_set1_ps(0.5f)));
     __m128i i = _mm_cvtps_epi32(v);
     i = _mm_packs_epi32(i, i);
     return (u32)_mm_cvtsi128_si32(_mm_packus_epi16(i, i));
@@ -69,6 +101,9 @@ inline Lanes premultiplied(u32 pixel) {
     return Lanes{{(f32)(pixel & 255) * a, (f32)(pixel >> 8 & 255) * a, (f32)(pixel >> 16 & 255) * a,
                   (f32)(pixel >> 24)}};
 }
+void premultiply_row(const u32 *row, i64 count, f32 *out) {
+    for (i64 x = 0; x < count; x++) lanes_store(out + x * 4, premultiplied(row[x]));
+}
 inline u32 straight(const f32 *p) {
     f32 alpha = p[3] < 0 ? 0 : (p[3] > 255 ? 255 : p[3]);
     if (alpha < 0.5f) return 0;
@@ -87,6 +122,7 @@ inline u32 straight(const f32 *p) {
 struct Contributions {
     i64 taps;
     i64 *first;
+    i64 *count;  // the positions actually read, from first on
     f32 *weights;
 };
 
@@ -99,6 +135,7 @@ f32 catmull_rom(f32 x) {
 
 void free_contributions(Contributions *c) {
     mem_free(c->first);
+    mem_free(c->count);
     mem_free(c->weights);
 }
 
@@ -109,8 +146,9 @@ bool make_contributions(i64 in, i64 out, Contributions *c) {
     f64 scale = (f64)out / (f64)in;
     c->taps = scale >= 1 ? 4 : (i64)ceil(1.0 / scale) + 1;
     c->first = (i64 *)mem_alloc((u64)out * sizeof(i64));
+    c->count = (i64 *)mem_alloc((u64)out * sizeof(i64));
     c->weights = (f32 *)mem_alloc((u64)(out * c->taps) * sizeof(f32));
-    if (!c->first || !c->weights) {
+    if (!c->first || !c->count || !c->weights) {
         free_contributions(c);
         return false;
     }
@@ -142,19 +180,24 @@ bool make_contributions(i64 in, i64 out, Contributions *c) {
                 if (hi > lo) w[k] = (f32)(hi - lo), sum += hi - lo;
             }
         }
-        for (i64 k = 0; k < c->taps; k++) w[k] = (f32)(w[k] / sum);
+        i64 count = 0;
+        for (i64 k = 0; k < c->taps; k++) {
+            w[k] = (f32)(w[k] / sum);
+            if (w[k] != 0) count = k + 1;
+        }
+        c->count[i] = count;
     }
     return true;
 }
 
-// One source row premultiplied and filtered across.
-void filter_row(const u32 *row, const Contributions *across, i64 out_width, f32 *out) {
+// One source row, premultiplied into scratch (width x 4 floats), filtered across.
+void filter_row(const u32 *row, i64 width, f32 *scratch, const Contributions *across, i64 out_width, f32 *out) {
+    premultiply_row(row, width, scratch);
     for (i64 x = 0; x < out_width; x++) {
-        const u32 *in = row + across->first[x];
+        const f32 *in = scratch + across->first[x] * 4;
         const f32 *w = across->weights + x * across->taps;
         Lanes sum = lanes_zero();
-        for (i64 k = 0; k < across->taps; k++)
-            if (w[k] != 0) sum = lanes_add(sum, lanes_scale(premultiplied(in[k]), w[k]));
+        for (i64 k = 0; k < across->count[x]; k++) sum = lanes_add(sum, lanes_scale(lanes_load(in + k * 4), w[k]));
         lanes_store(out + x * 4, sum);
     }
 }
@@ -168,21 +211,21 @@ bool resample_pixels(const u32 *source, i64 width, i64 height, u32 *out, i64 out
         return false;
     }
     i64 ring = down.taps, row_floats = out_width * 4;
-    f32 *rows = (f32 *)mem_alloc((u64)(ring * row_floats + row_floats) * sizeof(f32));
+    f32 *rows = (f32 *)mem_alloc((u64)(ring * row_floats + row_floats + width * 4) * sizeof(f32));
     i64 *ring_row = (i64 *)mem_alloc((u64)ring * sizeof(i64));
     bool ok = rows && ring_row;
     if (ok) {
-        f32 *sum = rows + ring * row_floats;
+        f32 *sum = rows + ring * row_floats, *scratch = sum + row_floats;
         for (i64 i = 0; i < ring; i++) ring_row[i] = -1;
         for (i64 y = 0; y < out_height; y++) {
             const f32 *w = down.weights + y * down.taps;
             memset(sum, 0, (size_t)row_floats * sizeof(f32));
-            for (i64 k = 0; k < down.taps; k++) {
+            for (i64 k = 0; k < down.count[y]; k++) {
                 i64 r = down.first[y] + k;
-                if (w[k] == 0 || r >= height) continue;
+                if (w[k] == 0) continue;
                 f32 *filtered = rows + (r % ring) * row_floats;
                 if (ring_row[r % ring] != r) {
-                    filter_row(source + r * width, &across, out_width, filtered);
+                    filter_row(source + r * width, width, scratch, &across, out_width, filtered);
                     ring_row[r % ring] = r;
                 }
                 for (i64 x = 0; x < out_width; x++)

@@ -211,31 +211,37 @@ bool resample_pixels(const u32 *source, i64 width, i64 height, u32 *out, i64 out
         return false;
     }
     i64 ring = down.taps, row_floats = out_width * 4;
-    f32 *rows = (f32 *)mem_alloc((u64)(ring * row_floats + row_floats + width * 4) * sizeof(f32));
+    f32 *rows = (f32 *)mem_alloc((u64)(ring * row_floats + width * 4) * sizeof(f32));
     i64 *ring_row = (i64 *)mem_alloc((u64)ring * sizeof(i64));
-    bool ok = rows && ring_row;
+    const f32 **taps = (const f32 **)mem_alloc((u64)ring * sizeof(f32 *));
+    bool ok = rows && ring_row && taps;
     if (ok) {
-        f32 *sum = rows + ring * row_floats, *scratch = sum + row_floats;
+        f32 *scratch = rows + ring * row_floats;
         for (i64 i = 0; i < ring; i++) ring_row[i] = -1;
         for (i64 y = 0; y < out_height; y++) {
             const f32 *w = down.weights + y * down.taps;
-            memset(sum, 0, (size_t)row_floats * sizeof(f32));
-            for (i64 k = 0; k < down.count[y]; k++) {
+            i64 count = down.count[y];
+            for (i64 k = 0; k < count; k++) {
                 i64 r = down.first[y] + k;
-                if (w[k] == 0) continue;
                 f32 *filtered = rows + (r % ring) * row_floats;
                 if (ring_row[r % ring] != r) {
                     filter_row(source + r * width, width, scratch, &across, out_width, filtered);
                     ring_row[r % ring] = r;
                 }
-                for (i64 x = 0; x < out_width; x++)
-                    lanes_store(sum + x * 4,
-                                lanes_add(lanes_load(sum + x * 4), lanes_scale(lanes_load(filtered + x * 4), w[k])));
+                taps[k] = filtered;
             }
+            // Each output pixel summed down in registers and written at once.
             u32 *line = out + y * out_width;
-            for (i64 x = 0; x < out_width; x++) line[x] = straight(sum + x * 4);
+            for (i64 x = 0; x < out_width; x++) {
+                Lanes sum = lanes_zero();
+                for (i64 k = 0; k < count; k++) sum = lanes_add(sum, lanes_scale(lanes_load(taps[k] + x * 4), w[k]));
+                f32 lanes[4];
+                lanes_store(lanes, sum);
+                line[x] = straight(lanes);
+            }
         }
     }
+    mem_free(taps);
     mem_free(rows);
     mem_free(ring_row);
     free_contributions(&across);

@@ -137,12 +137,12 @@ static void air_brush_size(u32 n) {
 }
 static void eraser_size(u32 n) { set_tool_size(&StrokeSettings::eraser_size, n, ElementId::ERASER_SETTINGS); }
 
-// The density has no upper bound of its own, but it stays an i32; below 1
-// the air brush would spray nothing.
+// Below 1 the air brush would spray nothing.
 static void add_density(i32 step) {
     ToolState tools = g_tools;
     i64 next = i64(tools.strokes.air_brush_density) + step;
-    tools.strokes.air_brush_density = next < 1 ? 1 : next > INT32_MAX ? INT32_MAX : i32(next);
+    tools.strokes.air_brush_density =
+        next < 1 ? 1 : next > AIR_BRUSH_MAX_DENSITY ? AIR_BRUSH_MAX_DENSITY : i32(next);
     paint_set_tool_options(&g_paint_document, &g_colours, &tools);
     mark_element_dirty(ElementId::INPUT_AIR_BRUSH_DENSITY);
 }

@@ -86,14 +86,9 @@ void recent_files_load_text(Span text) {
 
 void load_recent_files(void) {
     if (!create_list()) return;
-    Span path = data_path("cache/recent_files.txt");
-    if (!path.pointer) return;
-    FileBuffer file = platform_read_file(path);
+    FileBuffer file = read_data_file("cache/recent_files.txt", RECENT_FILE_LIMIT);
     if (!file.data) return;
-    if (file.size > RECENT_FILE_LIMIT)
-        log_message("cache/recent_files.txt ignored: larger than %lld bytes\n", (long long)RECENT_FILE_LIMIT);
-    else
-        recent_files_load_text(Span{file.size, (const char *)file.data});
+    recent_files_load_text(Span{file.size, (const char *)file.data});
     file_buffer_free(&file);
 }
 

@@ -263,13 +263,8 @@ void settings_apply_text(Span text) {
 }
 
 void load_settings(void) {
-    Span path = data_path("config/settings.txt");
-    if (!path.pointer) return;
-    FileBuffer file = platform_read_file(path);
+    FileBuffer file = read_data_file("config/settings.txt", SETTINGS_FILE_LIMIT);
     if (!file.data) return;
-    if (file.size > SETTINGS_FILE_LIMIT)
-        log_message("config/settings.txt ignored: larger than %lld bytes\n", (long long)SETTINGS_FILE_LIMIT);
-    else
-        settings_apply_text(Span{file.size, (const char *)file.data});
+    settings_apply_text(Span{file.size, (const char *)file.data});
     file_buffer_free(&file);
 }

@@ -42,7 +42,17 @@ void flip_y_pixels(const u32 *source, u32 *out, i64 width, i64 height) {
 }
 
 void invert_pixels(const u32 *source, u32 *out, i64 count) {
-    for (i64 i = 0; i < count; i++) out[i] = source[i] ^ COLOUR_BITS;
+    i64 i = 0;
+#if defined(__SSE2__)
+    const __m128i bits = _mm_set1_epi32((int)COLOUR_BITS);
+    for (; i + 8 <= count; i += 8) {
+        __m128i a = _mm_loadu_si128((const __m128i *)(source + i));
+        __m128i b = _mm_loadu_si128((const __m128i *)(source + i + 4));
+        _mm_storeu_si128((__m128i *)(out + i), _mm_xor_si128(a, bits));
+        _mm_storeu_si128((__m128i *)(out + i + 4), _mm_xor_si128(b, bits));
+    }
+#endif
+    for (; i < count; i++) out[i] = source[i] ^ COLOUR_BITS;
 }
 
 // Square tiles of the source that stay in the second-level cache while they

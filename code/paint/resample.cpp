@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -48,7 +51,7 @@ inline __m128 premultiplied_lanes(__m128i wide) {
 }
 
 // A row of pixels premultiplied into four floats each, four pixels a load.
-void premultiply_row(const u32 *row, i64 count, f32 *out) {
+void premultiply_row_sse2(const u32 *row, i64 count, f32 *out) {
     __m128i zero = _mm_setzero_si128();
     i64 x = 0;
     for (; x + 4 <= count; x += 4) {
@@ -60,6 +63,36 @@ void premultiply_row(const u32 *row, i64 count, f32 *out) {
         _mm_storeu_ps(out + x * 4 + 12, premultiplied_lanes(_mm_unpackhi_epi16(hi, zero)));
     }
     for (; x < count; x++) _mm_storeu_ps(out + x * 4, premultiplied(row[x]).v);
+}
+
+#if defined(__x86_64__)
+// Two pixels to a 256-bit register where the processor has them: the bytes
+// widen in one step and alpha is put back with a blend.
+__attribute__((target("avx2"))) void premultiply_row_avx2(const u32 *row, i64 count, f32 *out) {
+    const __m256 scale = _mm256_set1_ps(1.0f / 255.0f);
+    i64 x = 0;
+    for (; x + 2 <= count; x += 2) {
+        __m128i two = _mm_loadl_epi64((const __m128i *)(row + x));
+        __m256 v = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two));
+        __m256 factor = _mm256_mul_ps(_mm256_permute_ps(v, 0xFF), scale);
+        _mm256_storeu_ps(out + x * 4, _mm256_blend_ps(_mm256_mul_ps(v, factor), v, 0x88));
+    }
+    for (; x < count; x++) _mm_storeu_ps(out + x * 4, premultiplied(row[x]).v);
+}
+#endif
+
+typedef void (*PremultiplyRow)(const u32 *row, i64 count, f32 *out);
+
+PremultiplyRow premultiply_kernel(void) {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) return premultiply_row_avx2;
+#endif
+    return premultiply_row_sse2;
+}
+
+void premultiply_row(const u32 *row, i64 count, f32 *out) {
+    static const PremultiplyRow kernel = premultiply_kernel();
+    kernel(row, count, out);
 }
 
 // Back to straight alpha with a refined reciprocal, branch-free; alpha below

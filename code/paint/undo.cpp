@@ -30,8 +30,8 @@ void drop_redo_steps(CanvasState *canvas) {
 }
 
 // Drops records from the oldest end until the total is within the budget,
-// never stopping inside a group. The undone steps go first: every new step
-// has dropped them already, so they only count here when nothing else is left.
+// never stopping inside a group. The undone steps are never among them: every
+// new step drops those before its bytes are counted.
 static void trim_to_budget(UndoHistory *history) {
     if (history->byte_total <= history->budget) return;
     i64 removed = 0, length = history->records.length;
@@ -171,10 +171,16 @@ i32 push_floating_record(CanvasState *canvas, u8 op, Rect rect, Image *picture, 
     drop_redo_steps(canvas);
     UndoRecord record = {(u8)(grouped ? UNDO_CONTINUES_BELOW : 0), UNDO_FLOATING, rect.x, rect.y, rect.w, rect.h,
                          nullptr, 0, op, picture ? *picture : Image{}};
-    if (push_record(history, &record) != UNDO_OK) return UNDO_NO_MEMORY;
-    if (grouped && history->records.length > 1) record_at(history, history->records.length - 2)->flags |= UNDO_CONTINUED_ABOVE;
+    u64 bytes = record_bytes(&record);
+    history->byte_total += bytes;
+    trim_to_budget(history);
+    if (push_record(history, &record) != UNDO_OK) {
+        history->byte_total -= bytes;
+        return UNDO_NO_MEMORY;
+    }
+    i64 below = history->records.length - 2;
+    if (grouped && below >= 0) record_at(history, below)->flags |= UNDO_CONTINUED_ABOVE;
     if (picture) *picture = Image{};
-    history->byte_total += record_bytes(&record);
     return UNDO_OK;
 }
 
@@ -182,7 +188,7 @@ i32 push_floating_record(CanvasState *canvas, u8 op, Rect rect, Image *picture, 
 // buffers still hold, so the record keeps the side it was not on; the
 // committed copy takes the canvas's new pixels.
 static void swap_pixels(CanvasState *canvas, UndoRecord *record) {
-    u32 *canvas_pixels_ = canvas_pixels(canvas);
+    u32 *picture = canvas_pixels(canvas);
     CommittedCopy *copy = &canvas->committed;
     i64 x = record->a, y = record->b, w = record->c, h = record->d;
     i64 width = min_i64(min_i64(canvas->image.width, copy->width) - x, w);
@@ -190,7 +196,7 @@ static void swap_pixels(CanvasState *canvas, UndoRecord *record) {
     if (x < 0 || y < 0 || width <= 0 || height <= 0) return;
     for (i64 row = 0; row < height; row++) {
         u32 *stored = record->pixels + row * w;
-        u32 *out = canvas_pixels_ + (y + row) * canvas->image.width + x;
+        u32 *out = picture + (y + row) * canvas->image.width + x;
         for (i64 i = 0; i < width; i++) {
             u32 t = out[i];
             out[i] = stored[i];

@@ -73,8 +73,13 @@ e2e_wait_shot inverted_back same "$E2E_DIR/two_lines.ppm" $(whole)
 
 # ---------------------------------------------------------------- a rectangle selection
 # Selected: columns 50 ... 250, rows 80 ... 220, across both lines' left ends.
+select_left_ends() { e2e_drag 1 $((X + 50)) $((Y + 80)) $((X + 150)) $((Y + 150)) $((X + 250)) $((Y + 220)); }
+outside_unchanged() {
+    e2e_check same "$E2E_DIR/two_lines.ppm" "$E2E_DIR/$1.ppm" $((X + 251)) "$Y" 549 600 ||
+        e2e_fail "pixels outside the selection changed"
+}
 e2e_key s
-e2e_drag 1 $((X + 50)) $((Y + 80)) $((X + 150)) $((Y + 150)) $((X + 250)) $((Y + 220))
+select_left_ends
 e2e_key ctrl+shift+i
 e2e_key Escape
 e2e_park
@@ -83,19 +88,17 @@ e2e_wait_shot sel_inverted expect $((X + 51)) $((Y + 81)) 49 19 $BLACK
 e2e_check expect "$E2E_DIR/sel_inverted.ppm" $((X + 100)) $((Y + 100)) 151 1 $WHITE || e2e_fail "the line kept its colour"
 e2e_check expect "$E2E_DIR/sel_inverted.ppm" $((X + 251)) $((Y + 100)) 50 1 $BLACK ||
     e2e_fail "the line outside the selection changed"
-e2e_check same "$E2E_DIR/two_lines.ppm" "$E2E_DIR/sel_inverted.ppm" $((X + 251)) "$Y" 549 600 ||
-    e2e_fail "pixels outside the selection changed"
+outside_unchanged sel_inverted
 # The same rectangle flipped: the line's left part, at columns 100 ... 250,
 # ends up at columns 50 ... 200; twice gives it back.
-e2e_drag 1 $((X + 50)) $((Y + 80)) $((X + 150)) $((Y + 150)) $((X + 250)) $((Y + 220))
+select_left_ends
 e2e_key ctrl+shift+h
 e2e_key Escape
 e2e_park
 e2e_wait_shot sel_flipped expect $((X + 50)) $((Y + 100)) 151 1 $WHITE
 e2e_check expect "$E2E_DIR/sel_flipped.ppm" $((X + 201)) $((Y + 100)) 50 1 $BLACK || e2e_fail "the flip left black behind"
-e2e_check same "$E2E_DIR/two_lines.ppm" "$E2E_DIR/sel_flipped.ppm" $((X + 251)) "$Y" 549 600 ||
-    e2e_fail "pixels outside the selection changed"
-e2e_drag 1 $((X + 50)) $((Y + 80)) $((X + 150)) $((Y + 150)) $((X + 250)) $((Y + 220))
+outside_unchanged sel_flipped
+select_left_ends
 e2e_key ctrl+shift+h
 e2e_key ctrl+shift+i
 e2e_key Escape

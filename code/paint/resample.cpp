@@ -51,7 +51,7 @@ inline __m128 premultiplied_lanes(__m128i wide) {
 }
 
 // A row of pixels premultiplied into four floats each, four pixels a load.
-void premultiply_row_sse2(const u32 *row, i64 count, f32 *out) {
+void premultiply_row(const u32 *row, i64 count, f32 *out) {
     __m128i zero = _mm_setzero_si128();
     i64 x = 0;
     for (; x + 4 <= count; x += 4) {
@@ -63,36 +63,6 @@ void premultiply_row_sse2(const u32 *row, i64 count, f32 *out) {
         _mm_storeu_ps(out + x * 4 + 12, premultiplied_lanes(_mm_unpackhi_epi16(hi, zero)));
     }
     for (; x < count; x++) _mm_storeu_ps(out + x * 4, premultiplied(row[x]).v);
-}
-
-#if defined(__x86_64__)
-// Two pixels to a 256-bit register where the processor has them: the bytes
-// widen in one step and alpha is put back with a blend.
-__attribute__((target("avx2"))) void premultiply_row_avx2(const u32 *row, i64 count, f32 *out) {
-    const __m256 scale = _mm256_set1_ps(1.0f / 255.0f);
-    i64 x = 0;
-    for (; x + 2 <= count; x += 2) {
-        __m128i two = _mm_loadl_epi64((const __m128i *)(row + x));
-        __m256 v = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two));
-        __m256 factor = _mm256_mul_ps(_mm256_permute_ps(v, 0xFF), scale);
-        _mm256_storeu_ps(out + x * 4, _mm256_blend_ps(_mm256_mul_ps(v, factor), v, 0x88));
-    }
-    for (; x < count; x++) _mm_storeu_ps(out + x * 4, premultiplied(row[x]).v);
-}
-#endif
-
-typedef void (*PremultiplyRow)(const u32 *row, i64 count, f32 *out);
-
-PremultiplyRow premultiply_kernel(void) {
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2")) return premultiply_row_avx2;
-#endif
-    return premultiply_row_sse2;
-}
-
-void premultiply_row(const u32 *row, i64 count, f32 *out) {
-    static const PremultiplyRow kernel = premultiply_kernel();
-    kernel(row, count, out);
 }
 
 // Back to straight alpha with a refined reciprocal, branch-free; alpha below
@@ -151,9 +121,11 @@ inline u32 straight(const f32 *p) {
 #endif
 
 // For each output position, the first source position it reads and the
-// weights of `taps` positions from there (zero past the ones it uses).
+// weights of `taps` positions from there (zero past the ones it uses). The
+// rows of weights are `stride` long, an even number, so two taps can always
+// be read together.
 struct Contributions {
-    i64 taps;
+    i64 taps, stride;
     i64 *first;
     i64 *count;  // the positions actually read, from first on
     f32 *weights;
@@ -178,16 +150,17 @@ void free_contributions(Contributions *c) {
 bool make_contributions(i64 in, i64 out, Contributions *c) {
     f64 scale = (f64)out / (f64)in;
     c->taps = scale >= 1 ? 4 : (i64)ceil(1.0 / scale) + 1;
+    c->stride = (c->taps + 1) & ~(i64)1;
     c->first = (i64 *)mem_alloc((u64)out * sizeof(i64));
     c->count = (i64 *)mem_alloc((u64)out * sizeof(i64));
-    c->weights = (f32 *)mem_alloc((u64)(out * c->taps) * sizeof(f32));
+    c->weights = (f32 *)mem_alloc((u64)(out * c->stride) * sizeof(f32));
     if (!c->first || !c->count || !c->weights) {
         free_contributions(c);
         return false;
     }
-    memset(c->weights, 0, (size_t)(out * c->taps) * sizeof(f32));
+    memset(c->weights, 0, (size_t)(out * c->stride) * sizeof(f32));
     for (i64 i = 0; i < out; i++) {
-        f32 *w = c->weights + i * c->taps;
+        f32 *w = c->weights + i * c->stride;
         f64 sum = 0;
         if (scale >= 1) {
             f64 centre = ((f64)i + 0.5) / scale - 0.5;
@@ -223,16 +196,115 @@ bool make_contributions(i64 in, i64 out, Contributions *c) {
     return true;
 }
 
-// One source row, premultiplied into scratch (width x 4 floats), filtered across.
-void filter_row(const u32 *row, i64 width, f32 *scratch, const Contributions *across, i64 out_width, f32 *out) {
-    premultiply_row(row, width, scratch);
+// A premultiplied row (four floats a pixel) filtered across.
+void filter_row(const f32 *in_row, const Contributions *across, i64 out_width, f32 *out) {
     for (i64 x = 0; x < out_width; x++) {
-        const f32 *in = scratch + across->first[x] * 4;
-        const f32 *w = across->weights + x * across->taps;
+        const f32 *in = in_row + across->first[x] * 4;
+        const f32 *w = across->weights + x * across->stride;
         Lanes sum = lanes_zero();
         for (i64 k = 0; k < across->count[x]; k++) sum = lanes_add(sum, lanes_scale(lanes_load(in + k * 4), w[k]));
         lanes_store(out + x * 4, sum);
     }
+}
+
+// One output row from column `from` on: each pixel summed down the filtered
+// rows and made straight.
+void finish_row(const f32 *const *rows, const f32 *w, i64 count, i64 from, i64 out_width, u32 *line) {
+    for (i64 x = from; x < out_width; x++) {
+        Lanes sum = lanes_zero();
+        for (i64 k = 0; k < count; k++) sum = lanes_add(sum, lanes_scale(lanes_load(rows[k] + x * 4), w[k]));
+        f32 lanes[4];
+        lanes_store(lanes, sum);
+        line[x] = straight(lanes);
+    }
+}
+
+#if defined(__x86_64__)
+// Where the processor has 256-bit lanes, two pixels go to a register: two
+// neighbouring taps across, or two neighbouring output pixels down.
+#define WIDE __attribute__((target("avx2,fma")))
+
+WIDE inline __m256 premultiplied_pair(__m128i two) {
+    __m256 v = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(two));
+    __m256 factor = _mm256_mul_ps(_mm256_permute_ps(v, 0xFF), _mm256_set1_ps(1.0f / 255.0f));
+    return _mm256_blend_ps(_mm256_mul_ps(v, factor), v, 0x88);
+}
+
+WIDE void premultiply_row_wide(const u32 *row, i64 count, f32 *out) {
+    i64 x = 0;
+    for (; x + 2 <= count; x += 2)
+        _mm256_storeu_ps(out + x * 4, premultiplied_pair(_mm_loadl_epi64((const __m128i *)(row + x))));
+    premultiply_row(row + x, count - x, out + x * 4);
+}
+
+// Reads one pixel past the last tap, whose weight is then zero; the row
+// carries a zeroed pixel after its end for that.
+WIDE void filter_row_wide(const f32 *in_row, const Contributions *across, i64 out_width, f32 *out) {
+    for (i64 x = 0; x < out_width; x++) {
+        const f32 *in = in_row + across->first[x] * 4;
+        const f32 *w = across->weights + x * across->stride;
+        __m256 sum = _mm256_setzero_ps();
+        for (i64 k = 0; k < across->count[x]; k += 2)
+            sum = _mm256_fmadd_ps(_mm256_loadu_ps(in + k * 4), _mm256_set_m128(_mm_set1_ps(w[k + 1]), _mm_set1_ps(w[k])),
+                                  sum);
+        _mm_storeu_ps(out + x * 4, _mm_add_ps(_mm256_castps256_ps128(sum), _mm256_extractf128_ps(sum, 1)));
+    }
+}
+
+// Shrinking reads every source pixel about once, so it is premultiplied
+// where it is read instead of through a row of its own. A pair's second
+// pixel past the row's end is not read.
+WIDE void filter_pixels_wide(const u32 *row, i64 width, const Contributions *across, i64 out_width, f32 *out) {
+    for (i64 x = 0; x < out_width; x++) {
+        i64 first = across->first[x];
+        const f32 *w = across->weights + x * across->stride;
+        __m256 sum = _mm256_setzero_ps();
+        for (i64 k = 0; k < across->count[x]; k += 2) {
+            const u32 *p = row + first + k;
+            __m128i two = first + k + 1 < width ? _mm_loadl_epi64((const __m128i *)p) : _mm_cvtsi32_si128((int)*p);
+            sum = _mm256_fmadd_ps(premultiplied_pair(two), _mm256_set_m128(_mm_set1_ps(w[k + 1]), _mm_set1_ps(w[k])),
+                                  sum);
+        }
+        _mm_storeu_ps(out + x * 4, _mm_add_ps(_mm256_castps256_ps128(sum), _mm256_extractf128_ps(sum, 1)));
+    }
+}
+
+WIDE void finish_row_wide(const f32 *const *rows, const f32 *w, i64 count, i64, i64 out_width, u32 *line) {
+    const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    i64 x = 0;
+    for (; x + 2 <= out_width; x += 2) {
+        __m256 v = zero;
+        for (i64 k = 0; k < count; k++) v = _mm256_fmadd_ps(_mm256_loadu_ps(rows[k] + x * 4), _mm256_set1_ps(w[k]), v);
+        v = _mm256_min_ps(_mm256_max_ps(v, zero), top);
+        __m256 alpha = _mm256_permute_ps(v, 0xFF);
+        __m256 safe = _mm256_max_ps(alpha, half);
+        __m256 r = _mm256_rcp_ps(safe);
+        r = _mm256_mul_ps(r, _mm256_fnmadd_ps(safe, r, _mm256_set1_ps(2.0f)));
+        __m256 colours = _mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(v, r), top), top);
+        v = _mm256_and_ps(_mm256_blend_ps(colours, v, 0x88), _mm256_cmp_ps(alpha, half, _CMP_GE_OQ));
+        __m256i i = _mm256_cvtps_epi32(v);
+        __m128i p = _mm_packs_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
+        _mm_storel_epi64((__m128i *)(line + x), _mm_packus_epi16(p, p));
+    }
+    finish_row(rows, w, count, x, out_width, line);
+}
+#endif
+
+struct Kernels {
+    // Shrinking across: premultiplies while it filters; null where that is
+    // no quicker than premultiply and filter.
+    void (*filter_pixels)(const u32 *row, i64 width, const Contributions *across, i64 out_width, f32 *out);
+    void (*premultiply)(const u32 *row, i64 count, f32 *out);
+    void (*filter)(const f32 *in_row, const Contributions *across, i64 out_width, f32 *out);
+    void (*finish)(const f32 *const *rows, const f32 *w, i64 count, i64 from, i64 out_width, u32 *line);
+};
+
+Kernels kernels_for_this_processor(void) {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        return Kernels{filter_pixels_wide, premultiply_row_wide, filter_row_wide, finish_row_wide};
+#endif
+    return Kernels{nullptr, premultiply_row, filter_row, finish_row};
 }
 
 }  // namespace
@@ -243,35 +315,37 @@ bool resample_pixels(const u32 *source, i64 width, i64 height, u32 *out, i64 out
         free_contributions(&across);
         return false;
     }
+    static const Kernels kernels = kernels_for_this_processor();
+    bool fused = kernels.filter_pixels && out_width < width;
     i64 ring = down.taps, row_floats = out_width * 4;
-    f32 *rows = (f32 *)mem_alloc((u64)(ring * row_floats + width * 4) * sizeof(f32));
+    // The scratch row has a zeroed pixel after its end (see filter_row_wide).
+    f32 *rows = (f32 *)mem_alloc((u64)(ring * row_floats + (width + 1) * 4) * sizeof(f32));
     i64 *ring_row = (i64 *)mem_alloc((u64)ring * sizeof(i64));
     const f32 **taps = (const f32 **)mem_alloc((u64)ring * sizeof(f32 *));
     bool ok = rows && ring_row && taps;
     if (ok) {
         f32 *scratch = rows + ring * row_floats;
+        memset(scratch + width * 4, 0, 4 * sizeof(f32));
         for (i64 i = 0; i < ring; i++) ring_row[i] = -1;
         for (i64 y = 0; y < out_height; y++) {
-            const f32 *w = down.weights + y * down.taps;
+            const f32 *w = down.weights + y * down.stride;
             i64 count = down.count[y];
             for (i64 k = 0; k < count; k++) {
                 i64 r = down.first[y] + k;
                 f32 *filtered = rows + (r % ring) * row_floats;
                 if (ring_row[r % ring] != r) {
-                    filter_row(source + r * width, width, scratch, &across, out_width, filtered);
+                    const u32 *row = source + r * width;
+                    if (fused) {
+                        kernels.filter_pixels(row, width, &across, out_width, filtered);
+                    } else {
+                        kernels.premultiply(row, width, scratch);
+                        kernels.filter(scratch, &across, out_width, filtered);
+                    }
                     ring_row[r % ring] = r;
                 }
                 taps[k] = filtered;
             }
-            // Each output pixel summed down in registers and written at once.
-            u32 *line = out + y * out_width;
-            for (i64 x = 0; x < out_width; x++) {
-                Lanes sum = lanes_zero();
-                for (i64 k = 0; k < count; k++) sum = lanes_add(sum, lanes_scale(lanes_load(taps[k] + x * 4), w[k]));
-                f32 lanes[4];
-                lanes_store(lanes, sum);
-                line[x] = straight(lanes);
-            }
+            kernels.finish(taps, w, count, 0, out_width, out + y * out_width);
         }
     }
     mem_free(taps);

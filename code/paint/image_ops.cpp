@@ -179,11 +179,10 @@ static bool new_picture(Image *picture, i64 width, i64 height, u8 flags) {
     return true;
 }
 
-// The operation's result of source in a new picture (turned sides swap).
-static bool transformed_copy(const Image *source, u8 op, Image *out) {
-    bool turn = turns(op);
+// The operation's result of source in out, a picture of the result's size
+// (turned sides swap).
+static void transform_into(const Image *source, u8 op, Image *out) {
     i64 w = source->width, h = source->height;
-    if (!new_picture(out, turn ? h : w, turn ? w : h, source->flags)) return false;
     const u32 *in = (const u32 *)source->pixels;
     u32 *p = (u32 *)out->pixels;
     switch (op) {
@@ -192,6 +191,13 @@ static bool transformed_copy(const Image *source, u8 op, Image *out) {
     case IMAGE_INVERT: invert_pixels(in, p, w * h); break;
     default: rotate_pixels(in, p, w, h, op == IMAGE_ROTATE_RIGHT); break;
     }
+}
+
+static bool transformed_copy(const Image *source, u8 op, Image *out) {
+    bool turn = turns(op);
+    i64 w = source->width, h = source->height;
+    if (!new_picture(out, turn ? h : w, turn ? w : h, source->flags)) return false;
+    transform_into(source, op, out);
     return true;
 }
 
@@ -207,27 +213,30 @@ static u32 floating_changed(PaintTarget *target) {
     return PAINT_REPAINT_WINDOW | PAINT_SHOW_SELECTION;
 }
 
-// Runs op on the floating picture; false when the turned copy cannot be had.
-static bool transform_floating(PaintTarget *target, u8 op) {
+// Runs op on the floating picture; a turn goes into turned, a buffer of the
+// turned size, or one made here. False when that cannot be had.
+static bool transform_floating(PaintTarget *target, u8 op, Image *turned) {
     Image *floating = &target->selection->floating;
     if (!turns(op)) {
         PixelArea area = {(u32 *)floating->pixels, nullptr, floating->width, floating->width, floating->height};
         transform_in_place(area, op);
         return true;
     }
-    Image turned;
-    if (!transformed_copy(floating, op, &turned)) return false;
+    Image made;
+    if (turned) transform_into(floating, op, turned);
+    else if (!transformed_copy(floating, op, &made)) return false;
     mem_free(floating->pixels);
-    *floating = turned;
+    *floating = turned ? *turned : made;
+    if (turned) *turned = Image{};
     return true;
 }
 
-static u32 floating_op(PaintTarget *target, u8 op, bool grouped) {
+// turned: as for transform_floating. On a refusal nothing has changed.
+static u32 floating_op(PaintTarget *target, u8 op, bool grouped, Image *turned) {
     Rect before = target->tools->selection;
-    // The record first, so a refusal leaves nothing half done; a turn that
-    // then finds no memory takes the record back.
+    // The record first; a turn that then finds no memory takes it back.
     if (push_floating_record(target->canvas, op, before, nullptr, grouped) != UNDO_OK) return PAINT_REFUSED;
-    if (!transform_floating(target, op)) {
+    if (!transform_floating(target, op, turned)) {
         DynArray *records = &target->canvas->history.records;
         records->length--;
         if (grouped && records->length > 0)
@@ -237,6 +246,39 @@ static u32 floating_op(PaintTarget *target, u8 op, bool grouped) {
     }
     if (turns(op)) target->tools->selection = turned_rect(before);
     return floating_changed(target);
+}
+
+// A plain selection lifted for a step on its floating picture, the two one
+// undo step. What the step needs is had before the lift (prepared, of
+// prepared_w x prepared_h, and room for both records), so a refusal comes
+// while nothing has changed. step gets the prepared buffer and the grouping.
+static u32 lift_for(PaintTarget *target, i64 prepared_w, i64 prepared_h,
+                    u32 (*step)(PaintTarget *, Image *prepared, bool grouped, const void *), const void *argument) {
+    CanvasState *canvas = target->canvas;
+    Image prepared;
+    if (!new_picture(&prepared, prepared_w, prepared_h, IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA)) {
+        LOG_FAULT("Out of memory for a selection of %lld x %lld pixels\n", (long long)prepared_w,
+                  (long long)prepared_h);
+        return PAINT_REFUSED;
+    }
+    if (!reserve_undo_records(canvas, 2)) {
+        mem_free(prepared.pixels);
+        return PAINT_REFUSED;
+    }
+    i64 records = canvas->history.records.length;
+    u32 effects = lift_selection(target);
+    if (effects & PAINT_REFUSED) {
+        mem_free(prepared.pixels);
+        return effects;
+    }
+    // A selection wholly off the canvas lifts without a record of its own.
+    effects |= step(target, &prepared, canvas->history.records.length > records, argument);
+    mem_free(prepared.pixels);
+    return effects;
+}
+
+static u32 turn_lifted(PaintTarget *target, Image *prepared, bool grouped, const void *op) {
+    return floating_op(target, *(const u8 *)op, grouped, prepared);
 }
 
 static void swap_rect_with_record(Rect *r, UndoRecord *record) {
@@ -253,7 +295,7 @@ u32 replay_floating_step(PaintTarget *target, UndoRecord *record, bool forwards)
         Image t = s->floating;
         s->floating = record->picture;
         record->picture = t;
-    } else if (!transform_floating(target, forwards ? record->op : inverse_op(record->op))) {
+    } else if (!transform_floating(target, forwards ? record->op : inverse_op(record->op), nullptr)) {
         LOG_FAULT("Out of memory for turning the floating picture\n");
         return PAINT_REFUSED;
     }
@@ -315,11 +357,10 @@ static bool has_selection(const PaintTarget *target) { return !rect_empty(target
 u32 run_image_op(PaintTarget *target, u8 op) {
     if (op < IMAGE_FLIP_X || op > IMAGE_INVERT) return 0;
     if (!has_selection(target)) return whole_picture_op(target, op);
-    if (selection_floating(target->selection)) return floating_op(target, op, false);
+    if (selection_floating(target->selection)) return floating_op(target, op, false, nullptr);
     if (!turns(op)) return selected_pixels_op(target, op);
-    u32 effects = lift_selection(target);
-    if (effects & PAINT_REFUSED) return effects;
-    return effects | floating_op(target, op, true);
+    const Rect &r = target->tools->selection;
+    return lift_for(target, r.h, r.w, turn_lifted, &op);
 }
 
 // ---------------------------------------------------------------- resampling
@@ -331,27 +372,29 @@ void image_op_size(const PaintTarget *target, i64 *width, i64 *height) {
     *height = selection ? r.h : target->canvas->image.height;
 }
 
+static bool resample_into(const Image *source, Image *out) {
+    return resample_pixels((const u32 *)source->pixels, source->width, source->height, (u32 *)out->pixels,
+                           out->width, out->height);
+}
+
 static bool resampled_copy(const Image *source, i64 width, i64 height, Image *out) {
     if (!new_picture(out, width, height, source->flags)) return false;
-    if (resample_pixels((const u32 *)source->pixels, source->width, source->height, (u32 *)out->pixels, width,
-                        height))
-        return true;
+    if (resample_into(source, out)) return true;
     mem_free(out->pixels);
     return false;
 }
 
-static u32 resample_floating(PaintTarget *target, i64 width, i64 height, bool grouped) {
+// prepared: a buffer of the new size, which the floating picture takes;
+// work: the resample's scratch, for the floating picture's size to it.
+static u32 resample_floating(PaintTarget *target, Image *prepared, bool grouped, const void *work) {
     SelectionState *s = target->selection;
-    Image resampled;
-    if (!resampled_copy(&s->floating, width, height, &resampled)) return PAINT_REFUSED;
+    resample_run((ResampleWork *)work, (const u32 *)s->floating.pixels, (u32 *)prepared->pixels);
     Rect before = target->tools->selection;
     Image old = s->floating;
-    if (push_floating_record(target->canvas, IMAGE_RESAMPLE, before, &old, grouped) != UNDO_OK) {
-        mem_free(resampled.pixels);
-        return PAINT_REFUSED;
-    }
-    s->floating = resampled;
-    target->tools->selection = Rect{before.x, before.y, width, height};
+    if (push_floating_record(target->canvas, IMAGE_RESAMPLE, before, &old, grouped) != UNDO_OK) return PAINT_REFUSED;
+    s->floating = *prepared;
+    *prepared = Image{};
+    target->tools->selection = Rect{before.x, before.y, s->floating.width, s->floating.height};
     return floating_changed(target);
 }
 
@@ -374,13 +417,23 @@ u32 resample_image_to(PaintTarget *target, i64 width, i64 height) {
         }
         return replace_picture(target, &result);
     }
-    u32 effects = 0;
-    bool lifted = !selection_floating(target->selection);
-    if (lifted) {
-        effects = lift_selection(target);
-        if (effects & PAINT_REFUSED) return effects;
+    // The floating picture has the selection's size, lifted or not.
+    ResampleWork *work = resample_prepare(w, h, width, height);
+    if (!work) {
+        LOG_FAULT("Out of memory for resampling the selection\n");
+        return PAINT_REFUSED;
     }
-    u32 resampled = resample_floating(target, width, height, lifted);
-    if (resampled & PAINT_REFUSED) LOG_FAULT("Out of memory for resampling the selection\n");
-    return effects | resampled;
+    u32 effects;
+    if (!selection_floating(target->selection)) {
+        effects = lift_for(target, width, height, resample_floating, work);
+    } else {
+        Image prepared;
+        effects = PAINT_REFUSED;
+        if (new_picture(&prepared, width, height, target->selection->floating.flags)) {
+            effects = resample_floating(target, &prepared, false, work);
+            mem_free(prepared.pixels);
+        }
+    }
+    resample_release(work);
+    return effects;
 }

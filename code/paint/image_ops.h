@@ -39,3 +39,9 @@ void rotate_pixels(const u32 *source, u32 *out, i64 width, i64 height, bool cloc
 // where a side shrinks, Catmull-Rom bicubic where it grows. False when the
 // few rows of scratch memory cannot be had.
 bool resample_pixels(const u32 *source, i64 width, i64 height, u32 *out, i64 out_width, i64 out_height);
+// The same in two parts, so the scratch is had before anything changes:
+// null when it cannot be; the work is for one size to another.
+struct ResampleWork;
+ResampleWork *resample_prepare(i64 width, i64 height, i64 out_width, i64 out_height);
+void resample_run(ResampleWork *work, const u32 *source, u32 *out);
+void resample_release(ResampleWork *work);  // takes null

@@ -138,10 +138,12 @@ f32 catmull_rom(f32 x) {
     return 0;
 }
 
+// Leaves the record empty, so freeing it twice is harmless.
 void free_contributions(Contributions *c) {
     mem_free(c->first);
     mem_free(c->count);
     mem_free(c->weights);
+    *c = Contributions{};
 }
 
 // Growing reads four positions round the centre (the edges repeated);
@@ -309,49 +311,80 @@ Kernels kernels_for_this_processor(void) {
 
 }  // namespace
 
-bool resample_pixels(const u32 *source, i64 width, i64 height, u32 *out, i64 out_width, i64 out_height) {
-    Contributions across = {}, down = {};
-    if (!make_contributions(width, out_width, &across) || !make_contributions(height, out_height, &down)) {
-        free_contributions(&across);
-        return false;
+struct ResampleWork {
+    i64 width, height, out_width, out_height;
+    Contributions across, down;
+    f32 *rows;     // the ring of filtered rows, then one premultiplied source row
+    i64 *ring_row;  // the source row each ring slot holds, -1 for none
+    const f32 **taps;
+};
+
+void resample_release(ResampleWork *work) {
+    if (!work) return;
+    mem_free(work->taps);
+    mem_free(work->rows);
+    mem_free(work->ring_row);
+    free_contributions(&work->across);
+    free_contributions(&work->down);
+    mem_free(work);
+}
+
+ResampleWork *resample_prepare(i64 width, i64 height, i64 out_width, i64 out_height) {
+    ResampleWork *work = (ResampleWork *)mem_alloc(sizeof(ResampleWork));
+    if (!work) return nullptr;
+    *work = ResampleWork{width, height, out_width, out_height, {}, {}, nullptr, nullptr, nullptr};
+    i64 ring = 0;
+    bool ok = make_contributions(width, out_width, &work->across) && make_contributions(height, out_height, &work->down);
+    if (ok) {
+        ring = work->down.taps;
+        // The source row has a zeroed pixel after its end (see filter_row_wide).
+        work->rows = (f32 *)mem_alloc((u64)(ring * out_width * 4 + (width + 1) * 4) * sizeof(f32));
+        work->ring_row = (i64 *)mem_alloc((u64)ring * sizeof(i64));
+        work->taps = (const f32 **)mem_alloc((u64)ring * sizeof(f32 *));
+        ok = work->rows && work->ring_row && work->taps;
     }
+    if (!ok) {
+        resample_release(work);
+        return nullptr;
+    }
+    return work;
+}
+
+void resample_run(ResampleWork *work, const u32 *source, u32 *out) {
     static const Kernels kernels = kernels_for_this_processor();
+    i64 width = work->width, out_width = work->out_width;
+    const Contributions &across = work->across, &down = work->down;
     bool fused = kernels.filter_pixels && out_width < width;
     i64 ring = down.taps, row_floats = out_width * 4;
-    // The scratch row has a zeroed pixel after its end (see filter_row_wide).
-    f32 *rows = (f32 *)mem_alloc((u64)(ring * row_floats + (width + 1) * 4) * sizeof(f32));
-    i64 *ring_row = (i64 *)mem_alloc((u64)ring * sizeof(i64));
-    const f32 **taps = (const f32 **)mem_alloc((u64)ring * sizeof(f32 *));
-    bool ok = rows && ring_row && taps;
-    if (ok) {
-        f32 *scratch = rows + ring * row_floats;
-        memset(scratch + width * 4, 0, 4 * sizeof(f32));
-        for (i64 i = 0; i < ring; i++) ring_row[i] = -1;
-        for (i64 y = 0; y < out_height; y++) {
-            const f32 *w = down.weights + y * down.stride;
-            i64 count = down.count[y];
-            for (i64 k = 0; k < count; k++) {
-                i64 r = down.first[y] + k;
-                f32 *filtered = rows + (r % ring) * row_floats;
-                if (ring_row[r % ring] != r) {
-                    const u32 *row = source + r * width;
-                    if (fused) {
-                        kernels.filter_pixels(row, width, &across, out_width, filtered);
-                    } else {
-                        kernels.premultiply(row, width, scratch);
-                        kernels.filter(scratch, &across, out_width, filtered);
-                    }
-                    ring_row[r % ring] = r;
+    f32 *rows = work->rows, *scratch = rows + ring * row_floats;
+    memset(scratch + width * 4, 0, 4 * sizeof(f32));
+    for (i64 i = 0; i < ring; i++) work->ring_row[i] = -1;
+    for (i64 y = 0; y < work->out_height; y++) {
+        const f32 *w = down.weights + y * down.stride;
+        i64 count = down.count[y];
+        for (i64 k = 0; k < count; k++) {
+            i64 r = down.first[y] + k;
+            f32 *filtered = rows + (r % ring) * row_floats;
+            if (work->ring_row[r % ring] != r) {
+                const u32 *row = source + r * width;
+                if (fused) {
+                    kernels.filter_pixels(row, width, &across, out_width, filtered);
+                } else {
+                    kernels.premultiply(row, width, scratch);
+                    kernels.filter(scratch, &across, out_width, filtered);
                 }
-                taps[k] = filtered;
+                work->ring_row[r % ring] = r;
             }
-            kernels.finish(taps, w, count, 0, out_width, out + y * out_width);
+            work->taps[k] = filtered;
         }
+        kernels.finish(work->taps, w, count, 0, out_width, out + y * out_width);
     }
-    mem_free(taps);
-    mem_free(rows);
-    mem_free(ring_row);
-    free_contributions(&across);
-    free_contributions(&down);
-    return ok;
+}
+
+bool resample_pixels(const u32 *source, i64 width, i64 height, u32 *out, i64 out_width, i64 out_height) {
+    ResampleWork *work = resample_prepare(width, height, out_width, out_height);
+    if (!work) return false;
+    resample_run(work, source, out);
+    resample_release(work);
+    return true;
 }

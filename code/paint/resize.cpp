@@ -59,14 +59,7 @@ static ResizePlan plan_resize(ResizeMargins m, i64 width, i64 height) {
 // Room in the history array for every record of the steps, so only the
 // buffers of removed bands can still fail while recording.
 static bool reserve_undo_room(CanvasState *canvas, const ResizePlan *plan) {
-    DynArray *records = &canvas->history.records;
-    if (!records->data && !dynarray_create(records, sizeof(UndoRecord), UNDO_INITIAL_RECORDS)) return false;
-    i64 length = records->length;
-    bool ok = true;
-    for (int i = 0; i < plan->count + plan->bands && ok; i++)
-        ok = dynarray_push(records, sizeof(UndoRecord), nullptr) >= 0;
-    records->length = length;
-    return ok;
+    return reserve_undo_records(canvas, plan->count + plan->bands);
 }
 
 static bool reserve_for(CanvasState *canvas, const ResizePlan *plan, bool record) {

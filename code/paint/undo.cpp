@@ -54,6 +54,16 @@ static i32 push_to(DynArray *records, const UndoRecord *record) {
 
 static i32 push_record(UndoHistory *history, const UndoRecord *record) { return push_to(&history->records, record); }
 
+bool reserve_undo_records(CanvasState *canvas, i64 count) {
+    DynArray *records = &canvas->history.records;
+    if (!records->data && !dynarray_create(records, sizeof(UndoRecord), UNDO_INITIAL_RECORDS)) return false;
+    i64 length = records->length;
+    bool ok = true;
+    for (i64 i = 0; i < count && ok; i++) ok = dynarray_push(records, sizeof(UndoRecord), nullptr) >= 0;
+    records->length = length;
+    return ok;
+}
+
 static void mark_group_continued(UndoHistory *history) {
     if (history->records.length > 0) record_at(history, history->records.length - 1)->flags |= UNDO_CONTINUED_ABOVE;
 }

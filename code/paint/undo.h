@@ -46,6 +46,9 @@ bool do_undo(CanvasState *canvas, const UndoEnvironment *environment);
 bool do_redo(CanvasState *canvas, const UndoEnvironment *environment);
 bool undo_available(const CanvasState *canvas);
 bool redo_available(const CanvasState *canvas);
+// Room in the history array for count more records, so pushing them can
+// only fail for their pixel buffers.
+bool reserve_undo_records(CanvasState *canvas, i64 count);
 // Forgets the undone steps, as any new step does.
 void drop_redo_steps(CanvasState *canvas);
 void clear_undo_history(CanvasState *canvas);

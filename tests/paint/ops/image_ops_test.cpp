@@ -166,6 +166,32 @@ TEST(ImageOps, RefusedMemoryChangesNothing) {
     }
 }
 
+// Every allocation refused in turn until the step goes through: a refused
+// turn or resample of a plain selection leaves it plain, with the canvas and
+// the history as they were.
+TEST(ImageOps, ARefusedStepOnAPlainSelectionLeavesItUnlifted) {
+    for (int resample = 0; resample < 2; resample++) {
+        for (int allowed = 0;; allowed++) {
+            ImageFixture f(8, 8);
+            mask_add_rect(&f.target, Rect{1, 1, 4, 3});
+            std::vector<u32> before = f.snapshot();
+            u32 effects;
+            {
+                AllocationLimit limit(allowed);
+                effects = resample ? resample_image_to(&f.target, 2, 2) : f.run(IMAGE_ROTATE_LEFT);
+            }
+            if (!(effects & PAINT_REFUSED)) {
+                EXPECT_TRUE(selection_floating(&f.selection));
+                break;
+            }
+            ASSERT_FALSE(selection_floating(&f.selection)) << resample << " " << allowed;
+            EXPECT_EQ(f.snapshot(), before);
+            EXPECT_EQ(f.undo_records(), 0);
+            EXPECT_EQ(f.selected(), (Rect{1, 1, 4, 3}));
+        }
+    }
+}
+
 TEST(ImageOps, ACornerResizeRedoesWithTheColourItAdded) {
     ImageFixture f(6, 4);
     f.colours.colour2 = Colour{1, 0, 0, 1};

@@ -28,8 +28,6 @@ static void run_on_document(u32 (*operation)(PaintTarget *, const void *), const
     finish_paint_operation(&target, effects);
     mark_element_dirty(ElementId::CANVAS);
     mark_element_dirty(ElementId::SELECTION_RECT);
-    mark_element_dirty(ElementId::BUTTON_UNDO);
-    mark_element_dirty(ElementId::BUTTON_REDO);
     if ((effects & PAINT_REFUSED) && refusal) show_document_message(span_from_cstr(refusal));
 }
 

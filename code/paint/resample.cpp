@@ -129,6 +129,7 @@ struct Contributions {
     i64 *first;
     i64 *count;  // the positions actually read, from first on
     f32 *weights;
+    f32 *lanes;  // each weight four times over, so a pair of taps' weights is one load
 };
 
 f32 catmull_rom(f32 x) {
@@ -143,6 +144,7 @@ void free_contributions(Contributions *c) {
     mem_free(c->first);
     mem_free(c->count);
     mem_free(c->weights);
+    mem_free(c->lanes);
     *c = Contributions{};
 }
 
@@ -156,7 +158,8 @@ bool make_contributions(i64 in, i64 out, Contributions *c) {
     c->first = (i64 *)mem_alloc((u64)out * sizeof(i64));
     c->count = (i64 *)mem_alloc((u64)out * sizeof(i64));
     c->weights = (f32 *)mem_alloc((u64)(out * c->stride) * sizeof(f32));
-    if (!c->first || !c->count || !c->weights) {
+    c->lanes = (f32 *)mem_alloc((u64)(out * c->stride * 4) * sizeof(f32));
+    if (!c->first || !c->count || !c->weights || !c->lanes) {
         free_contributions(c);
         return false;
     }
@@ -194,6 +197,7 @@ bool make_contributions(i64 in, i64 out, Contributions *c) {
             if (w[k] != 0) count = k + 1;
         }
         c->count[i] = count;
+        for (i64 k = 0; k < c->stride * 4; k++) c->lanes[i * c->stride * 4 + k] = w[k / 4];
     }
     return true;
 }
@@ -244,11 +248,10 @@ WIDE void premultiply_row_wide(const u32 *row, i64 count, f32 *out) {
 WIDE void filter_row_wide(const f32 *in_row, const Contributions *across, i64 out_width, f32 *out) {
     for (i64 x = 0; x < out_width; x++) {
         const f32 *in = in_row + across->first[x] * 4;
-        const f32 *w = across->weights + x * across->stride;
+        const f32 *w = across->lanes + x * across->stride * 4;
         __m256 sum = _mm256_setzero_ps();
         for (i64 k = 0; k < across->count[x]; k += 2)
-            sum = _mm256_fmadd_ps(_mm256_loadu_ps(in + k * 4), _mm256_set_m128(_mm_set1_ps(w[k + 1]), _mm_set1_ps(w[k])),
-                                  sum);
+            sum = _mm256_fmadd_ps(_mm256_loadu_ps(in + k * 4), _mm256_loadu_ps(w + k * 4), sum);
         _mm_storeu_ps(out + x * 4, _mm_add_ps(_mm256_castps256_ps128(sum), _mm256_extractf128_ps(sum, 1)));
     }
 }
@@ -259,13 +262,12 @@ WIDE void filter_row_wide(const f32 *in_row, const Contributions *across, i64 ou
 WIDE void filter_pixels_wide(const u32 *row, i64 width, const Contributions *across, i64 out_width, f32 *out) {
     for (i64 x = 0; x < out_width; x++) {
         i64 first = across->first[x];
-        const f32 *w = across->weights + x * across->stride;
+        const f32 *w = across->lanes + x * across->stride * 4;
         __m256 sum = _mm256_setzero_ps();
         for (i64 k = 0; k < across->count[x]; k += 2) {
             const u32 *p = row + first + k;
             __m128i two = first + k + 1 < width ? _mm_loadl_epi64((const __m128i *)p) : _mm_cvtsi32_si128((int)*p);
-            sum = _mm256_fmadd_ps(premultiplied_pair(two), _mm256_set_m128(_mm_set1_ps(w[k + 1]), _mm_set1_ps(w[k])),
-                                  sum);
+            sum = _mm256_fmadd_ps(premultiplied_pair(two), _mm256_loadu_ps(w + k * 4), sum);
         }
         _mm_storeu_ps(out + x * 4, _mm_add_ps(_mm256_castps256_ps128(sum), _mm256_extractf128_ps(sum, 1)));
     }

@@ -197,7 +197,6 @@ u32 lift_selection(PaintTarget *target) {
         commit_pending_changes(canvas);
         s->lift_history = canvas->history.records.length;
         if (push_pixel_record(canvas, c.x, c.y, c.w, c.h, false) != UNDO_OK) return PAINT_REFUSED;
-        s->lift_group_end = canvas->history.records.length;
     } else {
         s->lift_history = -1;
     }
@@ -231,13 +230,12 @@ u32 anchor_selection(PaintTarget *target) {
     const Image *f = &s->floating;
     Rect c = clip_to_canvas(canvas, Rect{r.x, r.y, f->width, f->height});
     if (!selection_floating(s) || rect_empty(c)) return 0;
-    // A move is one undo step: the stamp joins the lift's record while that
-    // is still the newest. Anchoring goes ahead without an undo record:
-    // dropping the picture would lose more.
+    // A move is one undo step: the stamp joins the lift's record and what
+    // was done to the piece since. Anchoring goes ahead without an undo
+    // record: dropping the picture would lose more.
     commit_pending_changes(canvas);
-    bool joins_lift = s->lift_history >= 0 && canvas->history.records.length == s->lift_group_end;
-    bool recorded = push_pixel_record(canvas, c.x, c.y, c.w, c.h, joins_lift) == UNDO_OK;
-    if (joins_lift && recorded) s->lift_group_end = canvas->history.records.length;
+    bool recorded = push_pixel_record(canvas, c.x, c.y, c.w, c.h, false) == UNDO_OK;
+    if (recorded && s->lift_history >= 0) join_records_since(canvas, s->lift_history);
     if (!recorded) LOG_FAULT("Anchoring a selection that cannot be undone\n");
     u32 *pixels = canvas_pixels(canvas);
     const u32 *source = (const u32 *)f->pixels;
@@ -353,21 +351,21 @@ u32 undo_step(PaintTarget *target) {
     SelectionState *s = target->selection;
     if (!selection_floating(s)) return undo_canvas(target);
     // A floating picture goes back to before its lift in one step, whatever
-    // nudges and copies came between; a pasted one is dropped.
-    s->flags &= (u8)~SELECTION_FLOATING;
-    s->body_grabbed = 0;
+    // nudges, copies and turns came between; a pasted one is dropped. What
+    // was undone cannot be redone: without the piece it would leave a hole.
     u32 effects = PAINT_REPAINT_WINDOW;
     const DynArray &records = target->canvas->history.records;
-    if (s->lift_history >= 0 && records.length > s->lift_history) {
-        while (records.length > s->lift_history) {
-            i64 before = records.length;
-            effects |= undo_canvas(target);
-            if (records.length == before) break;
-        }
-        restore_lifted_selection(target);
-    } else {
-        empty_rect(&target->tools->selection);
+    bool lifted = s->lift_history >= 0 && records.length > s->lift_history;
+    while (lifted && records.length > s->lift_history) {
+        i64 before = records.length;
+        effects |= undo_canvas(target);
+        if (records.length == before) break;
     }
+    if (lifted) drop_redo_steps(target->canvas);
+    s->flags &= (u8)~SELECTION_FLOATING;
+    s->body_grabbed = 0;
+    if (lifted) restore_lifted_selection(target);
+    else empty_rect(&target->tools->selection);
     s->lift_history = -1;
     update_selection_screen_rect(target);
     repaint_canvas_node(target);

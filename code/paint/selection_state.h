@@ -37,7 +37,6 @@ struct SelectionState {
     // undo records there were before the lift's own (-1: the picture was not
     // lifted from this canvas), and where it came from with its mask bytes.
     i64 lift_history;
-    i64 lift_group_end;  // the undo records once the move's group was last extended
     Rect lift_rect;
     u8 *lift_mask;  // lift_rect.w * lift_rect.h bytes
     u64 lift_mask_capacity;

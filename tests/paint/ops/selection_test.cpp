@@ -5,6 +5,8 @@
 
 #include "ops_fixture.h"
 #include "paint/fill.h"
+#include "paint/image_ops.h"
+#include "paint/resize.h"
 #include "paint/selection.h"
 
 static const u32 WHITE = 0xFFFFFFFF, RED = 0xFFFF0000, GREEN = 0xFF00FF00;
@@ -321,7 +323,10 @@ TEST(SelectOutlineTool, SelfCrossingOutlineLeavesTheInnerPartOut) {
 // history without holes or doubled pieces.
 TEST(SelectionUndo, SequencesOfLiftNudgeAnchorAndUndo) {
     // ANCHOR drops the selection as ESC does; RESELECT selects the moved piece again.
-    enum Step : char { LIFT = 'l', NUDGE = 'n', COPY = 'c', ANCHOR = 'a', RESELECT = 'r', UNDO = 'u', STROKE = 's' };
+    enum Step : char {
+        LIFT = 'l', NUDGE = 'n', COPY = 'c', ANCHOR = 'a', RESELECT = 'r', UNDO = 'u', REDO = 'R', STROKE = 's',
+        FLIP = 'f',
+    };
     struct Case {
         const char *steps;
         const char *want;  // the picture afterwards: which of the states below it shows
@@ -347,6 +352,11 @@ TEST(SelectionUndo, SequencesOfLiftNudgeAnchorAndUndo) {
         {"narnu", "m", false, false},
         {"u", "o", false, true},
         {"n", "m", true, false},
+        {"nfau", "o", false, false},
+        {"nfa", "m", false, false},
+        {"nuR", "o", false, true},  // nothing to redo: the piece is gone with its lift
+        {"nauR", "m", false, false},
+        {"snauR", "sm", false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.steps);
@@ -374,6 +384,8 @@ TEST(SelectionUndo, SequencesOfLiftNudgeAnchorAndUndo) {
             case ANCHOR: deselect(&f.target); break;
             case RESELECT: mask_add_rect(&f.target, Rect{4, 1, 1, 1}); break;
             case UNDO: undo_step(&f.target); break;
+            case REDO: redo_canvas(&f.target); break;
+            case FLIP: run_image_op(&f.target, IMAGE_FLIP_X); break;
             case STROKE:
                 f.at(11, 3) = GREEN;
                 change_box_include(&f.canvas.pending, 11, 3, 11, 3);

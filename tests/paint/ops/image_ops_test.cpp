@@ -222,7 +222,11 @@ struct ResampleAtEveryLevel : testing::TestWithParam<ResampleKernels> {
     void SetUp() override { resample_limit_kernels(GetParam()); }
     void TearDown() override { resample_limit_kernels(RESAMPLE_AVX2); }
 };
-INSTANTIATE_TEST_SUITE_P(Kernels, ResampleAtEveryLevel, testing::Values(RESAMPLE_PLAIN, RESAMPLE_SSE2, RESAMPLE_AVX2));
+static void PrintTo(ResampleKernels level, std::ostream *out) {
+    *out << (level == RESAMPLE_PLAIN ? "Plain" : level == RESAMPLE_SSE2 ? "SSE2" : "AVX2");
+}
+INSTANTIATE_TEST_SUITE_P(Kernels, ResampleAtEveryLevel, testing::Values(RESAMPLE_PLAIN, RESAMPLE_SSE2, RESAMPLE_AVX2),
+                         testing::PrintToStringParamName());
 
 TEST_P(ResampleAtEveryLevel, AConstantPictureStaysConstant) {
     const u32 colours[] = {0xFF336699u, 0x80FF0000u, 0x00000000u};

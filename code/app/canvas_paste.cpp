@@ -90,7 +90,7 @@ i32 import_file(Span path) {
     Image picture = {};
     i32 decoded = decode_image(decoder, Span{file.size, (const char *)file.data}, &picture);
     file_buffer_free(&file);
-    if (decoded != 0) return OPEN_DECODE_FAILED;
+    if (decoded != 0) return open_result_of_decode(decoded);
     if (!paste_global(&picture)) return OPEN_NO_MEMORY;
     set_pending_document_path(path);
     return OPEN_OK;

@@ -121,6 +121,25 @@ void document_canvas_replaced(void) {
     carry_out_app_effects();
 }
 
+static PluginImageSize last_too_large;
+
+i32 open_result_of_decode(i32 decoded) {
+    // Taken whatever happened, so that an old refusal never explains a new failure.
+    PluginImageSize size;
+    bool refused = host_take_refused_size(&size);
+    if (decoded == 0) return OPEN_OK;
+    if (refused) {
+        last_too_large = size;
+        return OPEN_TOO_LARGE;
+    }
+    return decoded == PLUGIN_DECODE_TRUNCATED ? OPEN_TRUNCATED : OPEN_DECODE_FAILED;
+}
+
+void refused_picture_size(i64 *width, i64 *height) {
+    *width = last_too_large.width;
+    *height = last_too_large.height;
+}
+
 // Everything opening needs before decoding: the bytes and the decoder for them.
 static i32 read_for_decoding(Span path, CodecRef *decoder, FileBuffer *file) {
     if (!platform_file_exists(path)) return OPEN_MISSING;
@@ -143,7 +162,7 @@ i32 open_image_file(Span path) {
     Image image = {};
     i32 decoded = decode_image(decoder, Span{file.size, (const char *)file.data}, &image);
     file_buffer_free(&file);
-    if (decoded != 0) return OPEN_DECODE_FAILED;
+    if (decoded != 0) return open_result_of_decode(decoded);
     if (canvas_adopt_image(&g_canvas, &image) != CANVAS_OK) {
         free_image(&image);
         return OPEN_NO_MEMORY;

@@ -23,7 +23,14 @@ enum OpenResult : i32 {
     OPEN_READ_FAILED = 3,
     OPEN_DECODE_FAILED = 4,
     OPEN_NO_MEMORY = 5,       // decoded, but the canvas records cannot take the picture
+    OPEN_TRUNCATED = 6,       // the data ends before the picture it declares
+    OPEN_TOO_LARGE = 7,       // at or above large_picture_limit; see refused_picture_size
 };
+
+// The open result of a decoder's result.
+i32 open_result_of_decode(i32 decoded);
+// Width and height of the picture behind the last OPEN_TOO_LARGE.
+void refused_picture_size(i64 *width, i64 *height);
 
 // Start-up: both path buffers exist and are empty. Safe to call again.
 void document_start(void);

@@ -23,6 +23,8 @@ enum : i64 { NEW_DOCUMENT_WIDTH = 800, NEW_DOCUMENT_HEIGHT = 600, MESSAGE_CAPACI
 static const char *const open_reasons[] = {
     "", "the file cannot be opened", "no decoder for %s", "the file could not be read",
     "the picture could not be decoded", "not enough memory for the picture",
+    "the file is cut short: its data cannot fill the picture it declares",
+    "the picture is %s pixels, at or above large_picture_limit in config/settings.txt",
 };
 
 // The platform writer's codes, times 1000 in a save result.
@@ -48,6 +50,11 @@ static void say(const char *verb, Span path, const char *reason) {
 static void say_open_failed(Span path, i32 result) {
     char reason[160], extension[96];
     extension_words(extension, sizeof extension, path);
+    if (result == OPEN_TOO_LARGE) {
+        i64 width, height;
+        refused_picture_size(&width, &height);
+        format_text(extension, sizeof extension, "%lld x %lld", (long long)width, (long long)height);
+    }
     i32 index = result > 0 && result < (i32)(sizeof open_reasons / sizeof *open_reasons) ? result : OPEN_DECODE_FAILED;
     format_text(reason, sizeof reason, open_reasons[index], extension);
     say("open", path, reason);

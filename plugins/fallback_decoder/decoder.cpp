@@ -21,7 +21,7 @@ enum : int32_t {
     DECODE_FAILED = 1,        // not an image stb_image can read
     DECODE_NO_IMAGE = 2,      // the host refused or could not create the image
     DECODE_PIXELS_REFUSED = 3,
-    DECODE_TRUNCATED = 4,     // the data ends long before the picture it declares
+    DECODE_TRUNCATED = PLUGIN_DECODE_TRUNCATED,
 };
 
 static int32_t decode(const PluginFileSpan *file, PluginImage *out);

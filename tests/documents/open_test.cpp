@@ -84,6 +84,14 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
     write_bytes(tiff, "II*\0");
     write_bytes(corrupt, "\x89PNG\r\n\x1a\n not really");
     write_bytes(noext, "hello");
+    // A GIF header of 16384 x 16384 pixels whose LZW data is one code.
+    std::string cut = at("cut.gif");
+    write_bytes(cut, std::string("GIF89a\x00\x40\x00\x40\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\x00\x40\x00\x40"
+                                 "\0\x02\x02\x4c\x01\0;", 35));
+    // Pictures as large as good.png are now above the user's limit.
+    std::string large = at("large.png");
+    encode_to(large, 6, 6, pattern(6, 6));
+    host_set_picture_limit(36);
     struct Case {
         std::string path;
         i32 result;
@@ -95,6 +103,10 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
         {at("gone.png"), OPEN_MISSING, "Could not open gone.png: the file cannot be opened"},
         {dir, OPEN_MISSING, nullptr},  // a folder is no file
         {noext, OPEN_NO_DECODER, "Could not open README: no decoder for a name without an extension"},
+        {cut, OPEN_TRUNCATED, "Could not open cut.gif: the file is cut short: its data cannot fill the picture it "
+                              "declares"},
+        {large, OPEN_TOO_LARGE, "Could not open large.png: the picture is 6 x 6 pixels, at or above "
+                                "large_picture_limit in config/settings.txt"},
     };
     std::vector<u32> before = canvas();
     for (const Case &c : cases) {
@@ -115,6 +127,7 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
         dismiss_document_message();
         EXPECT_EQ(readout(), "good.png");
     }
+    host_set_picture_limit(0);
 }
 
 TEST_F(OpenTest, TheDialogOffersEveryDecoderExtensionAndStartsAtTheDocument) {

@@ -121,8 +121,13 @@ FileBuffer platform_read_file(Span path);
 void file_buffer_free(FileBuffer *buffer);
 bool platform_file_exists(Span path);
 // 0 ok, 1 cannot open or create, 3 write failed. Replacing writes a temporary file
-// beside the target and renames it over, so a failure never destroys the old file.
+// beside the target (unnamed where the file system allows) and puts it in the
+// target's place, so a failure never destroys the old file; the target keeps its
+// mode and owner, and a symbolic link is followed to the file it names.
 i32 platform_write_file(Span path, u32 size, const void *bytes, bool replace);
+// Deletes the temporary files of replacing writes in directory whose writing
+// process no longer runs (a named one is all a killed write can leave).
+void platform_remove_stale_temporary_files(Span directory);
 void platform_delete_file(Span path);
 // Creates one directory (not its parents); 0 when it exists afterwards, 1 otherwise.
 i32 platform_make_directory(Span path);

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/canvas_clipboard.h"
 #include "app/document.h"
+#include "app/file_commands.h"
 #include "foundation/log.h"
 #include "paint/canvas_clipboard.h"
 #include "app/canvas_controller.h"
@@ -38,12 +39,14 @@ const PictureSource picture_sources[] = {
     {platform_clipboard_get_bitmap, SPAN_LITERAL("bmp")},
 };
 
-bool decode_from_clipboard(WindowRecord *window, const PictureSource &source, Image *out) {
+// The clipboard's picture in the source's format: 0 when decoded, else the
+// open result of the failure (OPEN_MISSING when the clipboard has none).
+i32 decode_from_clipboard(WindowRecord *window, const PictureSource &source, Image *out) {
     FileBuffer bytes = source.read(window);
-    if (!bytes.data) return false;
+    if (!bytes.data) return OPEN_MISSING;
     i32 result = decode_image(find_decoder(source.extension), Span{bytes.size, (const char *)bytes.data}, out);
     file_buffer_free(&bytes);
-    return result == 0;
+    return open_result_of_decode(result);
 }
 
 // The path on the clipboard without the trailing '/' a folder copy leaves.
@@ -65,24 +68,35 @@ bool paste_clipboard_file(WindowRecord *window) {
     // of the line is the narrow form, which this system does not have.
     Span path = trimmed_path((const char *)list.data);
     log_message("[%.*s],[%.*s]\n", (int)path.length, path.pointer, 0, "");
-    bool pasted = path.length > 0 && import_file(path) == OPEN_OK;
+    i32 result = path.length > 0 ? import_file(path) : OPEN_MISSING;
+    if (result != OPEN_OK) report_imports(path, result, 1, 0);
     file_buffer_free(&list);
-    return pasted;
+    return result == OPEN_OK;
 }
 
 }  // namespace
 
 bool paste(void) {
     WindowRecord *window = g_app.main_window;
+    i32 failed = OPEN_MISSING;
     for (const PictureSource &source : picture_sources) {
         Image picture = {};
-        if (decode_from_clipboard(window, source, &picture)) return paste_global(&picture);
+        i32 result = decode_from_clipboard(window, source, &picture);
+        if (result == OPEN_OK) return paste_global(&picture);
+        if (result != OPEN_MISSING && failed == OPEN_MISSING) failed = result;
     }
-    return paste_clipboard_file(window);
+    if (paste_clipboard_file(window)) return true;
+    // A picture that came but could not be used says why; an empty clipboard says nothing.
+    if (failed == OPEN_TOO_LARGE) report_paste_failed("the picture is at or above large_picture_limit");
+    else if (failed == OPEN_TRUNCATED) report_paste_failed("the picture on the clipboard is cut short");
+    else if (failed != OPEN_MISSING) report_paste_failed("the picture on the clipboard could not be decoded");
+    return false;
 }
 
 i32 import_file(Span path) {
-    if (!platform_file_exists(path)) return OPEN_MISSING;
+    i64 size = platform_file_size(path);
+    if (size < 0) return OPEN_MISSING;
+    if (size >= picture_file_limit()) return OPEN_FILE_TOO_LARGE;
     CodecRef decoder = find_decoder(path_extension(path));
     if (decoder.plugin == 0) return OPEN_NO_DECODER;
     FileBuffer file = platform_read_file(path);
@@ -98,10 +112,20 @@ i32 import_file(Span path) {
 
 void import_dropped_files(const InputEvent *event) {
     const char *path = event->drop.list;
-    for (u32 i = 0; path && i < event->drop.count; i++) {
+    u32 count = path ? event->drop.count : 0;
+    // More pictures than make sense at once are left out, and said to be.
+    u32 imported = count < DROP_IMPORT_LIMIT ? count : DROP_IMPORT_LIMIT;
+    Span first_failed = {0, nullptr};
+    i32 first_result = OPEN_OK;
+    i64 failures = 0;
+    for (u32 i = 0; i < imported; i++) {
         Span s = span_from_cstr(path);
         i32 result = import_file(s);
-        if (result != OPEN_OK) log_message("Dropped file not imported (%d): %.*s\n", (int)result, (int)s.length, s.pointer);
+        if (result != OPEN_OK) {
+            log_message("Dropped file not imported (%d): %.*s\n", (int)result, (int)s.length, s.pointer);
+            if (failures++ == 0) first_failed = s, first_result = result;
+        }
         path += s.length + 1;
     }
+    report_imports(first_failed, first_result, failures, (i64)count - imported);
 }

@@ -10,6 +10,7 @@
 #include "app/app_state.h"
 #include "app/document_message.h"
 #include "app/recent_files.h"
+#include "app/settings.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
 #include "app/canvas_controller.h"
@@ -123,6 +124,11 @@ void document_canvas_replaced(void) {
 
 static PluginImageSize last_too_large;
 
+i64 picture_file_limit(void) {
+    i64 pixels = g_settings.large_picture_pixels;
+    return pixels > 0 && pixels * 4 < (i64)FILE_MAX_BYTES ? pixels * 4 : (i64)FILE_MAX_BYTES + 1;
+}
+
 i32 open_result_of_decode(i32 decoded) {
     // Taken whatever happened, so that an old refusal never explains a new failure.
     PluginImageSize size;
@@ -142,7 +148,9 @@ void refused_picture_size(i64 *width, i64 *height) {
 
 // Everything opening needs before decoding: the bytes and the decoder for them.
 static i32 read_for_decoding(Span path, CodecRef *decoder, FileBuffer *file) {
-    if (!platform_file_exists(path)) return OPEN_MISSING;
+    i64 size = platform_file_size(path);
+    if (size < 0) return OPEN_MISSING;
+    if (size >= picture_file_limit()) return OPEN_FILE_TOO_LARGE;
     *decoder = find_decoder(path_extension(path));
     if (decoder->plugin == 0) return OPEN_NO_DECODER;
     *file = platform_read_file(path);

@@ -25,8 +25,12 @@ enum OpenResult : i32 {
     OPEN_NO_MEMORY = 5,       // decoded, but the canvas records cannot take the picture
     OPEN_TRUNCATED = 6,       // the data ends before the picture it declares
     OPEN_TOO_LARGE = 7,       // at or above large_picture_limit; see refused_picture_size
+    OPEN_FILE_TOO_LARGE = 8,  // the file is larger than any picture the limit allows could need
 };
 
+// Files of this many bytes or more are refused unread: larger than any picture
+// below large_picture_limit could need.
+i64 picture_file_limit(void);
 // The open result of a decoder's result.
 i32 open_result_of_decode(i32 decoded);
 // Width and height of the picture behind the last OPEN_TOO_LARGE.

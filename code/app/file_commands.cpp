@@ -25,6 +25,7 @@ static const char *const open_reasons[] = {
     "the picture could not be decoded", "not enough memory for the picture",
     "the file is cut short: its data cannot fill the picture it declares",
     "the picture is %s pixels, at or above large_picture_limit in config/settings.txt",
+    "the file is larger than any picture large_picture_limit in config/settings.txt allows",
 };
 
 // The platform writer's codes, times 1000 in a save result.
@@ -47,8 +48,8 @@ static void say(const char *verb, Span path, const char *reason) {
     show_document_message(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, text});
 }
 
-static void say_open_failed(Span path, i32 result) {
-    char reason[160], extension[96];
+static void open_failure_reason(char (&reason)[160], Span path, i32 result) {
+    char extension[96];
     extension_words(extension, sizeof extension, path);
     if (result == OPEN_TOO_LARGE) {
         i64 width, height;
@@ -57,7 +58,34 @@ static void say_open_failed(Span path, i32 result) {
     }
     i32 index = result > 0 && result < (i32)(sizeof open_reasons / sizeof *open_reasons) ? result : OPEN_DECODE_FAILED;
     format_text(reason, sizeof reason, open_reasons[index], extension);
+}
+
+static void say_open_failed(Span path, i32 result) {
+    char reason[160];
+    open_failure_reason(reason, path, result);
     say("open", path, reason);
+}
+
+void report_imports(Span failed, i32 result, i64 failures, i64 left_out) {
+    char reason[160], text[MESSAGE_CAPACITY];
+    i64 n = 0;
+    if (failures > 0) {
+        open_failure_reason(reason, failed, result);
+        Span name = file_name_of_path(failed);
+        n = format_text(text, sizeof text, "Could not import %.*s: %s", (int)name.length, name.pointer, reason);
+        if (failures > 1 && n < MESSAGE_CAPACITY)
+            n += format_text(text + n, sizeof text - n, " (%lld more failed)", (long long)(failures - 1));
+    }
+    if (left_out > 0 && n < MESSAGE_CAPACITY)
+        n += format_text(text + n, sizeof text - n, "%s%lld dropped files left out: a drop brings in at most %d",
+                         n ? "; " : "", (long long)left_out, (int)DROP_IMPORT_LIMIT);
+    if (n > 0) show_document_message(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, text});
+}
+
+void report_paste_failed(const char *reason) {
+    char text[MESSAGE_CAPACITY];
+    i64 n = format_text(text, sizeof text, "Could not paste: %s", reason);
+    show_document_message(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, text});
 }
 
 static void say_no_encoder(Span path) {

@@ -24,6 +24,13 @@ void new_document_shortcut(void);  // CTRL+N
 // Start-up: the file named on the command line (nothing for an empty span).
 void open_command_line_file(Span path);
 
+// A drop imports this many files at most; the rest are reported.
+constexpr u32 DROP_IMPORT_LIMIT = 32;
+// Shows what went wrong in imports: the first failed path with its open
+// result, how many failed in all, and how many files a drop left out.
+void report_imports(Span failed, i32 result, i64 failures, i64 left_out);
+void report_paste_failed(const char *reason);
+
 // Opens path into the canvas, or shows why not; true on success.
 bool open_file_reporting(Span path);
 // Saves the canvas with the encoder to path and makes it the document's file,

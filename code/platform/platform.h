@@ -120,6 +120,8 @@ Span platform_executable_path(void);   // full UTF-8 path of the running program
 FileBuffer platform_read_file(Span path);
 void file_buffer_free(FileBuffer *buffer);
 bool platform_file_exists(Span path);
+// Size in bytes of the regular file at path, without reading it; -1 otherwise.
+i64 platform_file_size(Span path);
 // 0 ok, 1 cannot open or create, 3 write failed. Replacing writes a temporary file
 // beside the target (unnamed where the file system allows) and puts it in the
 // target's place, so a failure never destroys the old file; the target keeps its

@@ -96,6 +96,13 @@ bool platform_file_exists(Span path) {
     return file;
 }
 
+i64 platform_file_size(Span path) {
+    char name[PATH_MAX_BYTES];
+    struct stat info;
+    if (!copy_path(path, name) || stat(name, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return (i64)info.st_size;
+}
+
 // The file a write through name lands in: symbolic links followed to their
 // final target (which need not exist yet), so that saving through a link
 // replaces what it points at and keeps the link. False for a loop.

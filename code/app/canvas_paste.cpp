@@ -69,7 +69,7 @@ bool paste_clipboard_file(WindowRecord *window) {
     Span path = trimmed_path((const char *)list.data);
     log_message("[%.*s],[%.*s]\n", (int)path.length, path.pointer, 0, "");
     i32 result = path.length > 0 ? import_file(path) : OPEN_MISSING;
-    if (result != OPEN_OK) report_imports(path, result, 1, 0);
+    if (result != OPEN_OK) report_paste_failed(path, result);
     file_buffer_free(&list);
     return result == OPEN_OK;
 }
@@ -122,10 +122,12 @@ void import_dropped_files(const InputEvent *event) {
         Span s = span_from_cstr(path);
         i32 result = import_file(s);
         if (result != OPEN_OK) {
-            log_message("Dropped file not imported (%d): %.*s\n", (int)result, (int)s.length, s.pointer);
+            // The first failure goes to the top bar with the summary below;
+            // the others are each named on standard output.
             if (failures++ == 0) first_failed = s, first_result = result;
+            else log_message("Dropped file not imported (%d): %.*s\n", (int)result, (int)s.length, s.pointer);
         }
         path += s.length + 1;
     }
-    report_imports(first_failed, first_result, failures, (i64)count - imported);
+    report_drop(first_failed, first_result, failures, (i64)count - imported);
 }

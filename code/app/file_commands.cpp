@@ -10,6 +10,7 @@
 #include "app/recent_files.h"
 #include "foundation/log.h"
 #include "paint/canvas.h"
+#include "paint/paint_document.h"
 #include "app/canvas_controller.h"
 #include "platform/paths.h"
 #include "ui/font.h"
@@ -66,13 +67,12 @@ static void say_open_failed(Span path, i32 result) {
     say("open", path, reason);
 }
 
-void report_imports(Span failed, i32 result, i64 failures, i64 left_out) {
-    char reason[160], text[MESSAGE_CAPACITY];
+void report_drop(Span failed, i32 result, i64 failures, i64 left_out) {
+    char text[MESSAGE_CAPACITY];
     i64 n = 0;
     if (failures > 0) {
-        open_failure_reason(reason, failed, result);
-        Span name = file_name_of_path(failed);
-        n = format_text(text, sizeof text, "Could not import %.*s: %s", (int)name.length, name.pointer, reason);
+        n = format_text(text, sizeof text, "Dropped file not imported (%d): %.*s", (int)result, (int)failed.length,
+                        failed.pointer);
         if (failures > 1 && n < MESSAGE_CAPACITY)
             n += format_text(text + n, sizeof text - n, " (%lld more failed)", (long long)(failures - 1));
     }
@@ -80,6 +80,12 @@ void report_imports(Span failed, i32 result, i64 failures, i64 left_out) {
         n += format_text(text + n, sizeof text - n, "%s%lld dropped files left out: a drop brings in at most %d",
                          n ? "; " : "", (long long)left_out, (int)DROP_IMPORT_LIMIT);
     if (n > 0) show_document_message(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, text});
+}
+
+void report_paste_failed(Span path, i32 result) {
+    char reason[160];
+    open_failure_reason(reason, path, result);
+    say("paste", path, reason);
 }
 
 void report_paste_failed(const char *reason) {
@@ -165,7 +171,7 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
     Span own = join_path(frame_arena(), parts);
     if (!own.pointer) return false;
     commit_floating_selection();
-    i32 result = save_image_with_encoder(&g_canvas.image, encoder, own);
+    i32 result = save_image_with_encoder(&g_paint_document.canvas.image, encoder, own);
     if (result != 0) {
         say_save_failed(own, result);
         return false;
@@ -176,7 +182,7 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
         add_recent_file(own);
     }
     // What is on disk is now the canvas.
-    if (canvas_set_modified(&g_canvas, false)) sync_not_saved_warning();
+    if (canvas_set_modified(&g_paint_document.canvas, false)) sync_not_saved_warning();
     refresh_title();
     close_open_popup();
     return true;

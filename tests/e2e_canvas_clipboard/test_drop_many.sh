@@ -2,7 +2,8 @@
 # A drop of 40 names: a sparse 1 GiB file, 19 GIFs of 16384 x 16384 pixels
 # with one LZW code each and 20 small pictures. The first 32 are imported in
 # order (the big file refused by its size unread, the GIFs as cut short), the
-# window keeps answering, and one message in the top bar sums it up.
+# window keeps answering, and the top bar names the first failure and counts
+# the rest.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/canvas_clip_lib.sh"
 
@@ -25,10 +26,8 @@ e2e_wait_output "^event drop .* 40$" 3000 "$before"
 e2e_settle
 took=$(($(e2e_now_ms) - started))
 [ "$took" -lt $((2000 * E2E_TIME_SCALE)) ] || e2e_fail "the window did not answer for $took ms"
-e2e_wait_output "^Could not import huge.png: the file is larger than any picture large_picture_limit in config/settings.txt allows \(19 more failed\); 8 dropped files left out: a drop brings in at most 32$" 3000 "$before"
+e2e_wait_output "^Dropped file not imported \(8\): $D/huge.png \(19 more failed\); 8 dropped files left out: a drop brings in at most 32$" 3000 "$before"
 [ "$(e2e_events_after "$before" "^Dropped file not imported \(6\): $D/bomb[0-9]+.gif$" | wc -l)" = 19 ] ||
     e2e_fail "not every GIF was refused as cut short"
-e2e_events_after "$before" "^Dropped file not imported \(8\): $D/huge.png$" >/dev/null ||
-    e2e_fail "the big file was not refused by its size"
 e2e_quit 10000
 echo "PASS"

@@ -19,14 +19,6 @@ for name, w, h in (('square', 16384, 16384), ('wide', 60000, 4400)):
     open('%s/%s.jpg' % (out, name), 'wb').write(jpeg[:sof + 5] + struct.pack('>HH', h, w) + jpeg[sof + 9:])
 MAKE
 
-# Starts the program on a file in $PICS, as "pellimo name" from that folder.
-start_on() {
-    e2e_install
-    (cd "$PICS" && PELLIMO_DEBUG=events exec "$INSTALLED" "$1" >"$OUT" 2>"$E2E_DIR/pellimo.err") &
-    PELLIMO_PID=$!
-    E2E_PIDS+=("$PELLIMO_PID")
-    e2e_wait_window
-}
 # Peak resident memory of the program so far, in kB.
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$PELLIMO_PID/status"; }
 

@@ -10,14 +10,6 @@ mkdir -p "$PICS"
 "$CONVERT" -size 2400x1600 xc: +noise Random -depth 8 "$PICS/big.png" || e2e_fail "convert could not make the picture"
 "$CONVERT" "$PICS/big.png" RGBA:"$E2E_DIR/big.rgba"
 
-start_on() {
-    e2e_install
-    (cd "$PICS" && PELLIMO_DEBUG=events exec "$INSTALLED" "$1" >"$OUT" 2>"$E2E_DIR/pellimo.err") &
-    PELLIMO_PID=$!
-    E2E_PIDS+=("$PELLIMO_PID")
-    e2e_wait_window
-}
-
 cp "$PICS/big.png" "$E2E_DIR/last.png"
 rewritten=0
 e2e_start_xvfb

@@ -163,8 +163,9 @@ static bool fill_file(int fd, const struct stat *old, u32 size, const void *byte
 // An unnamed file in the target's folder, named only once it is complete: a
 // write killed at any moment leaves nothing behind. Linking cannot replace
 // an existing name, so a replacement is linked beside the target and renamed
-// over it, two calls apart. -1: the file system has no unnamed files (the
-// caller falls back to a named temporary file); else 0, 1 or 3.
+// over it, two calls apart. -1: the file system has no unnamed files, or
+// this process cannot name one (the caller falls back to a named temporary
+// file); else 0, 1 or 3.
 static i32 replace_through_unnamed_file(const char *name, const struct stat *old, u32 size, const void *bytes) {
     char folder[PATH_MAX_BYTES];
     folder_of(name, folder);

@@ -82,7 +82,6 @@ i32 app_start(void) {
     input_state_init();
 
     plugins_start_up();
-    host_set_picture_limit((u64)g_settings.large_picture_pixels);
     load_recent_files();
     ui_texts_create();
     fill_swatches();

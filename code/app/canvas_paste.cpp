@@ -44,7 +44,7 @@ const PictureSource picture_sources[] = {
 i32 decode_from_clipboard(WindowRecord *window, const PictureSource &source, Image *out) {
     FileBuffer bytes = source.read(window);
     if (!bytes.data) return OPEN_MISSING;
-    i32 result = decode_image(find_decoder(source.extension), Span{bytes.size, (const char *)bytes.data}, out);
+    i32 result = decode_user_picture(find_decoder(source.extension), Span{bytes.size, (const char *)bytes.data}, out);
     file_buffer_free(&bytes);
     return open_result_of_decode(result);
 }
@@ -102,7 +102,7 @@ i32 import_file(Span path) {
     FileBuffer file = platform_read_file(path);
     if (!file.data) return OPEN_READ_FAILED;
     Image picture = {};
-    i32 decoded = decode_image(decoder, Span{file.size, (const char *)file.data}, &picture);
+    i32 decoded = decode_user_picture(decoder, Span{file.size, (const char *)file.data}, &picture);
     file_buffer_free(&file);
     if (decoded != 0) return open_result_of_decode(decoded);
     if (!paste_global(&picture)) return OPEN_NO_MEMORY;

@@ -112,6 +112,22 @@ i64 picture_file_limit(void) {
     return pixels > 0 && pixels * 4 < (i64)FILE_MAX_BYTES ? pixels * 4 : (i64)FILE_MAX_BYTES + 1;
 }
 
+static bool large_allowed;
+
+i32 decode_user_picture(CodecRef decoder, Span bytes, Image *out) {
+    host_set_picture_limit(large_allowed ? 0 : (u64)g_settings.large_picture_pixels);
+    i32 result = decode_image(decoder, bytes, out);
+    host_set_picture_limit(0);
+    return result;
+}
+
+i32 open_large_image_file(Span path) {
+    large_allowed = true;
+    i32 result = open_image_file(path);
+    large_allowed = false;
+    return result;
+}
+
 i32 open_result_of_decode(i32 decoded) {
     // Taken whatever happened, so that an old refusal never explains a new failure.
     PluginImageSize size;
@@ -131,9 +147,7 @@ void refused_picture_size(i64 *width, i64 *height) {
 
 // Everything opening needs before decoding: the bytes and the decoder for them.
 static i32 read_for_decoding(Span path, CodecRef *decoder, FileBuffer *file) {
-    i64 size = platform_file_size(path);
-    if (size < 0) return OPEN_MISSING;
-    if (size >= picture_file_limit()) return OPEN_FILE_TOO_LARGE;
+    if (!platform_file_exists(path)) return OPEN_MISSING;
     *decoder = find_decoder(path_extension(path));
     if (decoder->plugin == 0) return OPEN_NO_DECODER;
     *file = platform_read_file(path);
@@ -151,7 +165,7 @@ i32 open_image_file(Span path) {
     i32 result = read_for_decoding(own, &decoder, &file);
     if (result != OPEN_OK) return result;
     Image image = {};
-    i32 decoded = decode_image(decoder, Span{file.size, (const char *)file.data}, &image);
+    i32 decoded = decode_user_picture(decoder, Span{file.size, (const char *)file.data}, &image);
     file_buffer_free(&file);
     if (decoded != 0) return open_result_of_decode(decoded);
     if (canvas_adopt_image(&g_paint_document.canvas, &image) != CANVAS_OK) {

@@ -8,6 +8,7 @@
 #include "app/document_message.h"
 #include "app/file_dialogs.h"
 #include "app/recent_files.h"
+#include <cstring>
 #include "foundation/log.h"
 #include "paint/canvas.h"
 #include "paint/paint_document.h"
@@ -113,8 +114,34 @@ static void say_save_failed(Span path, i32 result) {
 
 // ---------------------------------------------------------------- opening
 
+// Asks whether a picture at or above large_picture_limit opens after all and
+// opens it if so; OPEN_TOO_LARGE when the answer is no or cannot be had.
+static i32 open_large_picture(Span path) {
+    i64 width, height;
+    refused_picture_size(&width, &height);
+    char question[MESSAGE_CAPACITY];
+    Span name = file_name_of_path(path);
+    i64 n = format_text(question, sizeof question,
+                        "%.*s is %lld x %lld pixels and takes %lld MiB of memory, more than large_picture_limit in "
+                        "config/settings.txt allows. Open it anyway?",
+                        (int)name.length, name.pointer, (long long)width, (long long)height,
+                        (long long)(width * height * 4 >> 20));
+    if (ask_yes_no(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, question}) != DIALOG_YES)
+        return OPEN_TOO_LARGE;
+    return open_large_image_file(path);
+}
+
 bool open_file_reporting(Span path) {
     i32 result = open_image_file(path);
+    if (result == OPEN_TOO_LARGE) {
+        // The question's dialog serves the window meanwhile: the path is kept in a copy of its own.
+        char *own = (char *)mem_alloc((u64)path.length + 1);
+        if (own) {
+            memcpy(own, path.pointer, (size_t)path.length);
+            result = open_large_picture(Span{path.length, own});
+            mem_free(own);
+        }
+    }
     if (result != OPEN_OK) {
         say_open_failed(path, result);
         return false;

@@ -45,7 +45,8 @@ start() {
 # Starts the program on a file in $PICS, as "pellimo name" from that folder.
 start_on() {
     e2e_install
-    (cd "$PICS" && PELLIMO_DEBUG=events exec "$INSTALLED" "$1" >"$OUT" 2>"$E2E_DIR/pellimo.err") &
+    (cd "$PICS" && PATH="$BIN:/usr/bin:/bin" FAKE_ARGS="$ARGS" FAKE_ANSWER="$ANSWER" PELLIMO_DEBUG=events \
+        exec "$INSTALLED" "$1" >"$OUT" 2>"$E2E_DIR/pellimo.err") &
     PELLIMO_PID=$!
     E2E_PIDS+=("$PELLIMO_PID")
     e2e_wait_window

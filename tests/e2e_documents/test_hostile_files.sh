@@ -2,7 +2,8 @@
 # Files whose headers declare pictures their data cannot fill (a 35-byte GIF
 # of 16384 x 16384 pixels, JPEGs patched to 16384 x 16384 and 60000 x 4400)
 # are refused at start-up with the reason in the top bar, and opening them
-# costs no more memory than opening a small picture.
+# costs no more memory than opening a small picture. A picture at or above
+# large_picture_limit opens only when the question is answered yes.
 source "$(dirname "$0")/menu_lib.sh"
 command -v python3 >/dev/null || e2e_skip "python3 makes the files"
 SOURCE_DIR="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -42,3 +43,18 @@ for name in bomb.gif square.jpg wide.jpg; do
     echo "$name: peak memory $peak kB, with a small picture $base kB"
     quit
 done
+
+# The settings of this installation put the limit at 100 x 100 pixels.
+rm "$E2E_DIR/install/config"
+cp -r "$(dirname "$PELLIMO")/config" "$E2E_DIR/install/config"
+sed -i 's/^large_picture_limit .*/large_picture_limit 100 100/' "$E2E_DIR/install/config/settings.txt"
+cancel_next
+start_on cat.png
+e2e_wait_output "^Could not open cat.png: the picture is 200 x 150 pixels, at or above large_picture_limit in config/settings.txt$"
+grep -qx -- "--question" "$ARGS" || e2e_fail "no question was asked: $(cat "$ARGS")"
+expect_title "Pellimo  |  0.5.1"
+quit
+answer yes
+start_on cat.png
+expect_title "Pellimo  |  0.5.1  |  cat.png"
+quit

@@ -213,6 +213,13 @@ i32 platform_file_dialog(WindowRecord *, const DialogRequest *request) {
     return a->answer;
 }
 
+// Questions take the next scripted answer too (its path unused).
+i32 platform_ask(WindowRecord *, Span) {
+    g_last_dialog.questions++;
+    if (!g_answers.data || g_next_answer >= g_answers.length) return DIALOG_FAILED;
+    return dynarray_at<ScriptedAnswer>(&g_answers, g_next_answer++)->answer;
+}
+
 static char g_command_line_file[PATH_MAX_BYTES];
 
 void headless_set_command_line_file(const char *path) {

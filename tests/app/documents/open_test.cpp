@@ -2,6 +2,7 @@
 // name read-out, the fitted view, the recent files, and what a failure leaves.
 #include "paint/paint_document.h"
 #include "documents_fixture.h"
+#include "app/settings.h"
 
 #include "ui/font.h"
 #include "ui/input_state.h"
@@ -92,7 +93,7 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
     // Pictures as large as good.png are now above the user's limit.
     std::string large = at("large.png");
     encode_to(large, 6, 6, pattern(6, 6));
-    host_set_picture_limit(36);
+    g_settings.large_picture_pixels = 36;
     struct Case {
         std::string path;
         i32 result;
@@ -128,7 +129,27 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
         dismiss_document_message();
         EXPECT_EQ(readout(), "good.png");
     }
-    host_set_picture_limit(0);
+    g_settings.large_picture_pixels = app_settings_defaults().large_picture_pixels;
+}
+
+TEST_F(OpenTest, APictureAboveTheLimitOpensOnlyWhenTheAnswerIsYes) {
+    std::string large = at("large.png");
+    encode_to(large, 6, 6, pattern(6, 6));
+    g_settings.large_picture_pixels = 36;
+    headless_script_dialog(DIALOG_NO, "");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(open_file_reporting(span(large)));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not open large.png: the picture is 6 x 6 pixels, at or "
+                                                      "above large_picture_limit in config/settings.txt\n");
+    EXPECT_EQ(headless_last_dialog()->questions, 1);
+    headless_script_dialog(DIALOG_YES, "");
+    EXPECT_TRUE(open_file_reporting(span(large)));
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  large.png");
+    EXPECT_EQ(headless_last_dialog()->questions, 2);
+    // Without a dialog to ask with, the picture is refused as before.
+    dismiss_document_message();
+    EXPECT_FALSE(open_file_reporting(span(large)));
+    g_settings.large_picture_pixels = app_settings_defaults().large_picture_pixels;
 }
 
 TEST_F(OpenTest, TheDialogOffersEveryDecoderExtensionAndStartsAtTheDocument) {

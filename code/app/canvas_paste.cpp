@@ -78,6 +78,7 @@ bool paste_clipboard_file(WindowRecord *window) {
 
 bool paste(void) {
     WindowRecord *window = g_app.main_window;
+    platform_clipboard_take_read_failure();  // an old read's reason explains nothing now
     i32 failed = OPEN_MISSING;
     for (const PictureSource &source : picture_sources) {
         Image picture = {};
@@ -90,6 +91,14 @@ bool paste(void) {
     if (failed == OPEN_TOO_LARGE) report_paste_failed("the picture is at or above large_picture_limit");
     else if (failed == OPEN_TRUNCATED) report_paste_failed("the picture on the clipboard is cut short");
     else if (failed != OPEN_MISSING) report_paste_failed("the picture on the clipboard could not be decoded");
+    else {
+        i32 transfer = platform_clipboard_take_read_failure();
+        if (transfer == CLIPBOARD_READ_TOO_LARGE) report_paste_failed("the clipboard's data is too large");
+        else if (transfer == CLIPBOARD_READ_TIMEOUT)
+            report_paste_failed("the program holding the clipboard did not hand it over in time");
+        else if (transfer == CLIPBOARD_READ_FAILED)
+            report_paste_failed("the clipboard's data was malformed or did not fit in memory");
+    }
     return false;
 }
 

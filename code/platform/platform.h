@@ -188,6 +188,11 @@ FileBuffer platform_clipboard_get_bitmap(WindowRecord *window);  // a checked BM
 // Copied files as local paths: NUL after each, one more at the end (count in *count).
 FileBuffer platform_clipboard_get_files(WindowRecord *window, u32 *count);
 FileBuffer platform_clipboard_get_text(WindowRecord *window);    // valid UTF-8, NUL-terminated
+// Why the clipboard reads since the last call came back empty (the worst
+// reason): CLIPBOARD_READ_FAILED also for a picture refused as malformed;
+// CLIPBOARD_READ_OK when none failed.
+enum { CLIPBOARD_READ_OK = 0, CLIPBOARD_READ_FAILED = 1, CLIPBOARD_READ_TIMEOUT = 2, CLIPBOARD_READ_TOO_LARGE = 3 };
+i32 platform_clipboard_take_read_failure(void);
 // At shutdown: while Pellimo owns the clipboard, a running clipboard manager is
 // given the PNG and the text so they outlive the program. Blocks a few seconds at most.
 void platform_clipboard_hand_over(void);

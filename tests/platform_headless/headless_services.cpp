@@ -121,6 +121,9 @@ bool platform_clipboard_put_text(WindowRecord *window, Span utf8) {
 
 bool platform_clipboard_has(WindowRecord *, Span format) { return find_item(format) != nullptr; }
 
+// Scripted sources are always handed over whole.
+i32 platform_clipboard_take_read_failure(void) { return CLIPBOARD_READ_OK; }
+
 FileBuffer platform_clipboard_get(WindowRecord *, Span format) {
     const StoredItem *item = find_item(format);
     return item ? clipboard_buffer_copy(strbuf_span(&item->bytes)) : FileBuffer{0, nullptr};

@@ -32,8 +32,8 @@ enum : uint64_t { DEFLATE_MAX_RATIO = 1032 };
 // Every chunk up to and including IEND, checksum and all, inside the file, and
 // enough image data to fill the rows IHDR declares.
 static InputCheck png_check(const uint8_t *p, uint64_t n) {
-    // Chunks that run off the end are no PNG the library could read.
-    InputCheck check = {INPUT_REFUSED, 0};
+    // Chunks that run off the end: the file was cut short.
+    InputCheck check = {INPUT_TRUNCATED, 0};
     uint64_t at = 8, data = 0, rows = 0;
     bool seen_data = false;
     for (;;) {
@@ -126,25 +126,25 @@ static uint64_t lzw_pixel_bound(uint64_t bytes, uint8_t min_code_size) {
 
 // Only the first image is decoded, so the walk ends with its data.
 static InputVerdict gif_check(const uint8_t *p, uint64_t n) {
-    if (n < 13) return INPUT_REFUSED;
+    if (n < 13) return INPUT_TRUNCATED;
     uint64_t at = 13;
     if (p[10] & 0x80) at += 3ull << ((p[10] & 7) + 1);  // global colour table
     for (;;) {
-        if (at >= n) return INPUT_REFUSED;
+        if (at >= n) return INPUT_TRUNCATED;
         uint8_t introducer = p[at++];
         if (introducer == 0x21) {  // extension: label, then sub-blocks
             at++;
-            if (!skip_sub_blocks(p, n, &at)) return INPUT_REFUSED;
+            if (!skip_sub_blocks(p, n, &at)) return INPUT_TRUNCATED;
         } else if (introducer == 0x2c) {  // image descriptor
-            if (at + 9 > n) return INPUT_REFUSED;
+            if (at + 9 > n) return INPUT_TRUNCATED;
             uint64_t pixels = (uint64_t)le16(p + at + 4) * le16(p + at + 6);
             uint8_t packed = p[at + 8];
             at += 9;
             if (packed & 0x80) at += 3ull << ((packed & 7) + 1);  // local colour table
-            if (at >= n) return INPUT_REFUSED;
+            if (at >= n) return INPUT_TRUNCATED;
             uint8_t min_code_size = p[at++];
             uint64_t data = 0;
-            if (!skip_sub_blocks(p, n, &at, &data)) return INPUT_REFUSED;
+            if (!skip_sub_blocks(p, n, &at, &data)) return INPUT_TRUNCATED;
             return lzw_pixel_bound(data, min_code_size) < pixels ? INPUT_TRUNCATED : INPUT_OK;
         } else {
             return INPUT_OK;  // a trailer or junk before any image: the library refuses it

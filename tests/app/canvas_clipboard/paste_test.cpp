@@ -232,7 +232,7 @@ TEST_F(PasteFixture, APasteThatGetsNothingUsableSaysWhy) {
     const Case cases[] = {
         {"empty clipboard", {}, ""},
         {"PNG bytes that are no PNG", {{"image/png", bytes_of("\x89PNG\r\n\x1a\nnonsense")}},
-         "Could not paste: the picture on the clipboard could not be decoded\n"},
+         "Could not paste: the picture on the clipboard is cut short\n"},
         {"file without a decoder", {{"text/uri-list", bytes_of(uri(text_path).c_str())}},
          "Could not paste notes.txt: no decoder for .txt\n"},
     };
@@ -260,7 +260,7 @@ TEST_F(PasteFixture, ImportFileSaysWhyAFileWasNotImported) {
         {dir, OPEN_MISSING},  // a folder is no file
         {write_file("notes.txt", bytes_of("text")), OPEN_NO_DECODER},
         {write_file("README", bytes_of("text")), OPEN_NO_DECODER},
-        {write_file("half.png", std::vector<u8>(a_png.begin(), a_png.begin() + 60)), OPEN_DECODE_FAILED},
+        {write_file("half.png", std::vector<u8>(a_png.begin(), a_png.begin() + 60)), OPEN_TRUNCATED},
         {write_file("empty.png", {}), OPEN_DECODE_FAILED},
         // 16384 x 16384 pixels in 35 bytes, one LZW code.
         {write_file("cut.gif", {'G', 'I', 'F', '8', '9', 'a', 0, 64, 0, 64, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0,

@@ -4,6 +4,7 @@
 # prints executions, coverage at the start and the end, and findings.
 # Not part of the tests: those replay the seeds for a few seconds.
 #   tools/fuzz.sh MINUTES [BUILD_DIR]      (BUILD_DIR defaults to build-san)
+# FUZZ_ONLY, an extended regular expression, picks targets by name.
 set -eu
 
 # One target, from a line of targets.txt: name|executable|seed folders|arguments.
@@ -35,7 +36,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 rm -rf "$FUZZ_RUNS"
 mkdir -p "$FUZZ_RUNS"
 
-grep -v '^$' "$list" | tr '\n' '\0' | xargs -0 -P "${FUZZ_JOBS:-6}" -n 1 "$(pwd)/tools/fuzz.sh" --one
+grep -E "^(${FUZZ_ONLY:-[^|]+})\|" "$list" | tr '\n' '\0' | xargs -0 -P "${FUZZ_JOBS:-6}" -n 1 "$(pwd)/tools/fuzz.sh" --one
 
 printf '%-22s %12s %10s %10s %8s %9s\n' target executions "cov start" "cov end" corpus findings
 for dir in "$FUZZ_RUNS"/*/; do

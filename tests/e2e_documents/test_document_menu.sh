@@ -12,7 +12,8 @@ source "$(dirname "$0")/menu_lib.sh"
     "$CONVERT" "$PICS/cat.png" "$PICS/cat.gif" &&
     "$CONVERT" "$PICS/cat.png" "$PICS/cat.bmp" || e2e_fail "convert could not make the pictures"
 cp "$PICS/cat.png" "$PICS/cat.xcf"
-head -c 300 /dev/urandom | cat <(printf '\x89PNG\r\n\x1a\n') - >"$PICS/broken.png"
+# The start of a PNG: whichever plug-in decodes it finds it cut short.
+head -c 100 "$PICS/cat.png" >"$PICS/broken.png"
 RECENT="$E2E_DIR/install/cache/recent_files.txt"
 
 # The pixels of the canvas's picture: the window's, and $1's decoded.

@@ -71,6 +71,11 @@ static void set_max_recent(SettingsRecord *, Span key, Span value) {
     if (in_range(key, n, 0, SETTINGS_MAX_RECENT_FILES)) g_settings.max_recent_files = n;
 }
 
+static void set_recovery_interval(SettingsRecord *, Span key, Span value) {
+    i64 n = settings_integer(value);
+    if (in_range(key, n, 0, SETTINGS_MAX_RECOVERY_INTERVAL)) g_settings.recovery_interval_seconds = n;
+}
+
 // "width height": the picture size from which opening, pasting and dropping say
 // no, so that one file cannot take gigabytes unasked; "0" turns it off.
 static void set_large_picture(SettingsRecord *, Span key, Span value) {
@@ -216,6 +221,7 @@ struct KeyHandler {
 static const KeyHandler key_handlers[] = {
     {"zoom_center_on_window", set_zoom_center},
     {"max_recent_files", set_max_recent},
+    {"recovery_interval", set_recovery_interval},
     {"large_picture_limit", set_large_picture},
     {"canvas_transparency_grid_size", set_grid_size},
     {"inactive_icon_fade", set_icon_fade},

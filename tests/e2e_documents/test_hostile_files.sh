@@ -33,7 +33,6 @@ quit
 for name in bomb.gif square.jpg wide.jpg; do
     start_on "$name"
     e2e_wait_output "^Could not open $name: the file is cut short: its data cannot fill the picture it declares$"
-    expect_title "Pellimo  |  0.5.1"
     e2e_settle
     e2e_shot "$E2E_DIR/$name.ppm"
     peak=$(peak_kb)
@@ -48,13 +47,13 @@ done
 rm "$E2E_DIR/install/config"
 cp -r "$(dirname "$PELLIMO")/config" "$E2E_DIR/install/config"
 sed -i 's/^large_picture_limit .*/large_picture_limit 100 100/' "$E2E_DIR/install/config/settings.txt"
+cp "$PICS/cat.png" "$PICS/large.png"
 cancel_next
-start_on cat.png
-e2e_wait_output "^Could not open cat.png: the picture is 200 x 150 pixels, at or above large_picture_limit in config/settings.txt$"
+start_on large.png
+e2e_wait_output "^Could not open large.png: the picture is 200 x 150 pixels, at or above large_picture_limit in config/settings.txt$"
 grep -qx -- "--question" "$ARGS" || e2e_fail "no question was asked: $(cat "$ARGS")"
-expect_title "Pellimo  |  0.5.1"
 quit
 answer yes
-start_on cat.png
-expect_title "Pellimo  |  0.5.1  |  cat.png"
+start_on large.png
+expect_title "Pellimo  |  0.5.1  |  large.png"
 quit

@@ -1,4 +1,5 @@
 // Whole-file reads and writes, existence, deletion and directory listing.
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -143,8 +144,8 @@ static void folder_of(const char *name, char (&out)[PATH_MAX_BYTES]) {
 // Temporary names are "<target>.<pid>-<n>.tmp"; the process id lets a later
 // start tell a leftover of a killed run from a write in progress.
 static bool temporary_name(const char *name, char (&out)[PATH_MAX_BYTES]) {
-    static u32 counter;
-    int n = snprintf(out, sizeof out, "%s.%ld-%u.tmp", name, (long)getpid(), counter++);
+    static std::atomic<u32> counter;  // saves run on a worker too
+    int n = snprintf(out, sizeof out, "%s.%ld-%u.tmp", name, (long)getpid(), (unsigned)counter++);
     return n > 0 && n < (int)sizeof out;
 }
 

@@ -154,6 +154,8 @@ open_menu
 rm -f "$ARGS"
 e2e_click_node BUTTON_SAVE_OVERWRITE
 e2e_poll 3000 "Save did not write cat.png" differ_pixels "$PICS/cat.png" "$E2E_DIR/original.png"
+# The file is in place a moment before the save's loop, which takes no input, ends.
+e2e_wait_node_gone NOT_SAVED_WARNING
 [ ! -e "$ARGS" ] || e2e_fail "Save asked for a file: $(cat "$ARGS")"
 # It holds the dot and nothing else new.
 differing=$(compare -metric AE "$PICS/cat.png" "$E2E_DIR/original.png" null: 2>&1)

@@ -49,8 +49,11 @@ i32 save_canvas_answering(CodecRef encoder, Span path) {
     Span name = file_name_of_path(worker_path);
     i64 start = platform_microseconds(), shown_second = -1;
     ui_set_file_dialog_open(true);
-    while (!done.load()) {
+    for (;;) {
         platform_wait_for_events_until(platform_microseconds() + TICK_US);
+        // Input that arrives once the file is written waits for the main loop
+        // instead of being dropped with what came during the save.
+        if (done.load()) break;
         platform_dispatch_events();
         i64 elapsed = platform_microseconds() - start;
         if (elapsed >= SHOW_AFTER_US && elapsed / 1000000 != shown_second) {

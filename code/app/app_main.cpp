@@ -74,6 +74,9 @@ i32 app_start(void) {
     install_default_zoom_levels(&g_paint_document.view.zoom_levels);
     load_settings();
     g_app.portable_mode = is_portable_name(executable_file_name());
+    // What a killed run's cache writes left half done goes; a portable copy
+    // leaves the folder alone, as it leaves its files.
+    if (!g_app.portable_mode) platform_remove_stale_temporary_files(data_path("cache"));
     load_state();
 
     WindowWish wish = {g_session.window_x,      g_session.window_y,   g_session.window_width,

@@ -3,9 +3,9 @@
 // decoder checks the picture, and nothing on the canvas changes until a
 // whole picture is in hand.
 #include "app/app_state.h"
-#include "app/document_message.h"
 #include "app/canvas_clipboard.h"
 #include "app/document.h"
+#include "app/file_commands.h"
 #include "foundation/log.h"
 #include "paint/canvas_clipboard.h"
 #include "app/canvas_controller.h"
@@ -39,12 +39,14 @@ const PictureSource picture_sources[] = {
     {platform_clipboard_get_bitmap, SPAN_LITERAL("bmp")},
 };
 
-bool decode_from_clipboard(WindowRecord *window, const PictureSource &source, Image *out) {
+// The clipboard's picture in the source's format: 0 when decoded, else the
+// open result of the failure (OPEN_MISSING when the clipboard has none).
+i32 decode_from_clipboard(WindowRecord *window, const PictureSource &source, Image *out) {
     FileBuffer bytes = source.read(window);
-    if (!bytes.data) return false;
-    i32 result = decode_image(find_decoder(source.extension), Span{bytes.size, (const char *)bytes.data}, out);
+    if (!bytes.data) return OPEN_MISSING;
+    i32 result = decode_user_picture(find_decoder(source.extension), Span{bytes.size, (const char *)bytes.data}, out);
     file_buffer_free(&bytes);
-    return result == 0;
+    return open_result_of_decode(result);
 }
 
 // The path on the clipboard without the trailing '/' a folder copy leaves.
@@ -66,32 +68,52 @@ bool paste_clipboard_file(WindowRecord *window) {
     // of the line is the narrow form, which this system does not have.
     Span path = trimmed_path((const char *)list.data);
     log_message("[%.*s],[%.*s]\n", (int)path.length, path.pointer, 0, "");
-    bool pasted = path.length > 0 && import_file(path) == OPEN_OK;
+    i32 result = path.length > 0 ? import_file(path) : OPEN_MISSING;
+    if (result != OPEN_OK) report_paste_failed(path, result);
     file_buffer_free(&list);
-    return pasted;
+    return result == OPEN_OK;
 }
 
 }  // namespace
 
 bool paste(void) {
     WindowRecord *window = g_app.main_window;
+    platform_clipboard_take_read_failure();  // an old read's reason explains nothing now
+    i32 failed = OPEN_MISSING;
     for (const PictureSource &source : picture_sources) {
         Image picture = {};
-        if (decode_from_clipboard(window, source, &picture)) return paste_global(&picture);
+        i32 result = decode_from_clipboard(window, source, &picture);
+        if (result == OPEN_OK) return paste_global(&picture);
+        if (result != OPEN_MISSING && failed == OPEN_MISSING) failed = result;
     }
-    return paste_clipboard_file(window);
+    if (paste_clipboard_file(window)) return true;
+    // A picture that came but could not be used says why; an empty clipboard says nothing.
+    if (failed == OPEN_TOO_LARGE) report_paste_failed("the picture is at or above large_picture_limit");
+    else if (failed == OPEN_TRUNCATED) report_paste_failed("the picture on the clipboard is cut short");
+    else if (failed != OPEN_MISSING) report_paste_failed("the picture on the clipboard could not be decoded");
+    else {
+        i32 transfer = platform_clipboard_take_read_failure();
+        if (transfer == CLIPBOARD_READ_TOO_LARGE) report_paste_failed("the clipboard's data is too large");
+        else if (transfer == CLIPBOARD_READ_TIMEOUT)
+            report_paste_failed("the program holding the clipboard did not hand it over in time");
+        else if (transfer == CLIPBOARD_READ_FAILED)
+            report_paste_failed("the clipboard's data was malformed or did not fit in memory");
+    }
+    return false;
 }
 
 i32 import_file(Span path) {
-    if (!platform_file_exists(path)) return OPEN_MISSING;
+    i64 size = platform_file_size(path);
+    if (size < 0) return OPEN_MISSING;
+    if (size >= picture_file_limit()) return OPEN_FILE_TOO_LARGE;
     CodecRef decoder = find_decoder(path_extension(path));
     if (decoder.plugin == 0) return OPEN_NO_DECODER;
     FileBuffer file = platform_read_file(path);
     if (!file.data) return OPEN_READ_FAILED;
     Image picture = {};
-    i32 decoded = decode_image(decoder, Span{file.size, (const char *)file.data}, &picture);
+    i32 decoded = decode_user_picture(decoder, Span{file.size, (const char *)file.data}, &picture);
     file_buffer_free(&file);
-    if (decoded != 0) return OPEN_DECODE_FAILED;
+    if (decoded != 0) return open_result_of_decode(decoded);
     if (!paste_global(&picture)) return OPEN_NO_MEMORY;
     set_pending_document_path(path);
     return OPEN_OK;
@@ -99,16 +121,22 @@ i32 import_file(Span path) {
 
 void import_dropped_files(const InputEvent *event) {
     const char *path = event->drop.list;
-    for (u32 i = 0; path && i < event->drop.count; i++) {
+    u32 count = path ? event->drop.count : 0;
+    // More pictures than make sense at once are left out, and said to be.
+    u32 imported = count < DROP_IMPORT_LIMIT ? count : DROP_IMPORT_LIMIT;
+    Span first_failed = {0, nullptr};
+    i32 first_result = OPEN_OK;
+    i64 failures = 0;
+    for (u32 i = 0; i < imported; i++) {
         Span s = span_from_cstr(path);
         i32 result = import_file(s);
         if (result != OPEN_OK) {
-            // In the top bar as well: a user who dropped a file watches the window, not a terminal.
-            char text[1024];
-            i64 n = format_text(text, sizeof text, "Dropped file not imported (%d): %.*s", (int)result, (int)s.length,
-                                s.pointer);
-            show_document_message(Span{n < (i64)sizeof text ? n : (i64)sizeof text - 1, text});
+            // The first failure goes to the top bar with the summary below;
+            // the others are each named on standard output.
+            if (failures++ == 0) first_failed = s, first_result = result;
+            else log_message("Dropped file not imported (%d): %.*s\n", (int)result, (int)s.length, s.pointer);
         }
         path += s.length + 1;
     }
+    report_drop(first_failed, first_result, failures, (i64)count - imported);
 }

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/document_message.h"
 #include "app/recent_files.h"
+#include "app/settings.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
 #include "paint/paint_document.h"
@@ -104,6 +105,46 @@ void document_canvas_replaced(void) {
     carry_out_app_effects();
 }
 
+static PluginImageSize last_too_large;
+
+i64 picture_file_limit(void) {
+    i64 pixels = g_settings.large_picture_pixels;
+    return pixels > 0 && pixels * 4 < (i64)FILE_MAX_BYTES ? pixels * 4 : (i64)FILE_MAX_BYTES + 1;
+}
+
+static bool large_allowed;
+
+i32 decode_user_picture(CodecRef decoder, Span bytes, Image *out) {
+    host_set_picture_limit(large_allowed ? 0 : (u64)g_settings.large_picture_pixels);
+    i32 result = decode_image(decoder, bytes, out);
+    host_set_picture_limit(0);
+    return result;
+}
+
+i32 open_large_image_file(Span path) {
+    large_allowed = true;
+    i32 result = open_image_file(path);
+    large_allowed = false;
+    return result;
+}
+
+i32 open_result_of_decode(i32 decoded) {
+    // Taken whatever happened, so that an old refusal never explains a new failure.
+    PluginImageSize size;
+    bool refused = host_take_refused_size(&size);
+    if (decoded == 0) return OPEN_OK;
+    if (refused) {
+        last_too_large = size;
+        return OPEN_TOO_LARGE;
+    }
+    return decoded == PLUGIN_DECODE_TRUNCATED ? OPEN_TRUNCATED : OPEN_DECODE_FAILED;
+}
+
+void refused_picture_size(i64 *width, i64 *height) {
+    *width = last_too_large.width;
+    *height = last_too_large.height;
+}
+
 // Everything opening needs before decoding: the bytes and the decoder for them.
 static i32 read_for_decoding(Span path, CodecRef *decoder, FileBuffer *file) {
     if (!platform_file_exists(path)) return OPEN_MISSING;
@@ -124,9 +165,9 @@ i32 open_image_file(Span path) {
     i32 result = read_for_decoding(own, &decoder, &file);
     if (result != OPEN_OK) return result;
     Image image = {};
-    i32 decoded = decode_image(decoder, Span{file.size, (const char *)file.data}, &image);
+    i32 decoded = decode_user_picture(decoder, Span{file.size, (const char *)file.data}, &image);
     file_buffer_free(&file);
-    if (decoded != 0) return OPEN_DECODE_FAILED;
+    if (decoded != 0) return open_result_of_decode(decoded);
     if (canvas_adopt_scanned_image(&g_paint_document.canvas, &image) != CANVAS_OK) {
         free_image(&image);
         return OPEN_NO_MEMORY;

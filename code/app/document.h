@@ -6,6 +6,7 @@
 #include "app/path_record.h"
 #include "foundation/image.h"
 #include "foundation/memory.h"
+#include "plugin/plugin_host.h"
 
 struct Document {
     StrBuf path;          // full UTF-8 path with '/'; empty when the document has no file
@@ -24,7 +25,24 @@ enum OpenResult : i32 {
     OPEN_READ_FAILED = 3,
     OPEN_DECODE_FAILED = 4,
     OPEN_NO_MEMORY = 5,       // decoded, but the canvas records cannot take the picture
+    OPEN_TRUNCATED = 6,       // the data ends before the picture it declares
+    OPEN_TOO_LARGE = 7,       // at or above large_picture_limit; see refused_picture_size
+    OPEN_FILE_TOO_LARGE = 8,  // the file is larger than any picture the limit allows could need
 };
+
+// Imported files of this many bytes or more are refused unread: larger than
+// any picture below large_picture_limit could need. (An opened one is read,
+// and its picture asks first when it is that large.)
+i64 picture_file_limit(void);
+// Decodes a picture the user brings in (not the program's own images) under
+// large_picture_limit.
+i32 decode_user_picture(CodecRef decoder, Span bytes, Image *out);
+// open_image_file for a picture the user chose to open above the limit.
+i32 open_large_image_file(Span path);
+// The open result of a decoder's result.
+i32 open_result_of_decode(i32 decoded);
+// Width and height of the picture behind the last OPEN_TOO_LARGE.
+void refused_picture_size(i64 *width, i64 *height);
 
 // Start-up: both path buffers exist and are empty. Safe to call again.
 void document_start(void);

@@ -10,6 +10,7 @@
 #include "app/file_dialogs.h"
 #include "app/recent_files.h"
 #include "app/save_prompt.h"
+#include <cstring>
 #include "foundation/log.h"
 #include "paint/canvas.h"
 #include "paint/paint_document.h"
@@ -26,6 +27,9 @@ enum : i64 { NEW_DOCUMENT_WIDTH = 800, NEW_DOCUMENT_HEIGHT = 600, MESSAGE_CAPACI
 static const char *const open_reasons[] = {
     "", "the file cannot be opened", "no decoder for %s", "the file could not be read",
     "the picture could not be decoded", "not enough memory for the picture",
+    "the file is cut short: its data cannot fill the picture it declares",
+    "the picture is %s pixels, at or above large_picture_limit in config/settings.txt",
+    "the file is larger than any picture large_picture_limit in config/settings.txt allows",
 };
 
 // The platform writer's codes, times 1000 in a save result.
@@ -48,12 +52,49 @@ static void say(const char *verb, Span path, const char *reason) {
     show_document_message(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, text});
 }
 
-static void say_open_failed(Span path, i32 result) {
-    char reason[160], extension[96];
+static void open_failure_reason(char (&reason)[160], Span path, i32 result) {
+    char extension[96];
     extension_words(extension, sizeof extension, path);
+    if (result == OPEN_TOO_LARGE) {
+        i64 width, height;
+        refused_picture_size(&width, &height);
+        format_text(extension, sizeof extension, "%lld x %lld", (long long)width, (long long)height);
+    }
     i32 index = result > 0 && result < (i32)(sizeof open_reasons / sizeof *open_reasons) ? result : OPEN_DECODE_FAILED;
     format_text(reason, sizeof reason, open_reasons[index], extension);
+}
+
+static void say_open_failed(Span path, i32 result) {
+    char reason[160];
+    open_failure_reason(reason, path, result);
     say("open", path, reason);
+}
+
+void report_drop(Span failed, i32 result, i64 failures, i64 left_out) {
+    char text[MESSAGE_CAPACITY];
+    i64 n = 0;
+    if (failures > 0) {
+        n = format_text(text, sizeof text, "Dropped file not imported (%d): %.*s", (int)result, (int)failed.length,
+                        failed.pointer);
+        if (failures > 1 && n < MESSAGE_CAPACITY)
+            n += format_text(text + n, sizeof text - n, " (%lld more failed)", (long long)(failures - 1));
+    }
+    if (left_out > 0 && n < MESSAGE_CAPACITY)
+        n += format_text(text + n, sizeof text - n, "%s%lld dropped files left out: a drop brings in at most %d",
+                         n ? "; " : "", (long long)left_out, (int)DROP_IMPORT_LIMIT);
+    if (n > 0) show_document_message(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, text});
+}
+
+void report_paste_failed(Span path, i32 result) {
+    char reason[160];
+    open_failure_reason(reason, path, result);
+    say("paste", path, reason);
+}
+
+void report_paste_failed(const char *reason) {
+    char text[MESSAGE_CAPACITY];
+    i64 n = format_text(text, sizeof text, "Could not paste: %s", reason);
+    show_document_message(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, text});
 }
 
 static void say_no_encoder(Span path) {
@@ -75,8 +116,34 @@ static void say_save_failed(Span path, i32 result) {
 
 // ---------------------------------------------------------------- opening
 
+// Asks whether a picture at or above large_picture_limit opens after all and
+// opens it if so; OPEN_TOO_LARGE when the answer is no or cannot be had.
+static i32 open_large_picture(Span path) {
+    i64 width, height;
+    refused_picture_size(&width, &height);
+    char question[MESSAGE_CAPACITY];
+    Span name = file_name_of_path(path);
+    i64 n = format_text(question, sizeof question,
+                        "%.*s is %lld x %lld pixels and takes %lld MiB of memory, more than large_picture_limit in "
+                        "config/settings.txt allows. Open it anyway?",
+                        (int)name.length, name.pointer, (long long)width, (long long)height,
+                        (long long)(width * height * 4 >> 20));
+    if (ask_yes_no(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, question}) != DIALOG_YES)
+        return OPEN_TOO_LARGE;
+    return open_large_image_file(path);
+}
+
 bool open_file_reporting(Span path) {
     i32 result = open_image_file(path);
+    if (result == OPEN_TOO_LARGE) {
+        // The question's dialog serves the window meanwhile: the path is kept in a copy of its own.
+        char *own = (char *)mem_alloc((u64)path.length + 1);
+        if (own) {
+            memcpy(own, path.pointer, (size_t)path.length);
+            result = open_large_picture(Span{path.length, own});
+            mem_free(own);
+        }
+    }
     if (result != OPEN_OK) {
         say_open_failed(path, result);
         return false;

@@ -28,6 +28,16 @@ bool save_document(void);
 // Start-up: the file named on the command line (nothing for an empty span).
 void open_command_line_file(Span path);
 
+// A drop imports this many files at most; the rest are reported.
+constexpr u32 DROP_IMPORT_LIMIT = 32;
+// Shows in the top bar what went wrong in a drop: the first failed path with
+// its open result, how many failed in all, and how many files were left out.
+void report_drop(Span failed, i32 result, i64 failures, i64 left_out);
+// A pasted file name that could not be imported, with the reason in words.
+void report_paste_failed(Span path, i32 result);
+// A picture on the clipboard that could not be used.
+void report_paste_failed(const char *reason);
+
 // Opens path into the canvas, or shows why not; true on success.
 bool open_file_reporting(Span path);
 // Saves the canvas with the encoder to path and makes it the document's file,

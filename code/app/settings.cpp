@@ -5,6 +5,7 @@
 #include "app/settings.h"
 
 #include "app/settings_values.h"
+#include "foundation/image.h"
 #include "foundation/log.h"
 #include "paint/colours.h"
 #include "paint/paint_document.h"
@@ -73,6 +74,20 @@ static void set_max_recent(SettingsRecord *, Span key, Span value) {
 static void set_recovery_interval(SettingsRecord *, Span key, Span value) {
     i64 n = settings_integer(value);
     if (in_range(key, n, 0, SETTINGS_MAX_RECOVERY_INTERVAL)) g_settings.recovery_interval_seconds = n;
+}
+
+// "width height": the picture size from which opening, pasting and dropping say
+// no, so that one file cannot take gigabytes unasked; "0" turns it off.
+static void set_large_picture(SettingsRecord *, Span key, Span value) {
+    i64 width = settings_integer(settings_next_token(&value));
+    Span second = settings_next_token(&value);
+    i64 height = second.length ? settings_integer(second) : 1;
+    if (width == 0 || height == 0) {
+        g_settings.large_picture_pixels = 0;
+        return;
+    }
+    if (in_range(key, width, 1, IMAGE_MAX_SIDE) && in_range(key, height, 1, IMAGE_MAX_SIDE))
+        g_settings.large_picture_pixels = width * height;
 }
 
 static void set_grid_size(SettingsRecord *record, Span key, Span value) {
@@ -207,6 +222,7 @@ static const KeyHandler key_handlers[] = {
     {"zoom_center_on_window", set_zoom_center},
     {"max_recent_files", set_max_recent},
     {"recovery_interval", set_recovery_interval},
+    {"large_picture_limit", set_large_picture},
     {"canvas_transparency_grid_size", set_grid_size},
     {"inactive_icon_fade", set_icon_fade},
     {"zoom_levels_list", set_zoom_levels},

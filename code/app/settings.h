@@ -14,9 +14,12 @@ struct AppSettings {
     bool remove_selection_on_delete;
     i64 max_recent_files;  // 0 keeps no new entries
     i64 recovery_interval_seconds;  // a changed canvas goes to the cache this long after the change; 0: never
+    i64 large_picture_pixels;       // pictures of this many pixels or more are refused; 0: no such limit
 };
 
-constexpr AppSettings app_settings_defaults(void) { return AppSettings{true, false, false, false, false, 10, 30}; }
+constexpr AppSettings app_settings_defaults(void) {
+    return AppSettings{true, false, false, false, false, 10, 30, i64(16384) * 16384};
+}
 
 extern AppSettings g_settings;
 

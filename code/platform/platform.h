@@ -137,9 +137,16 @@ Span platform_executable_path(void);   // full UTF-8 path of the running program
 FileBuffer platform_read_file(Span path);
 void file_buffer_free(FileBuffer *buffer);
 bool platform_file_exists(Span path);
+// Size in bytes of the regular file at path, without reading it; -1 otherwise.
+i64 platform_file_size(Span path);
 // 0 ok, 1 cannot open or create, 3 write failed. Replacing writes a temporary file
-// beside the target and renames it over, so a failure never destroys the old file.
+// beside the target (unnamed where the file system allows) and puts it in the
+// target's place, so a failure never destroys the old file; the target keeps its
+// mode and owner, and a symbolic link is followed to the file it names.
 i32 platform_write_file(Span path, u32 size, const void *bytes, bool replace);
+// Deletes the temporary files of replacing writes in directory whose writing
+// process no longer runs (a named one is all a killed write can leave).
+void platform_remove_stale_temporary_files(Span directory);
 void platform_delete_file(Span path);
 // Creates one directory (not its parents); 0 when it exists afterwards, 1 otherwise.
 i32 platform_make_directory(Span path);
@@ -198,6 +205,11 @@ FileBuffer platform_clipboard_get_bitmap(WindowRecord *window);  // a checked BM
 // Copied files as local paths: NUL after each, one more at the end (count in *count).
 FileBuffer platform_clipboard_get_files(WindowRecord *window, u32 *count);
 FileBuffer platform_clipboard_get_text(WindowRecord *window);    // valid UTF-8, NUL-terminated
+// Why the clipboard reads since the last call came back empty (the worst
+// reason): CLIPBOARD_READ_FAILED also for a picture refused as malformed;
+// CLIPBOARD_READ_OK when none failed.
+enum { CLIPBOARD_READ_OK = 0, CLIPBOARD_READ_FAILED = 1, CLIPBOARD_READ_TIMEOUT = 2, CLIPBOARD_READ_TOO_LARGE = 3 };
+i32 platform_clipboard_take_read_failure(void);
 // At shutdown: while Pellimo owns the clipboard, a running clipboard manager is
 // given the PNG and the text so they outlive the program. Blocks a few seconds at most.
 void platform_clipboard_hand_over(void);
@@ -212,8 +224,11 @@ struct DialogRequest {
     char *output;            // receives the path list: NUL after each path, one more at the end
     i64 output_capacity;
 };
-enum { DIALOG_OK = 0, DIALOG_NO_MEMORY = 1, DIALOG_FAILED = 2 };
+enum { DIALOG_OK = 0, DIALOG_NO_MEMORY = 1, DIALOG_FAILED = 2, DIALOG_NO = 3, DIALOG_YES = 4 };
 i32 platform_file_dialog(WindowRecord *window, const DialogRequest *request);
+// A yes-or-no question through the same dialog programs: DIALOG_YES,
+// DIALOG_NO (also when closed), or DIALOG_FAILED when none can be shown.
+i32 platform_ask(WindowRecord *window, Span question);
 
 // ---------------------------------------------------------------- environment
 Span platform_environment(const char *name);  // empty when unset

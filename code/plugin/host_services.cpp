@@ -10,10 +10,26 @@ void *host_reallocate(void *pointer, u64 size) { return mem_realloc(pointer, siz
 
 void host_free(void *pointer) { mem_free(pointer); }
 
+static u64 picture_limit;
+static PluginImageSize refused_size;
+
+void host_set_picture_limit(u64 pixels) { picture_limit = pixels; }
+
+bool host_take_refused_size(PluginImageSize *size) {
+    if (refused_size.width == 0) return false;
+    *size = refused_size;
+    refused_size = PluginImageSize{};
+    return true;
+}
+
 i32 host_create_image(PluginImage *out, const PluginImageSize *size) {
     if (!out || !size) return 1;
     u64 bytes = 0;
     if (!image_bytes(size->width, size->height, &bytes)) return 1;
+    if (picture_limit && bytes / 4 >= picture_limit) {
+        refused_size = *size;
+        return 3;
+    }
     // A power of two, so that later size changes of the canvas often fit.
     u64 capacity = next_power_of_two(bytes);
     void *pixels = mem_alloc(capacity);

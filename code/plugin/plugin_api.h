@@ -23,6 +23,10 @@ struct PluginImageSize {
     int64_t height;
 };
 
+// A decoder's result besides 0 (the image is in out) and its own failure codes:
+// the file's data ends long before the picture its header declares.
+enum : int32_t { PLUGIN_DECODE_TRUNCATED = 4 };
+
 typedef int32_t (*PluginDecodeFn)(const PluginFileSpan *file, PluginImage *out);
 typedef int32_t (*PluginEncodeFn)(const PluginImage *image, PluginFileSpan *out);
 

@@ -2,6 +2,7 @@
 // the host owns. Declared at the lowest priority so that any other plug-in
 // offering the same extension is preferred.
 #include <climits>
+#include <cstdlib>
 #include <stb_image.h>
 #include "decode_target.h"
 #include "input_checks.h"
@@ -20,6 +21,7 @@ enum : int32_t {
     DECODE_FAILED = 1,        // not an image stb_image can read
     DECODE_NO_IMAGE = 2,      // the host refused or could not create the image
     DECODE_PIXELS_REFUSED = 3,
+    DECODE_TRUNCATED = PLUGIN_DECODE_TRUNCATED,
 };
 
 static int32_t decode(const PluginFileSpan *file, PluginImage *out);
@@ -41,15 +43,29 @@ PluginDescriptor plugin = {
 
 PluginDescriptor *init_plugin(void) { return &plugin; }
 
+static int32_t decode_checked(const stbi_uc *bytes, int length, PluginImage *out);
+
 static int32_t decode(const PluginFileSpan *file, PluginImage *out) {
     if (!file || !out || !file->bytes || file->length == 0) return DECODE_FAILED;
     // stb_image counts bytes in an int: a longer file would wrap.
     if (file->length > (uint64_t)INT_MAX) return DECODE_FAILED;
     if (!plugin.create_image || !plugin.set_pixels || !plugin.free_image) return DECODE_NO_IMAGE;
-    const stbi_uc *bytes = file->bytes;
-    int length = (int)file->length;
 
-    if (!input_is_acceptable(bytes, file->length)) return DECODE_FAILED;
+    InputCheck check = check_input(file->bytes, file->length);
+    if (check.verdict == INPUT_REFUSED) return DECODE_FAILED;
+    if (check.verdict == INPUT_TRUNCATED) return DECODE_TRUNCATED;
+    if (check.empty_leading_idat == 0) return decode_checked(file->bytes, (int)file->length, out);
+    // The library copies an empty chunk from the image data it has not
+    // allocated yet; without the chunk the file means the same.
+    stbi_uc *copy = (stbi_uc *)malloc((size_t)file->length);
+    if (!copy) return DECODE_FAILED;
+    uint64_t length = copy_without_empty_idat(file->bytes, file->length, copy);
+    int32_t result = decode_checked(copy, (int)length, out);
+    free(copy);
+    return result;
+}
+
+static int32_t decode_checked(const stbi_uc *bytes, int length, PluginImage *out) {
     // The header alone gives the size, so an oversized image is refused, and
     // the host's image created, before the library allocates anything for it.
     int width = 0, height = 0, channels = 0;

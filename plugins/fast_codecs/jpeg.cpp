@@ -6,6 +6,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 #include "codecs.h"
+#include "input_checks.h"
 
 enum { JPEG_QUALITY = 98 };
 
@@ -33,6 +34,8 @@ static void quiet_errors(JpegError *error) {
 
 int32_t jpeg_decode(const uint8_t *bytes, uint64_t length, PluginImage *out) {
     if (length > 0xffffffffu) return FAST_UNREADABLE;  // the memory source counts in unsigned long
+    // The library would allocate the whole picture and fill what the data lacks with grey.
+    if (jpeg_check(bytes, length, 2) == INPUT_TRUNCATED) return FAST_TRUNCATED;
     jpeg_decompress_struct info;
     JpegError error;
     info.err = &error.manager;

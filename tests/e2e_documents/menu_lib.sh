@@ -42,6 +42,15 @@ start() {
     park_pointer
 }
 
+# Starts the program on a file in $PICS, as "pellimo name" from that folder.
+start_on() {
+    e2e_install
+    (cd "$PICS" && PATH="$BIN:/usr/bin:/bin" FAKE_ARGS="$ARGS" FAKE_ANSWER="$ANSWER" PELLIMO_DEBUG=events \
+        exec "$INSTALLED" "$1" >"$OUT" 2>"$E2E_DIR/pellimo.err") &
+    PELLIMO_PID=$!
+    E2E_PIDS+=("$PELLIMO_PID")
+    e2e_wait_window
+}
 # Away from the canvas, where the tool's pointer preview would cover a pixel.
 park_pointer() { e2e_move 1275 715; }
 

@@ -12,7 +12,8 @@ source "$(dirname "$0")/menu_lib.sh"
     "$CONVERT" "$PICS/cat.png" "$PICS/cat.gif" &&
     "$CONVERT" "$PICS/cat.png" "$PICS/cat.bmp" || e2e_fail "convert could not make the pictures"
 cp "$PICS/cat.png" "$PICS/cat.xcf"
-head -c 300 /dev/urandom | cat <(printf '\x89PNG\r\n\x1a\n') - >"$PICS/broken.png"
+# The start of a PNG: whichever plug-in decodes it finds it cut short.
+head -c 100 "$PICS/cat.png" >"$PICS/broken.png"
 RECENT="$E2E_DIR/install/cache/recent_files.txt"
 
 # The pixels of the canvas's picture: the window's, and $1's decoded.
@@ -77,7 +78,7 @@ open_menu
 e2e_click_node BUTTON_OPEN_FILE
 [ -s "$ARGS" ] || e2e_fail "the open dialog was not shown"
 before=$(e2e_output_lines)
-for case in "cat.xcf|no decoder for .xcf" "broken.png|the picture could not be decoded"; do
+for case in "cat.xcf|no decoder for .xcf" "broken.png|the file is cut short: its data cannot fill the picture it declares"; do
     name=${case%%|*}
     answer "$PICS/$name"
     open_menu
@@ -153,6 +154,8 @@ open_menu
 rm -f "$ARGS"
 e2e_click_node BUTTON_SAVE_OVERWRITE
 e2e_poll 3000 "Save did not write cat.png" differ_pixels "$PICS/cat.png" "$E2E_DIR/original.png"
+# The file is in place a moment before the save's loop, which takes no input, ends.
+e2e_wait_node_gone NOT_SAVED_WARNING
 [ ! -e "$ARGS" ] || e2e_fail "Save asked for a file: $(cat "$ARGS")"
 # It holds the dot and nothing else new.
 differing=$(compare -metric AE "$PICS/cat.png" "$E2E_DIR/original.png" null: 2>&1)

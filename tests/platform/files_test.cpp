@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include "platform/platform.h"
 
@@ -120,6 +121,47 @@ TEST_F(Files, FailedReplaceKeepsTheOldFile) {
     EXPECT_EQ(result, 3);
     EXPECT_EQ(get(path), "old contents");
     EXPECT_EQ(entries(), (std::set<std::string>{"target"}));
+}
+
+TEST_F(Files, ReplaceThroughALinkReplacesItsTargetAndKeepsTheLink) {
+    std::string target = put("real.png", "old");
+    chmod(target.c_str(), 0604);
+    ASSERT_EQ(mkdir((dir + "sub").c_str(), 0777), 0);
+    ASSERT_EQ(symlink("../real.png", (dir + "sub/link.png").c_str()), 0);  // relative to its folder
+    ASSERT_EQ(symlink((dir + "sub/link.png").c_str(), (dir + "chain.png").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere.png", (dir + "dangling.png").c_str()), 0);
+    ASSERT_EQ(symlink("loop.png", (dir + "loop.png").c_str()), 0);
+    EXPECT_EQ(platform_write_file(span_of(dir + "chain.png"), 3, "new", true), 0);
+    EXPECT_EQ(get(target), "new");
+    struct stat info;
+    ASSERT_EQ(lstat((dir + "chain.png").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(lstat(target.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0604u);
+    // A link to nothing yet creates what it names.
+    EXPECT_EQ(platform_write_file(span_of(dir + "dangling.png"), 1, "x", true), 0);
+    EXPECT_EQ(get(dir + "nowhere.png"), "x");
+    EXPECT_EQ(platform_write_file(span_of(dir + "loop.png"), 1, "x", true), 1);
+    EXPECT_EQ(entries(), (std::set<std::string>{"real.png", "sub", "chain.png", "dangling.png", "nowhere.png",
+                                                "loop.png"}));
+}
+
+TEST_F(Files, StaleTemporaryFilesOfEndedWritersAreRemoved) {
+    // The process id of a child that has ended names no running process.
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    std::string dead = "previous_canvas.bmp." + std::to_string(ended) + "-2.tmp";
+    std::string alive = "previous_canvas.bmp." + std::to_string(getpid()) + "-0.tmp";
+    put(dead, "partial");
+    put(alive, "being written");
+    put("notes.1-2.txt", "");
+    put("x.12-a.tmp", "");
+    put("previous_canvas.bmp", "kept");
+    platform_remove_stale_temporary_files(span_of(dir));
+    EXPECT_EQ(entries(), (std::set<std::string>{alive, "notes.1-2.txt", "x.12-a.tmp", "previous_canvas.bmp"}));
 }
 
 TEST_F(Files, Delete) {

@@ -33,6 +33,7 @@ struct HeadlessDialogRequest {
     char name[PATH_MAX_BYTES];
     char extensions[1024];
     i64 capacity;
+    i64 questions;  // yes-or-no questions asked since the reset
 };
 const HeadlessDialogRequest *headless_last_dialog(void);
 

@@ -121,6 +121,9 @@ bool platform_clipboard_put_text(WindowRecord *window, Span utf8) {
 
 bool platform_clipboard_has(WindowRecord *, Span format) { return find_item(format) != nullptr; }
 
+// Scripted sources are always handed over whole.
+i32 platform_clipboard_take_read_failure(void) { return CLIPBOARD_READ_OK; }
+
 FileBuffer platform_clipboard_get(WindowRecord *, Span format) {
     const StoredItem *item = find_item(format);
     return item ? clipboard_buffer_copy(strbuf_span(&item->bytes)) : FileBuffer{0, nullptr};
@@ -211,6 +214,13 @@ i32 platform_file_dialog(WindowRecord *, const DialogRequest *request) {
     request->output[n] = 0;
     request->output[n + 1] = 0;
     return a->answer;
+}
+
+// Questions take the next scripted answer too (its path unused).
+i32 platform_ask(WindowRecord *, Span) {
+    g_last_dialog.questions++;
+    if (!g_answers.data || g_next_answer >= g_answers.length) return DIALOG_FAILED;
+    return dynarray_at<ScriptedAnswer>(&g_answers, g_next_answer++)->answer;
 }
 
 static char g_command_line_file[PATH_MAX_BYTES];

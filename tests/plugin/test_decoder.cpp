@@ -137,7 +137,7 @@ TEST_F(Decoder, OversizedHeadersAreRefusedBeforeAnythingIsAllocated) {
     bmp.resize(54);
     put_le32(bmp, 18, 16000);
     put_le32(bmp, 22, 16000);
-    expect_refused(bmp, 1, "BMP header only", true);
+    expect_refused(bmp, 4, "BMP header only", true);
 }
 
 static size_t find_marker(const std::vector<u8> &jpeg, u8 marker) {
@@ -173,4 +173,80 @@ TEST_F(Decoder, FailedCreationAndAllocationAreReported) {
     Image out = {};
     EXPECT_EQ(decode_with("png", bytes, &out), 2);
     EXPECT_EQ(out.pixels, nullptr);
+}
+
+// Files that once made stb_image do something undefined: the first ends a
+// progressive AC scan before its first block (the library's bit count goes to
+// -8 and its next load shifts by 32), the second has an empty IDAT chunk
+// before its image data (the library copies it from a buffer not yet made).
+TEST_F(Decoder, InputsThatMisledTheLibraryAreRefusedOrCleanedFirst) {
+    expect_refused(read_bytes(source_path("tests/data/codec/progressive_empty_scan.jpg")), 4,
+                   "progressive scan without data", true);
+    std::vector<u8> cleaned = read_bytes(source_path("tests/data/codec/empty_idat_first.png"));
+    std::vector<u8> plain = read_bytes(source_path("tests/data/pngsuite/primary/basn0g08.png"));
+    ASSERT_EQ(cleaned.size(), plain.size() + 12);
+    Image a = {}, b = {};
+    ASSERT_EQ(decode_with("png", cleaned, &a), 0);
+    ASSERT_EQ(decode_with("png", plain, &b), 0);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    EXPECT_EQ(memcmp(a.pixels, b.pixels, (size_t)(a.width * a.height * 4)), 0);
+    free_image(&a);
+    free_image(&b);
+}
+
+static void put_be16(std::vector<u8> &v, size_t at, u32 x) { v[at] = (u8)(x >> 8), v[at + 1] = (u8)x; }
+
+// Small files whose headers declare pictures their data cannot fill: refused
+// as truncated before the host is asked for a single byte.
+TEST_F(Decoder, DataThatCannotFillThePictureIsRefusedAsTruncated) {
+    // A 35-byte GIF of 16384 x 16384 pixels holding one LZW code.
+    const u8 gif[] = {'G', 'I', 'F', '8', '9', 'a', 0x00, 0x40, 0x00, 0x40, 0x80, 0, 0, 0, 0, 0, 255, 255,
+                      255, ',', 0, 0, 0, 0, 0x00, 0x40, 0x00, 0x40, 0, 2, 2, 0x4c, 0x01, 0, ';'};
+    static_assert(sizeof gif == 35);
+    expect_refused(std::vector<u8>(gif, gif + sizeof gif), 4, "GIF with one code", true);
+
+    struct Patch {
+        const char *file;
+        u32 width, height;
+    };
+    const Patch jpegs[] = {{"baseline.jpg", 16384, 16384}, {"baseline.jpg", 60000, 4400},
+                           {"progressive.jpg", 16384, 16384}, {"gray.jpg", 4096, 4096}};
+    for (const Patch &c : jpegs) {
+        std::vector<u8> bytes = read_bytes(source_path(std::string("tests/data/codec/") + c.file));
+        size_t sof = find_marker(bytes, 0xc0);
+        if (sof + 1 >= bytes.size()) sof = find_marker(bytes, 0xc2);
+        ASSERT_LT(sof + 9, bytes.size()) << c.file;
+        put_be16(bytes, sof + 5, c.height);
+        put_be16(bytes, sof + 7, c.width);
+        expect_refused(bytes, 4, std::string(c.file) + " as " + std::to_string(c.width) + " x " +
+                                     std::to_string(c.height), true);
+    }
+    // Image data of a 16 x 16 picture under an IHDR of 16384 x 16384.
+    std::vector<u8> png = read_bytes(source_path("tests/data/pngsuite/primary/basn0g08.png"));
+    put_be32(png, 16, 16384);
+    put_be32(png, 20, 16384);
+    expect_refused(png, 4, "PNG with far too little image data", true);
+    // A JPEG without any scan, and one whose restart interval ends early.
+    std::vector<u8> jpeg = read_bytes(source_path("tests/data/codec/baseline.jpg"));
+    size_t sos = find_marker(jpeg, 0xda);
+    std::vector<u8> no_scan(jpeg.begin(), jpeg.begin() + (long)sos);
+    no_scan.push_back(0xff), no_scan.push_back(0xd9);
+    expect_refused(no_scan, 4, "JPEG without a scan", true);
+    std::vector<u8> restarts = jpeg;
+    const u8 dri[] = {0xff, 0xdd, 0, 4, 0, 1};  // a restart marker after every MCU, and none follows
+    restarts.insert(restarts.begin() + (long)sos, dri, dri + sizeof dri);
+    expect_refused(restarts, 4, "JPEG missing its restart markers", true);
+}
+
+TEST_F(Decoder, TheJpegWalkPassesEveryKindOfSoundFile) {
+    // Baseline, progressive, grey, CMYK, subsampled, with restart markers, of
+    // sizes that do not fill their last MCU; made by ImageMagick.
+    std::vector<std::string> files = files_in(source_path("tests/data/codec/jpeg"));
+    ASSERT_GE(files.size(), 8u);
+    for (const std::string &file : files) {
+        Image image = {};
+        EXPECT_EQ(decode_with("jpg", read_bytes(file), &image), 0) << file;
+        free_image(&image);
+    }
 }

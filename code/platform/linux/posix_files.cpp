@@ -1,7 +1,10 @@
 // Whole-file reads and writes, existence, deletion and directory listing.
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -94,42 +97,183 @@ bool platform_file_exists(Span path) {
     return file;
 }
 
-// Writes into a new file beside the target and renames it over the target, so
-// readers see the old or the new contents and a failure leaves the old file.
-static i32 replace_file(const char *name, u32 size, const void *bytes) {
-    struct stat old;
-    bool had_old = stat(name, &old) == 0;
-    if (had_old && S_ISDIR(old.st_mode)) return 1;
-    static u32 counter;
+i64 platform_file_size(Span path) {
+    char name[PATH_MAX_BYTES];
+    struct stat info;
+    if (!copy_path(path, name) || stat(name, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    return (i64)info.st_size;
+}
+
+// The file a write through name lands in: symbolic links followed to their
+// final target (which need not exist yet), so that saving through a link
+// replaces what it points at and keeps the link. False for a loop.
+static bool final_target(const char *name, char (&out)[PATH_MAX_BYTES]) {
+    size_t length = strlen(name);
+    memcpy(out, name, length + 1);
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat info;
+        if (lstat(out, &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        char link[PATH_MAX_BYTES];
+        ssize_t n = readlink(out, link, sizeof link - 1);
+        if (n <= 0) return false;
+        link[n] = 0;
+        if (link[0] == '/') {
+            memcpy(out, link, (size_t)n + 1);
+            continue;
+        }
+        // Relative to the folder that holds the link.
+        char *slash = strrchr(out, '/');
+        size_t keep = slash ? (size_t)(slash - out) + 1 : 0;
+        if (keep + (size_t)n + 1 > sizeof out) return false;
+        memcpy(out + keep, link, (size_t)n + 1);
+    }
+    return false;
+}
+
+static void folder_of(const char *name, char (&out)[PATH_MAX_BYTES]) {
+    const char *slash = strrchr(name, '/');
+    if (!slash) {
+        memcpy(out, ".", 2);
+        return;
+    }
+    size_t keep = slash == name ? 1 : (size_t)(slash - name);
+    memcpy(out, name, keep);
+    out[keep] = 0;
+}
+
+// Temporary names are "<target>.<pid>-<n>.tmp"; the process id lets a later
+// start tell a leftover of a killed run from a write in progress.
+static bool temporary_name(const char *name, char (&out)[PATH_MAX_BYTES]) {
+    static std::atomic<u32> counter;  // saves run on a worker too
+    int n = snprintf(out, sizeof out, "%s.%ld-%u.tmp", name, (long)getpid(), (unsigned)counter++);
+    return n > 0 && n < (int)sizeof out;
+}
+
+// The contents, the mode and (where allowed) the owner of the file being
+// replaced, written and flushed to fd.
+static bool fill_file(int fd, const struct stat *old, u32 size, const void *bytes) {
+    if (old) {
+        fchmod(fd, old->st_mode & 07777);
+        // Only root may give a file away; a group change may be allowed.
+        if (old->st_uid != geteuid() || old->st_gid != getegid())
+            if (fchown(fd, old->st_uid, old->st_gid) != 0) (void)!fchown(fd, (uid_t)-1, old->st_gid);
+    }
+    return write_all(fd, (const u8 *)bytes, size) && fsync(fd) == 0;
+}
+
+// An unnamed file in the target's folder, named only once it is complete: a
+// write killed at any moment leaves nothing behind. Linking cannot replace
+// an existing name, so a replacement is linked beside the target and renamed
+// over it, two calls apart. -1: the file system has no unnamed files, or
+// this process cannot name one (the caller falls back to a named temporary
+// file); else 0, 1 or 3.
+static i32 replace_through_unnamed_file(const char *name, const struct stat *old, u32 size, const void *bytes) {
+    char folder[PATH_MAX_BYTES];
+    folder_of(name, folder);
+    int fd = open_retrying(folder, O_TMPFILE | O_WRONLY, 0666);
+    if (fd < 0) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -1 : 1;
+    if (!fill_file(fd, old, size, bytes)) {
+        close(fd);
+        return 3;
+    }
+    // A new file takes its name at once; a replacement goes beside it first.
+    char temporary[PATH_MAX_BYTES];
+    const char *link_name = name;
+    if (old) {
+        if (!temporary_name(name, temporary)) {
+            close(fd);
+            return 1;
+        }
+        link_name = temporary;
+    }
+    // Naming the file takes /proc, or the privilege to link by descriptor;
+    // without either the caller writes a named file instead.
+    char self[64];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    bool named = linkat(AT_FDCWD, self, AT_FDCWD, link_name, AT_SYMLINK_FOLLOW) == 0 ||
+                 linkat(fd, "", AT_FDCWD, link_name, AT_EMPTY_PATH) == 0;
+    bool closed = close(fd) == 0;
+    if (!named) return -1;
+    if (old && rename(temporary, name) != 0) {
+        unlink(temporary);
+        return 3;
+    }
+    return closed ? 0 : 3;
+}
+
+// The fallback: a named temporary file beside the target, renamed over it.
+static i32 replace_through_named_file(const char *name, const struct stat *old, u32 size, const void *bytes) {
     char temporary[PATH_MAX_BYTES];
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; attempt++) {
-        int n = snprintf(temporary, sizeof temporary, "%s.%ld-%u.tmp", name, (long)getpid(), counter++);
-        if (n < 0 || n >= (int)sizeof temporary) return 1;
+        if (!temporary_name(name, temporary)) return 1;
         fd = open_retrying(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd < 0 && errno != EEXIST) return 1;
     }
     if (fd < 0) return 1;
-    // A replaced file keeps its permissions.
-    if (had_old && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
-    bool ok = write_all(fd, (const u8 *)bytes, size) && fsync(fd) == 0;
+    bool ok = fill_file(fd, old, size, bytes);
     if (close(fd) != 0) ok = false;
     if (ok && rename(temporary, name) != 0) ok = false;
     if (!ok) {
         unlink(temporary);
         return 3;
     }
-    // Make the rename itself durable; the new contents are already safe.
-    char directory[PATH_MAX_BYTES];
-    memcpy(directory, name, strlen(name) + 1);
-    char *slash = strrchr(directory, '/');
-    if (slash) slash[1] = 0;
-    int dir_fd = open_retrying(slash ? directory : ".", O_RDONLY | O_DIRECTORY);
+    return 0;
+}
+
+// Readers see the old or the new contents, and a failure leaves the old file.
+static i32 replace_file(const char *link_name, u32 size, const void *bytes) {
+    char name[PATH_MAX_BYTES];
+    if (!final_target(link_name, name)) return 1;
+    struct stat old;
+    bool had_old = stat(name, &old) == 0;
+    if (had_old && !S_ISREG(old.st_mode)) return 1;
+    i32 result = replace_through_unnamed_file(name, had_old ? &old : nullptr, size, bytes);
+    if (result < 0) result = replace_through_named_file(name, had_old ? &old : nullptr, size, bytes);
+    if (result != 0) return result;
+    // Make the new name itself durable; the new contents are already safe.
+    char folder[PATH_MAX_BYTES];
+    folder_of(name, folder);
+    int dir_fd = open_retrying(folder, O_RDONLY | O_DIRECTORY);
     if (dir_fd >= 0) {
         fsync(dir_fd);
         close(dir_fd);
     }
     return 0;
+}
+
+// "<anything>.<pid>-<n>.tmp": the process id, else 0.
+static long temporary_writer(const char *name) {
+    size_t length = strlen(name);
+    if (length < 8 || strcmp(name + length - 4, ".tmp") != 0) return 0;
+    const char *p = name + length - 4;
+    const char *counter_end = p;
+    while (p > name && p[-1] >= '0' && p[-1] <= '9') p--;
+    if (p == counter_end || p == name || p[-1] != '-') return 0;
+    const char *pid_end = --p;
+    while (p > name && p[-1] >= '0' && p[-1] <= '9') p--;
+    if (p == pid_end || p == name || p[-1] != '.') return 0;
+    long pid = 0;
+    for (const char *d = p; d < pid_end && pid < 1L << 40; d++) pid = pid * 10 + (*d - '0');
+    return pid;
+}
+
+void platform_remove_stale_temporary_files(Span directory) {
+    char folder[PATH_MAX_BYTES];
+    if (!copy_path(directory, folder)) return;
+    DIR *listing = opendir(folder);
+    if (!listing) return;
+    int dir_fd = dirfd(listing);
+    for (dirent *entry; (entry = readdir(listing));) {
+        long pid = temporary_writer(entry->d_name);
+        if (pid <= 0 || pid == (long)getpid() || pid > INT32_MAX) continue;
+        // A writer that still runs may be finishing it (EPERM: it runs as someone else).
+        if (kill((pid_t)pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat info;
+        if (fstatat(dir_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            unlinkat(dir_fd, entry->d_name, 0);
+    }
+    closedir(listing);
 }
 
 i32 platform_write_file(Span path, u32 size, const void *bytes, bool replace) {

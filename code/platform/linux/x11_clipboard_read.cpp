@@ -16,6 +16,17 @@ struct TargetList {
     i64 count;
 };
 
+i32 read_failure = CLIPBOARD_READ_OK;
+
+// Keeps the worst reason a transfer failed for, for platform_clipboard_take_read_failure.
+void note_failure(ReceiveResult result) {
+    i32 failure = result == RECEIVE_TOO_LARGE ? CLIPBOARD_READ_TOO_LARGE
+                : result == RECEIVE_TIMEOUT   ? CLIPBOARD_READ_TIMEOUT
+                : result == RECEIVE_FAILED    ? CLIPBOARD_READ_FAILED
+                                              : CLIPBOARD_READ_OK;
+    if (failure > read_failure) read_failure = failure;
+}
+
 void fetch_targets(TargetList *list) {
     list->count = 0;
     if (owner_active()) {
@@ -23,6 +34,7 @@ void fetch_targets(TargetList *list) {
         return;
     }
     Receipt r = receive_now(x11_sel.atoms.clipboard, x11_sel.atoms.targets, None);
+    note_failure(r.result);
     if (r.result == RECEIVE_OK && r.format == 32) {
         // A reply of any length is read; only the first MAX_TARGETS names count.
         i64 n = r.data.size / 4;
@@ -59,6 +71,7 @@ FileBuffer read_target(Atom target, Atom *type) {
         *type = r.type;
         return r.data;
     }
+    note_failure(r.result);
     file_buffer_free(&r.data);
     return FileBuffer{0, nullptr};
 }
@@ -98,6 +111,7 @@ bool png_complete(FileBuffer *b) {
 
 FileBuffer checked_png(FileBuffer b) {
     if (!b.data || png_complete(&b)) return b;
+    note_failure(RECEIVE_FAILED);
     file_buffer_free(&b);
     return b;
 }
@@ -147,6 +161,7 @@ FileBuffer platform_clipboard_get_bitmap(WindowRecord *) {
     if (!x11_selection_ready()) return FileBuffer{0, nullptr};
     FileBuffer raw = read_first_listed(clipboard_bitmap_names);
     FileBuffer file = raw.data ? clipboard_bitmap_file(Span{raw.size, (const char *)raw.data}) : FileBuffer{0, nullptr};
+    if (raw.data && !file.data) note_failure(RECEIVE_FAILED);
     file_buffer_free(&raw);
     return file;
 }
@@ -183,4 +198,10 @@ FileBuffer platform_clipboard_get_text(WindowRecord *) {
     }
     mem_free(list);
     return text;
+}
+
+i32 platform_clipboard_take_read_failure(void) {
+    i32 failure = read_failure;
+    read_failure = CLIPBOARD_READ_OK;
+    return failure;
 }

@@ -229,6 +229,38 @@ void write_path_list(const DialogRequest *request, i64 limit, const char *text, 
 
 }  // namespace
 
+i32 platform_ask(WindowRecord *, Span question) {
+    char *program = (char *)arena_alloc(frame_arena(), PATH_MAX_BYTES);
+    if (!program) return DIALOG_FAILED;
+    bool zenity = find_on_path("zenity", program);
+    if (!zenity && !find_on_path("kdialog", program)) {
+        log_message("No dialog program found: install zenity or kdialog\n");
+        return DIALOG_FAILED;
+    }
+    Arguments args = {};
+    if (zenity) {
+        add_argument(&args, SPAN_LITERAL("zenity"));
+        add_argument(&args, SPAN_LITERAL("--question"));
+        add_argument(&args, SPAN_LITERAL("--title=Pellimo"));
+        add_argument(&args, SPAN_LITERAL("--text="), question);
+    } else {
+        add_argument(&args, SPAN_LITERAL("kdialog"));
+        add_argument(&args, SPAN_LITERAL("--title"), SPAN_LITERAL("Pellimo"));
+        add_argument(&args, SPAN_LITERAL("--yesno"), question);
+    }
+    if (args.failed) return DIALOG_NO_MEMORY;
+    int fd = -1;
+    pid_t pid = spawn_chooser(program, args.items, &fd);
+    if (pid < 0) return DIALOG_FAILED;
+    // Nothing of the output is wanted; reading it keeps the window served meanwhile.
+    char discard[256];
+    bool overflow = false;
+    read_answer(fd, discard, sizeof discard, &overflow);
+    close(fd);
+    int code = wait_for(pid);
+    return code == 0 ? DIALOG_YES : code == 1 ? DIALOG_NO : DIALOG_FAILED;
+}
+
 i32 platform_file_dialog(WindowRecord *, const DialogRequest *request) {
     if (!request || !request->output || request->output_capacity < 2) return DIALOG_FAILED;
     request->output[0] = request->output[1] = 0;

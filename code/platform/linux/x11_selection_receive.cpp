@@ -113,7 +113,12 @@ const char *const result_messages[] = {
 };
 
 void finish(Transfer &t, ReceiveResult result) {
-    if (result_messages[result]) log_message("%s", result_messages[result]);
+    // An owner that kept sending until the whole transfer's time ran out did answer.
+    bool still_sending = result == RECEIVE_TIMEOUT && t.stage == AWAIT_CHUNK &&
+                         platform_microseconds() - t.last_us < SILENCE_US;
+    if (still_sending) log_message("Clipboard: the transfer was still going after %lld s; read abandoned\n",
+                                   (long long)(WHOLE_US / SECOND_US));
+    else if (result_messages[result]) log_message("%s", result_messages[result]);
     Receipt receipt = {result, t.type, t.format, FileBuffer{0, nullptr}};
     if (result == RECEIVE_OK) {
         if (!t.data && !reserve(t, 1)) receipt.result = RECEIVE_FAILED;

@@ -222,6 +222,33 @@ TEST_F(PasteFixture, APictureLargerThanTheCanvasIsPastedWhole) {
     EXPECT_EQ(g_canvas.image.height, 700);
 }
 
+TEST_F(PasteFixture, APasteThatGetsNothingUsableSaysWhy) {
+    std::string text_path = write_file("notes.txt", bytes_of("not a picture"));
+    struct Case {
+        const char *name;
+        std::vector<Source> clipboard;
+        const char *message;  // the line on standard output, as in the top bar
+    };
+    const Case cases[] = {
+        {"empty clipboard", {}, ""},
+        {"PNG bytes that are no PNG", {{"image/png", bytes_of("\x89PNG\r\n\x1a\nnonsense")}},
+         "Could not paste: the picture on the clipboard is cut short\n"},
+        {"file without a decoder", {{"text/uri-list", bytes_of(uri(text_path).c_str())}},
+         "Could not paste notes.txt: no decoder for .txt\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start_plain();
+        put_sources(c.clipboard);
+        testing::internal::CaptureStdout();
+        paste_key();
+        std::string out = testing::internal::GetCapturedStdout();
+        // The paste of a file name logs the name first.
+        if (out.size() > 0 && out[0] == '[') out = out.substr(out.find('\n') + 1);
+        EXPECT_EQ(out, c.message);
+    }
+}
+
 TEST_F(PasteFixture, ImportFileSaysWhyAFileWasNotImported) {
     std::string good = write_file("a.png", a_png);
     struct Case {
@@ -233,8 +260,12 @@ TEST_F(PasteFixture, ImportFileSaysWhyAFileWasNotImported) {
         {dir, OPEN_MISSING},  // a folder is no file
         {write_file("notes.txt", bytes_of("text")), OPEN_NO_DECODER},
         {write_file("README", bytes_of("text")), OPEN_NO_DECODER},
-        {write_file("half.png", std::vector<u8>(a_png.begin(), a_png.begin() + 60)), OPEN_DECODE_FAILED},
+        {write_file("half.png", std::vector<u8>(a_png.begin(), a_png.begin() + 60)), OPEN_TRUNCATED},
         {write_file("empty.png", {}), OPEN_DECODE_FAILED},
+        // 16384 x 16384 pixels in 35 bytes, one LZW code.
+        {write_file("cut.gif", {'G', 'I', 'F', '8', '9', 'a', 0, 64, 0, 64, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0,
+                                0, 0, 0, 0, 64, 0, 64, 0, 2, 2, 0x4c, 0x01, 0, ';'}),
+         OPEN_TRUNCATED},
         {good, OPEN_OK},
     };
     for (const Case &c : cases) {

@@ -2,6 +2,7 @@
 // name read-out, the fitted view, the recent files, and what a failure leaves.
 #include "paint/paint_document.h"
 #include "documents_fixture.h"
+#include "app/settings.h"
 
 #include "app/save_prompt.h"
 
@@ -87,6 +88,14 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
     write_bytes(xcf, "gimp xcf file");
     write_bytes(corrupt, "\x89PNG\r\n\x1a\n not really");
     write_bytes(noext, "hello");
+    // A GIF header of 16384 x 16384 pixels whose LZW data is one code.
+    std::string cut = at("cut.gif");
+    write_bytes(cut, std::string("GIF89a\x00\x40\x00\x40\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\x00\x40\x00\x40"
+                                 "\0\x02\x02\x4c\x01\0;", 35));
+    // Pictures as large as good.png are now above the user's limit.
+    std::string large = at("large.png");
+    encode_to(large, 6, 6, pattern(6, 6));
+    g_settings.large_picture_pixels = 36;
     struct Case {
         std::string path;
         i32 result;
@@ -94,10 +103,16 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
     };
     const Case cases[] = {
         {xcf, OPEN_NO_DECODER, "Could not open cat.xcf: no decoder for .xcf"},
-        {corrupt, OPEN_DECODE_FAILED, "Could not open bad.png: the picture could not be decoded"},
+        // Its first chunk claims more bytes than the file has.
+        {corrupt, OPEN_TRUNCATED, "Could not open bad.png: the file is cut short: its data cannot fill the picture it "
+                                  "declares"},
         {at("gone.png"), OPEN_MISSING, "Could not open gone.png: the file cannot be opened"},
         {dir, OPEN_MISSING, nullptr},  // a folder is no file
         {noext, OPEN_NO_DECODER, "Could not open README: no decoder for a name without an extension"},
+        {cut, OPEN_TRUNCATED, "Could not open cut.gif: the file is cut short: its data cannot fill the picture it "
+                              "declares"},
+        {large, OPEN_TOO_LARGE, "Could not open large.png: the picture is 6 x 6 pixels, at or above "
+                                "large_picture_limit in config/settings.txt"},
     };
     std::vector<u32> before = canvas();
     for (const Case &c : cases) {
@@ -118,6 +133,27 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
         dismiss_document_message();
         EXPECT_EQ(readout(), "good.png");
     }
+    g_settings.large_picture_pixels = app_settings_defaults().large_picture_pixels;
+}
+
+TEST_F(OpenTest, APictureAboveTheLimitOpensOnlyWhenTheAnswerIsYes) {
+    std::string large = at("large.png");
+    encode_to(large, 6, 6, pattern(6, 6));
+    g_settings.large_picture_pixels = 36;
+    headless_script_dialog(DIALOG_NO, "");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(open_file_reporting(span(large)));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not open large.png: the picture is 6 x 6 pixels, at or "
+                                                      "above large_picture_limit in config/settings.txt\n");
+    EXPECT_EQ(headless_last_dialog()->questions, 1);
+    headless_script_dialog(DIALOG_YES, "");
+    EXPECT_TRUE(open_file_reporting(span(large)));
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  large.png");
+    EXPECT_EQ(headless_last_dialog()->questions, 2);
+    // Without a dialog to ask with, the picture is refused as before.
+    dismiss_document_message();
+    EXPECT_FALSE(open_file_reporting(span(large)));
+    g_settings.large_picture_pixels = app_settings_defaults().large_picture_pixels;
 }
 
 TEST_F(OpenTest, TheDialogOffersEveryDecoderExtensionAndStartsAtTheDocument) {

@@ -12,6 +12,8 @@
 // window pixel.
 #include <cstring>
 
+#include "foundation/cpu.h"
+
 #include "paint/canvas_view_parts.h"
 
 namespace {
@@ -121,7 +123,7 @@ static_assert((CANVAS_CHECKER_LIGHT & 0xFF) * 0x010101u == (CANVAS_CHECKER_LIGHT
                   (CANVAS_CHECKER_DARK & 0xFF) * 0x010101u == (CANVAS_CHECKER_DARK & 0xFFFFFF),
               "checker colours are greys");
 
-inline u32 over_grey(u32 s, u32 grey) {
+CPU_BODY u32 over_grey(u32 s, u32 grey) {
     const u32 a = s >> 24, k = grey * (255 - a) + 255;
     const u32 rb = (((s & 0x00FF00FFu) * a + k * 0x00010001u) >> 8) & 0x00FF00FFu;
     const u32 g = (((s & 0x0000FF00u) * a + (k << 8)) >> 8) & 0x0000FF00u;
@@ -131,15 +133,16 @@ inline u32 over_grey(u32 s, u32 grey) {
 // One pass that reads the picture and writes the frame, as memcpy does, so
 // the frame's cache misses overlap the picture's. Wider vectors are used where
 // the processor has them.
-__attribute__((target_clones("avx2", "default"))) void compose_over_grey(u32 *__restrict out,
-                                                                         const u32 *__restrict source,
-                                                                         const u32 *__restrict pattern, u32 flip,
-                                                                         i64 count) {
+CPU_BODY void compose_over_grey_body(u32 *__restrict out, const u32 *__restrict source, const u32 *__restrict pattern,
+                                    u32 flip, i64 count) {
     i64 i = 0;
     for (; i + LANE_BLOCK <= count; i += LANE_BLOCK)
         for (i64 k = 0; k < LANE_BLOCK; k++) out[i + k] = over_grey(source[i + k], (pattern[i + k] ^ flip) & 0xFF);
     for (; i < count; i++) out[i] = over_grey(source[i], (pattern[i] ^ flip) & 0xFF);
 }
+CPU_VARIANTS(compose_over_grey,
+             (u32 *__restrict out, const u32 *__restrict source, const u32 *__restrict pattern, u32 flip, i64 count),
+             (out, source, pattern, flip, count))
 
 void compose_over_checker(u32 *row, const u32 *source, CheckerPass *pass, i64 x, i64 y, i64 u, i64 count, i64 m,
                           i64 cell) {

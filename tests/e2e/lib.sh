@@ -438,3 +438,8 @@ e2e_start_all() {
     e2e_wait_window
     e2e_wait_filled
 }
+
+# ---------------------------------------------------------------- other systems
+# E2E_PLATFORM names a file beside this one that starts the program its own
+# way (platform_wine.sh: the Windows program under Wine).
+[ -z "${E2E_PLATFORM:-}" ] || source "$(dirname "${BASH_SOURCE[0]}")/platform_${E2E_PLATFORM}.sh"

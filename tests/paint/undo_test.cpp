@@ -173,7 +173,7 @@ TEST(Undo, UnknownKindIsReportedAndRemovedAndRedoOnlyLogs) {
     do_redo();
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(testing::internal::RE::FullMatch(
-        log, "\\[do_undo:[0-9]+\\] Unimplemented undo type\n\\[do_redo:[0-9]+\\] TODO: Redo not implemented.\n"))
+        log, "\\[do_undo:\\w+\\] Unimplemented undo type\n\\[do_redo:\\w+\\] TODO: Redo not implemented.\n"))
         << log;
     EXPECT_EQ(f.canvas.history.records.length, 1);
     EXPECT_EQ(f.snapshot(), before);

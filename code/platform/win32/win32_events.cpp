@@ -200,9 +200,12 @@ LRESULT CALLBACK w32_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LP
         }
         break;
     case WM_SIZE: on_size(w, wparam); break;
+    case WM_PELLIMO_FOCUSED:
+        if (w32.GetFocus() != hwnd || (w->flags & WINDOW_FOCUSED)) return 0;
+        [[fallthrough]];
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
-        bool gained = message == WM_SETFOCUS;
+        bool gained = message != WM_KILLFOCUS;
         if (gained) w->flags |= WINDOW_FOCUSED;
         else w->flags &= ~(u32)WINDOW_FOCUSED;
         InputEvent e = make_event(EVENT_FOCUS);

@@ -53,6 +53,8 @@ enum W32Library : u8 { LIB_SHELL32, LIB_COMDLG32, LIB_USER32, LIB_GDI32, LIB_DWM
     F(LIB_USER32, W32_CORE, GetWindowRect)                     \
     F(LIB_USER32, W32_CORE, ClientToScreen)                    \
     F(LIB_USER32, W32_CORE, WaitMessage)                       \
+    F(LIB_USER32, W32_CORE, PostMessageW)                      \
+    F(LIB_USER32, W32_CORE, GetFocus)                          \
     F(LIB_USER32, W32_CORE, PeekMessageW)                      \
     F(LIB_USER32, W32_CORE, TranslateMessage)                  \
     F(LIB_USER32, W32_CORE, DispatchMessageW)                  \
@@ -107,6 +109,10 @@ void w32_refresh_rectangles(WindowRecord *window);
 i32 w32_dpi_percent(u32 dpi);
 void w32_snap_moving(RECT *proposed);
 void w32_snap_sizing(WPARAM edge, RECT *proposed);
+
+// Posted to the window when it already had the focus before the record was
+// attached: the focus message itself went by unseen.
+enum { WM_PELLIMO_FOCUSED = WM_APP + 1 };
 
 // win32_events.cpp
 LRESULT CALLBACK w32_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

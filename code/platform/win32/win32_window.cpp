@@ -238,6 +238,7 @@ WindowRecord *platform_create_window(WindowWish wish, Span title) {
     if (back_buffer_allocate(&w->back_buffer, w->client_width, w->client_height)) w->flags |= WINDOW_HAS_BACK_BUFFER;
     w32_state.window = w;
     w32.SetWindowLongPtrW(hwnd, GWLP_USERDATA, (LONG_PTR)w);
+    if (w32.GetFocus() == hwnd) w32.PostMessageW(hwnd, WM_PELLIMO_FOCUSED, 0, 0);
     return w;
 }
 
@@ -262,21 +263,22 @@ void platform_set_cursor(WindowRecord *, u8 slot) {
     w32.SetCursor(w32_state.current_cursor);
 }
 
-// The back buffer's rows run top to bottom (a negative height); for this call
-// the source row is still counted from the bottom of the bitmap.
+// The bitmap handed over starts at R's first row and is exactly R's rows high,
+// top to bottom: the source row is then 0 whether it is counted from the top
+// or, as this call counts it on some systems, from the bottom.
 void platform_present_rect(WindowRecord *window, i64 x, i64 y, i64 w, i64 h) {
     if (!window || window != w32_state.window || !(window->flags & WINDOW_ALIVE)) return;
     const BackBuffer &b = window->back_buffer;
-    if (!b.pixels || w <= 0 || h <= 0) return;
+    if (!b.pixels || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > b.width || y + h > b.height) return;
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = (LONG)b.width;
-    info.bmiHeader.biHeight = -(LONG)b.height;
+    info.bmiHeader.biHeight = -(LONG)h;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    w32.StretchDIBits(w32_state.dc, (int)x, (int)y, (int)w, (int)h, (int)x, (int)(b.height - y - h), (int)w, (int)h,
-                      b.pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+    w32.StretchDIBits(w32_state.dc, (int)x, (int)y, (int)w, (int)h, (int)x, 0, (int)w, (int)h, b.pixels + y * b.width,
+                      &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 void platform_present_whole(WindowRecord *window) {

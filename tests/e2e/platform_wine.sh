@@ -1,0 +1,35 @@
+# Sourced by lib.sh when E2E_PLATFORM=wine: PELLIMO is pellimo.exe and runs
+# under Wine in the prefix WINEPREFIX, which a setup test booted once. Wine's
+# windows are X11 windows of the process's own PID, so every helper above
+# works on them. Each test ends that prefix's server, and with it whatever
+# the test left running inside Wine.
+: "${WINEPREFIX:?WINEPREFIX must name a booted Wine prefix}"
+export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
+command -v wine >/dev/null || e2e_skip "wine is not installed"
+# Without a window manager Wine waits two seconds for every destroyed window to
+# be withdrawn, so closing takes that long; deadlines only bound failing waits.
+[ "$E2E_TIME_SCALE" -ge 4 ] || E2E_TIME_SCALE=4
+
+wine_cleanup() {
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    e2e_cleanup
+}
+trap wine_cleanup EXIT
+
+# Wine runs programs by their .exe name.
+e2e_use_portable_copy() {
+    local app="$E2E_DIR/app"
+    mkdir -p "$app/cache"
+    cp "$PELLIMO" "$app/pellimo_portable.exe" || e2e_fail "cannot copy the program"
+    ln -s "$(dirname "$PELLIMO")/config" "$app/config"
+    ln -s "$(dirname "$PELLIMO")/plugins" "$app/plugins"
+    PELLIMO="$app/pellimo_portable.exe"
+}
+
+e2e_start_pellimo() {
+    e2e_install
+    PELLIMO_DEBUG=events "$@" wine "$INSTALLED" ${PELLIMO_ARGS[@]+"${PELLIMO_ARGS[@]}"} >"$OUT" 2>"$E2E_DIR/pellimo.err" &
+    PELLIMO_PID=$!
+    E2E_PIDS+=("$PELLIMO_PID")
+}

@@ -2,10 +2,6 @@
 // folder made when missing, and damaged or lying cache files.
 #include "documents_fixture.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-
 #include "app/bmp.h"
 #include "app/state.h"
 
@@ -20,7 +16,7 @@ struct CanvasCacheTest : DocumentFixture {
     }
     void TearDown() override {
         remove(cache_file.c_str());
-        mkdir(cache_dir.c_str(), 0700);
+        std::filesystem::create_directory(cache_dir);
         g_session.canvas_width = g_session.canvas_height = 0;
         DocumentFixture::TearDown();
     }
@@ -38,7 +34,7 @@ TEST_F(CanvasCacheTest, TheCanvasComesBackAtTheNextStartWithoutAFile) {
     encode_to(path, 33, 17, pixels);
     open_path(path);
     // The folder is gone, as after a fresh unpacking; the exit makes it again.
-    nftw(cache_dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    headless_remove_tree(cache_dir);
     ASSERT_FALSE(exists(cache_dir));
     cache_canvas_at_exit();
     ASSERT_TRUE(exists(cache_file));
@@ -118,14 +114,9 @@ TEST_F(CanvasCacheTest, AFailedWriteAtExitKeepsThePreviousCanvas) {
     ASSERT_FALSE(previous.empty());
     new_document(400, 400);
     {
-        rlimit saved, small;
-        getrlimit(RLIMIT_FSIZE, &saved);
-        small = {4096, saved.rlim_max};
-        auto handler = signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
+        HeadlessFileSizeLimit limit(4096);
+        if (!limit.active) GTEST_SKIP() << "this system has no file-size limit";
         cache_canvas_at_exit();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, handler);
     }
     EXPECT_EQ(read_bytes(cache_file), previous);
     std::vector<std::string> left;

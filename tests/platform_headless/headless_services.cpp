@@ -12,6 +12,9 @@
 
 namespace fs = std::filesystem;
 
+// The program's paths are UTF-8 on every system; the library's narrow strings are not.
+static fs::path utf8_path(const std::string &text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
 static char g_exe_path[PATH_MAX_BYTES + 16];
 static fs::path g_installation;
 
@@ -31,27 +34,37 @@ static void link_or_copy(const fs::path &from, const fs::path &to) {
     if (error) fprintf(stderr, "cannot install %s: %s\n", to.string().c_str(), error.message().c_str());
 }
 
+std::string headless_temp_directory(const char *prefix) {
+    std::error_code error;
+    fs::path base = fs::temp_directory_path(error);
+    std::random_device random;
+    for (int attempt = 0; !error && attempt < 16; attempt++) {
+        fs::path candidate = base / (std::string(prefix) + "." + std::to_string(random()));
+        if (fs::create_directory(candidate, error)) return (const char *)candidate.generic_u8string().c_str();
+    }
+    return std::string();
+}
+
+void headless_remove_tree(const std::string &path) {
+    std::error_code ignored;
+    fs::remove_all(utf8_path(path), ignored);
+}
+
 // Each test process gets an installation of its own: config/ and plugins/ of the
 // build, and a cache/ nobody else writes, so tests running side by side never
 // see each other's state or cached canvas.
 static void make_installation(void) {
-    std::error_code error;
-    fs::path base = fs::temp_directory_path(error);
-    std::random_device random;
-    for (int attempt = 0; !error && attempt < 16 && g_installation.empty(); attempt++) {
-        fs::path candidate = base / ("pellimo-test." + std::to_string(random()));
-        if (fs::create_directory(candidate, error)) g_installation = candidate;
-    }
-    if (g_installation.empty()) {
+    std::string root = headless_temp_directory("pellimo-test");
+    if (root.empty()) {
         snprintf(g_exe_path, sizeof g_exe_path, "%s", PELLIMO_BUILD_DIR "pellimo");
         return;
     }
+    g_installation = utf8_path(root);
     link_or_copy(PELLIMO_BUILD_DIR "config", g_installation / "config");
     link_or_copy(PELLIMO_BUILD_DIR "plugins", g_installation / "plugins");
+    std::error_code error;
     if (!fs::create_directory(g_installation / "cache", error)) perror("mkdir cache");
-    // The program's paths are UTF-8 with '/' on every system.
-    std::u8string exe = (g_installation / "pellimo").generic_u8string();
-    snprintf(g_exe_path, sizeof g_exe_path, "%s", (const char *)exe.c_str());
+    snprintf(g_exe_path, sizeof g_exe_path, "%s/pellimo", root.c_str());
     atexit(remove_installation);
 }
 

@@ -38,36 +38,29 @@ void platform_write_stdout(const void *bytes, i64 count) {
     }
 }
 
-// The values live until exit: a name asked for again gets its first answer,
-// as the environment of a running program does not change under it.
+// Each name keeps one block for its value, replaced when the value is asked
+// for again, so a caller that keeps a value must copy it, as with getenv.
 Span platform_environment(const char *name) {
     enum { SLOTS = 32, NAME_BYTES = 64, VALUE_UNITS = 4096 };
     struct Kept {
         char name[NAME_BYTES];
         char *value;
-        i64 length;
     };
     static Kept kept[SLOTS];
-    static int used = 0;
-    if (!name || !name[0] || strlen(name) >= NAME_BYTES) return Span{0, ""};
-    for (int i = 0; i < used; i++)
-        if (strcmp(kept[i].name, name) == 0) return Span{kept[i].length, kept[i].value ? kept[i].value : ""};
-    wchar_t wide_name[NAME_BYTES];
     static wchar_t value[VALUE_UNITS];
-    if (!wide_from_utf8(span_from_cstr(name), wide_name, NAME_BYTES)) return Span{0, ""};
+    wchar_t wide_name[NAME_BYTES];
+    if (!name || strlen(name) >= NAME_BYTES || !wide_from_utf8(span_from_cstr(name), wide_name, NAME_BYTES))
+        return Span{0, ""};
     DWORD n = GetEnvironmentVariableW(wide_name, value, VALUE_UNITS);
-    char *utf8 = nullptr;
-    i64 length = 0;
-    if (n > 0 && n < VALUE_UNITS) {
-        utf8 = (char *)mem_alloc(n * 3 + 1);
-        length = utf8 ? utf8_from_wide(value, n, utf8, n * 3 + 1) : -1;
-        if (length < 0) length = 0;
-    }
-    if (used < SLOTS) {
-        memcpy(kept[used].name, name, strlen(name) + 1);
-        kept[used].value = utf8;
-        kept[used].length = length;
-        used++;
-    }
-    return Span{length, utf8 ? utf8 : ""};
+    if (n == 0 || n >= VALUE_UNITS) return Span{0, ""};
+    Kept *slot = nullptr;
+    for (Kept &k : kept)
+        if (strcmp(k.name, name) == 0 || (!slot && !k.name[0])) slot = &k;
+    if (!slot) return Span{0, ""};
+    char *utf8 = (char *)mem_realloc(slot->value, n * 3 + 1);
+    if (!utf8) return Span{0, ""};
+    memcpy(slot->name, name, strlen(name) + 1);
+    slot->value = utf8;
+    i64 length = utf8_from_wide(value, n, utf8, n * 3 + 1);
+    return Span{length > 0 ? length : 0, utf8};
 }

@@ -3,11 +3,14 @@
 # side, the end-to-end tests one at a time, as each ends its prefix's server.
 set(PELLIMO_WINE_UNITS ${PELLIMO_OUT}/wine-units)
 set(PELLIMO_WINE_E2E ${PELLIMO_OUT}/wine-e2e)
-foreach(kind units e2e)
-    string(TOUPPER ${kind} upper)
-    add_test(NAME wine_prefix_${kind} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/boot_prefix.sh ${PELLIMO_WINE_${upper}})
-    set_tests_properties(wine_prefix_${kind} PROPERTIES FIXTURES_SETUP wine_${kind} TIMEOUT 300 LABELS windows)
-endforeach()
+set(boot ${CMAKE_CURRENT_SOURCE_DIR}/windows/boot_prefix.sh)
+add_test(NAME wine_prefix_units COMMAND sh ${boot} ${PELLIMO_WINE_UNITS} keep)
+add_test(NAME wine_prefix_units_end COMMAND sh ${boot} ${PELLIMO_WINE_UNITS} end)
+add_test(NAME wine_prefix_e2e COMMAND sh ${boot} ${PELLIMO_WINE_E2E})
+set_tests_properties(wine_prefix_units wine_prefix_e2e PROPERTIES TIMEOUT 300 LABELS windows)
+set_tests_properties(wine_prefix_units PROPERTIES FIXTURES_SETUP wine_units)
+set_tests_properties(wine_prefix_units_end PROPERTIES FIXTURES_CLEANUP wine_units LABELS windows)
+set_tests_properties(wine_prefix_e2e PROPERTIES FIXTURES_SETUP wine_e2e)
 
 # One ctest test per program, which runs each of its cases in a process of its own.
 function(pellimo_windows_unit_test name)

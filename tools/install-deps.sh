@@ -1,13 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages Pellimo needs: "build" for building and running it,
-# "test" for the whole test suite as well. Quick when everything is already there.
+# "test" for the whole test suite as well, with the Windows build (MinGW-w64 and
+# googletest's sources) and Wine to run it. Quick when everything is already there.
 set -eu
 mode=${1:-build}
 
 packages="cmake g++ make ninja-build pkg-config libx11-dev libxext-dev libxrandr-dev libxcursor-dev libstb-dev"
 if [ "$mode" = test ]; then
     packages="$packages clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libxfixes-dev \
-        xvfb xdotool xclip imagemagick x11-utils util-linux python3 adwaita-icon-theme"
+        xvfb xdotool xclip imagemagick x11-utils util-linux python3 adwaita-icon-theme \
+        g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64"
 fi
 
 missing=""

@@ -108,13 +108,15 @@ e2e_install() {
 
 # Makes PELLIMO a portable copy: it neither reads nor writes a state file, so
 # tools and colours start at their defaults whatever other runs left behind.
+# The copy keeps the program's extension (Wine runs programs by their .exe name).
 e2e_use_portable_copy() {
-    local app="$E2E_DIR/app"
+    local app="$E2E_DIR/app" ext=""
+    [[ $PELLIMO == *.exe ]] && ext=.exe
     mkdir -p "$app/cache"
-    cp "$PELLIMO" "$app/pellimo_portable" || e2e_fail "cannot copy the program"
+    cp "$PELLIMO" "$app/pellimo_portable$ext" || e2e_fail "cannot copy the program"
     ln -s "$(dirname "$PELLIMO")/config" "$app/config"
     ln -s "$(dirname "$PELLIMO")/plugins" "$app/plugins"
-    PELLIMO="$app/pellimo_portable"
+    PELLIMO="$app/pellimo_portable$ext"
 }
 
 e2e_start_pellimo() {

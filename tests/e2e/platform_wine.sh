@@ -17,19 +17,10 @@ wine_cleanup() {
 }
 trap wine_cleanup EXIT
 
-# Wine runs programs by their .exe name.
-e2e_use_portable_copy() {
-    local app="$E2E_DIR/app"
-    mkdir -p "$app/cache"
-    cp "$PELLIMO" "$app/pellimo_portable.exe" || e2e_fail "cannot copy the program"
-    ln -s "$(dirname "$PELLIMO")/config" "$app/config"
-    ln -s "$(dirname "$PELLIMO")/plugins" "$app/plugins"
-    PELLIMO="$app/pellimo_portable.exe"
-}
-
 e2e_start_pellimo() {
     e2e_install
-    PELLIMO_DEBUG=events "$@" wine "$INSTALLED" ${PELLIMO_ARGS[@]+"${PELLIMO_ARGS[@]}"} >"$OUT" 2>"$E2E_DIR/pellimo.err" &
+    PELLIMO_DEBUG=events "$@" wine "$INSTALLED" ${PELLIMO_ARGS[@]+"${PELLIMO_ARGS[@]}"} \
+        >"$OUT" 2>"$E2E_DIR/pellimo.err" &
     PELLIMO_PID=$!
     E2E_PIDS+=("$PELLIMO_PID")
 }

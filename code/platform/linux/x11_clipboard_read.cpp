@@ -110,7 +110,8 @@ FileBuffer platform_clipboard_get_png(WindowRecord *) {
     fetch_targets(list);
     // "image/png" first; a target named PNG in any case when that is absent or unreadable.
     Atom type = None;
-    FileBuffer b = listed(*list, x11_sel.atoms.png) ? clipboard_checked_png(read_target(x11_sel.atoms.png, &type)) : FileBuffer{};
+    FileBuffer b =
+        listed(*list, x11_sel.atoms.png) ? clipboard_checked_png(read_target(x11_sel.atoms.png, &type)) : FileBuffer{};
     for (int v = 0; v < PNG_NAME_VARIANTS && !b.data; v++)
         if (listed(*list, x11_sel.atoms.png_variants[v]))
             b = clipboard_checked_png(read_target(x11_sel.atoms.png_variants[v], &type));

@@ -8,7 +8,8 @@ bool wide_from_utf8(Span text, wchar_t *out, i64 capacity) {
     out[0] = 0;
     if (!text.pointer || text.length <= 0) return text.length == 0;
     if (text.length > INT32_MAX || memchr(text.pointer, 0, (size_t)text.length)) return false;
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.pointer, (int)text.length, out, (int)(capacity - 1 < INT32_MAX ? capacity - 1 : INT32_MAX));
+    int room = (int)(capacity - 1 < INT32_MAX ? capacity - 1 : INT32_MAX);
+    int n = MultiByteToWideChar(CP_UTF8, 0, text.pointer, (int)text.length, out, room);
     if (n <= 0) {
         out[0] = 0;
         return false;

@@ -86,7 +86,8 @@ bool produce(OfferItem &item) {
     item.tried = true;
     i64 size = 0;
     void *made = item.provide(item.user, span_from_cstr(item.name), &size);
-    if (made && size >= 0 && size <= CLIPBOARD_MAX_BYTES) item.bytes = clipboard_buffer_copy(Span{size, (const char *)made});
+    if (made && size >= 0 && size <= CLIPBOARD_MAX_BYTES)
+        item.bytes = clipboard_buffer_copy(Span{size, (const char *)made});
     mem_free(made);
     return item.bytes.data != nullptr;
 }
@@ -203,7 +204,8 @@ FileBuffer text_from_wide(const FileBuffer &raw) {
     const wchar_t *w = (const wchar_t *)raw.data;
     i64 length = 0;
     while (length < units && w[length]) length++;
-    if (length > 0) n = WideCharToMultiByte(CP_UTF8, 0, w, (int)length, (char *)utf8.data, (int)(units * 3), nullptr, nullptr);
+    if (length > 0)
+        n = WideCharToMultiByte(CP_UTF8, 0, w, (int)length, (char *)utf8.data, (int)(units * 3), nullptr, nullptr);
     FileBuffer text = clipboard_text(Span{n > 0 ? n : 0, (const char *)utf8.data}, false);
     file_buffer_free(&utf8);
     return text;
@@ -266,7 +268,8 @@ FileBuffer read_files_now(u32 *count) {
     if (!raw.data) return raw;
     wchar_t wide[WIDE_PATH_UNITS];
     i64 length = (i64)strnlen((const char *)raw.data, (size_t)raw.size);
-    int units = length > 0 ? MultiByteToWideChar(CP_ACP, 0, (const char *)raw.data, (int)length, wide, WIDE_PATH_UNITS) : 0;
+    int units =
+        length > 0 ? MultiByteToWideChar(CP_ACP, 0, (const char *)raw.data, (int)length, wide, WIDE_PATH_UNITS) : 0;
     file_buffer_free(&raw);
     return units > 0 ? single_path(wide, units, count) : FileBuffer{0, nullptr};
 }

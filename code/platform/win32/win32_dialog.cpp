@@ -75,7 +75,8 @@ i32 platform_file_dialog(WindowRecord *, const DialogRequest *r) {
     char filter[FILTER_BYTES];
     i64 filter_bytes = build_filter(r->extensions, filter);
     wchar_t wide_filter[FILTER_BYTES];
-    int filter_units = filter_bytes ? MultiByteToWideChar(CP_UTF8, 0, filter, (int)filter_bytes, wide_filter, FILTER_BYTES) : 0;
+    int filter_units =
+        filter_bytes ? MultiByteToWideChar(CP_UTF8, 0, filter, (int)filter_bytes, wide_filter, FILTER_BYTES) : 0;
 
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
@@ -84,7 +85,8 @@ i32 platform_file_dialog(WindowRecord *, const DialogRequest *r) {
     dialog.lpstrFile = names;
     dialog.nMaxFile = (DWORD)(units > 0x7fffffff ? 0x7fffffff : units);
     dialog.lpstrInitialDir = directory;
-    dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | (r->save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT);
+    dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR;
+    dialog.Flags |= r->save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT;
     BOOL chosen = r->save ? w32.GetSaveFileNameW(&dialog) : w32.GetOpenFileNameW(&dialog);
     if (!chosen) return w32.CommDlgExtendedError() ? DIALOG_FAILED : DIALOG_OK;
 

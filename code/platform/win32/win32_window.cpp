@@ -116,7 +116,8 @@ bool register_class(void) {
     c.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
     c.lpfnWndProc = w32_window_procedure;
     c.hInstance = w32_state.instance;
-    c.hbrBackground = w32.CreateSolidBrush(RGB(CLASS_BACKGROUND >> 16, (CLASS_BACKGROUND >> 8) & 0xff, CLASS_BACKGROUND & 0xff));
+    c.hbrBackground =
+        w32.CreateSolidBrush(RGB(CLASS_BACKGROUND >> 16, (CLASS_BACKGROUND >> 8) & 0xff, CLASS_BACKGROUND & 0xff));
     c.lpszClassName = class_name();
     HICON icon = nullptr;
     if (w32.ExtractIconExW && w32.ExtractIconExW(class_name(), 0, &icon, nullptr, 1) > 0) c.hIcon = icon;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "paint/paint_document.h"
 #include "app/repaint.h"
 #include "paint/canvas.h"
 #include "paint/view.h"
@@ -46,7 +47,8 @@ WindowRecord *start_interface(void) {
     i32 built = build_node_tree((char *)file.data, file.size, 1);
     file_buffer_free(&file);
     if (built != 0) return nullptr;
-    if (swatches_allocate(&g_swatches, g_swatches.columns, g_swatches.rows)) fill_default_palette(&g_swatches);
+    SwatchGrid *grid = &g_paint_document.swatches;
+    if (swatches_allocate(grid, grid->columns, grid->rows)) fill_default_palette(grid);
     ui_relayout(W, H);
     return window;
 }
@@ -58,14 +60,14 @@ void repaint_against_memset(benchmark::State &state, i64 picture_w, i64 picture_
         return;
     }
     if (picture_w > 0) {
-        if (canvas_create_blank(&g_canvas, picture_w, picture_h, 0xFFFFFFFF) != CANVAS_OK) {
+        if (canvas_create_blank(&g_paint_document.canvas, picture_w, picture_h, 0xFFFFFFFF) != CANVAS_OK) {
             state.SkipWithError("no memory for the picture");
             return;
         }
     } else {
-        g_canvas.image.width = g_canvas.image.height = 0;
+        g_paint_document.canvas.image.width = g_paint_document.canvas.image.height = 0;
     }
-    g_view = view_state_initial();
+    g_paint_document.view = view_state_initial();
     typedef std::chrono::steady_clock Clock;
     BackBuffer *b = &window->back_buffer;
     Rect presented[8];

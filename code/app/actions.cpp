@@ -8,6 +8,7 @@
 #include "foundation/log.h"
 #include "paint/colour_ops.h"
 #include "paint/colours.h"
+#include "paint/paint_document.h"
 #include "app/canvas_controller.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
@@ -42,7 +43,7 @@ void close_open_popup(void) {
     if (!interaction.open_popup || interaction.open_popup >= ui_node_count()) return;
     u32 popup = interaction.open_popup;
     ui_set_open_popup(0);
-    g_gradient_drag.element_id = 0;
+    gradient_drag_cancel(&g_gradient_drag);
     if (ui_node(popup)->flags_a & NODE_A_DISABLED) return;
     ui_set_node_hidden(popup, true);
     ui_request_layout();
@@ -51,8 +52,8 @@ void close_open_popup(void) {
 
 // ---------------------------------------------------------------- colours and effects
 
-void make_colour_active(u8 which) { apply_paint_effects(choose_active_colour(&g_colours, which)); }
-void swap_working_colours(void) { apply_paint_effects(swap_colors(&g_colours)); }
+void make_colour_active(u8 which) { apply_paint_effects(choose_active_colour(&g_paint_document.colours, which)); }
+void swap_working_colours(void) { apply_paint_effects(swap_colors(&g_paint_document.colours)); }
 
 // FILE_DIMENSIONS shows the canvas size; a node without a text entry yet
 // first gets one as wide as the largest size, so the layout keeps room.
@@ -86,15 +87,15 @@ static void toggle_always_on_top(u32) {
 }
 
 static void replace_alpha_clicked(u32 n) {
-    apply_paint_effects(toggle_replace_alpha(&g_tools));
+    apply_paint_effects(toggle_replace_alpha(&g_paint_document.tools));
     mark_node_dirty(n);
 }
 static void fill_contiguous_clicked(u32 n) {
-    apply_paint_effects(toggle_fill_contiguous(&g_tools));
+    apply_paint_effects(toggle_fill_contiguous(&g_paint_document.tools));
     mark_node_dirty(n);
 }
 static void select_fill_contiguous_clicked(u32 n) {
-    apply_paint_effects(toggle_select_fill_contiguous(&g_tools));
+    apply_paint_effects(toggle_select_fill_contiguous(&g_paint_document.tools));
     mark_node_dirty(n);
 }
 
@@ -105,11 +106,11 @@ static void run_on_canvas(u32 (*operation)(PaintTarget *)) {
 }
 // The layout sizes the swatch grid from its own copy of the column count.
 static void add_swatch_columns(i32 step) {
-    apply_paint_effects(set_swatch_columns(&g_swatches, g_swatches.columns + step));
+    apply_paint_effects(set_swatch_columns(&g_paint_document.swatches, g_paint_document.swatches.columns + step));
 }
 static void swatch_plus(u32) { add_swatch_columns(1); }
 static void swatch_minus(u32) { add_swatch_columns(-1); }
-static void swatch_reset(u32) { apply_paint_effects(reset_swatches(&g_swatches)); }
+static void swatch_reset(u32) { apply_paint_effects(reset_swatches(&g_paint_document.swatches)); }
 
 static void expand_clicked(u32) { run_on_canvas(select_expand); }
 static void crop_clicked(u32) { run_on_canvas(select_crop); }
@@ -121,23 +122,26 @@ static void swap_clicked(u32) { swap_working_colours(); }
 
 static void choose_clicked_tool(u32 n) { choose_tool(u8(ui_node(n)->element_id - TOOL_ELEMENT_OFFSET), true); }
 
-static void set_tool_size(i32 *size, u32 n, u8 settings_panel) {
-    *size = ui_node(n)->value;
+static void set_tool_size(i32 StrokeSettings::*size, u32 n, u8 settings_panel) {
+    ToolState tools = g_tools;
+    tools.strokes.*size = ui_node(n)->value;
+    paint_set_tool_options(&g_paint_document, &g_colours, &tools);
     mark_element_dirty(settings_panel);
     apply_paint_effects(PAINT_SAVE_STATE);
 }
-static void brush_size(u32 n) { set_tool_size(&g_tools.strokes.brush_size, n, ElementId::BRUSH_SETTINGS); }
+static void brush_size(u32 n) { set_tool_size(&StrokeSettings::brush_size, n, ElementId::BRUSH_SETTINGS); }
 static void air_brush_size(u32 n) {
-    set_tool_size(&g_tools.strokes.air_brush_size, n, ElementId::AIR_BRUSH_SETTINGS);
+    set_tool_size(&StrokeSettings::air_brush_size, n, ElementId::AIR_BRUSH_SETTINGS);
 }
-static void eraser_size(u32 n) { set_tool_size(&g_tools.strokes.eraser_size, n, ElementId::ERASER_SETTINGS); }
+static void eraser_size(u32 n) { set_tool_size(&StrokeSettings::eraser_size, n, ElementId::ERASER_SETTINGS); }
 
-// The density has no upper bound of its own, but it stays an i32; below 1
-// the air brush would spray nothing.
+// Below 1 the air brush would spray nothing.
 static void add_density(i32 step) {
-    i32 *density = &g_tools.strokes.air_brush_density;
-    i64 next = i64(*density) + step;
-    *density = next < 1 ? 1 : next > INT32_MAX ? INT32_MAX : i32(next);
+    ToolState tools = g_tools;
+    i64 next = i64(tools.strokes.air_brush_density) + step;
+    tools.strokes.air_brush_density =
+        next < 1 ? 1 : next > AIR_BRUSH_MAX_DENSITY ? AIR_BRUSH_MAX_DENSITY : i32(next);
+    paint_set_tool_options(&g_paint_document, &g_colours, &tools);
     mark_element_dirty(ElementId::INPUT_AIR_BRUSH_DENSITY);
 }
 static void density_minus(u32) { add_density(-1); }
@@ -158,7 +162,7 @@ static void toggle_main_menu(u32) {
 static void zoom_changed(void) {
     ToolResult report = {};
     PaintTarget target = paint_target_global(&report);
-    update_canvas_view(&g_view, &g_canvas, target.canvas_node);
+    update_canvas_view(&g_paint_document.view, &g_paint_document.canvas, target.canvas_node);
     update_pointer_position();
     update_selection_screen_rect(&target);
     mark_element_dirty(ElementId::CANVAS_ZOOM);
@@ -166,15 +170,15 @@ static void zoom_changed(void) {
     finish_paint_operation(&target, 0);
 }
 static void zoom_actual_size(u32) {
-    zoom_reset(&g_view);
+    zoom_reset(&g_paint_document.view);
     zoom_changed();
 }
 static void zoom_plus(u32) {
-    zoom_step_in(&g_view);
+    zoom_step_in(&g_paint_document.view);
     zoom_changed();
 }
 static void zoom_minus(u32) {
-    zoom_step_out(&g_view);
+    zoom_step_out(&g_paint_document.view);
     zoom_changed();
 }
 
@@ -241,14 +245,15 @@ static bool is_colour_widget(u8 id) { return id >= ElementId::GRADIENT_HUE && id
 
 static void wheel(u32 n, u8 id, i32 step) {
     if (is_colour_widget(id)) {
-        apply_paint_effects(wheel_on_color_widget(&g_colours, id, step, character_under_pointer(ui_node(n))));
+        apply_paint_effects(
+            wheel_on_color_widget(&g_paint_document.colours, id, step, character_under_pointer(ui_node(n))));
         return;
     }
     switch (id) {
     case ElementId::INPUT_AIR_BRUSH_DENSITY: add_density(step); break;
     case ElementId::INPUT_FILL_TOLERANCE:
     case ElementId::INPUT_SELECT_FILL_TOLERANCE:
-        apply_paint_effects(wheel_on_tolerance(&g_tools, id, step));
+        apply_paint_effects(wheel_on_tolerance(&g_paint_document.tools, id, step));
         mark_node_dirty(n);
         break;
     case ElementId::RECENT_FILES_CONTAINER: mark_node_dirty(n); break;
@@ -258,7 +263,8 @@ static void wheel(u32 n, u8 id, i32 step) {
 
 static void swatch_list_event(u32 n, const InputEvent *e) {
     const i64 *p = interaction.pointer_window;
-    apply_paint_effects(swatch_event(&g_swatches, &g_colours, ui_node(n), p[0], p[1], input_held(INPUT_CTRL), e));
+    apply_paint_effects(swatch_event(&g_paint_document.swatches, &g_paint_document.colours, ui_node(n), p[0], p[1],
+                                     input_held(INPUT_CTRL), e));
     // The help shows the hovered swatch's colour, which the event may have changed.
     show_tooltip(TOOLTIP_KIND_SWATCH, ui_node(n)->x, ui_node(n)->y, true);
 }
@@ -295,5 +301,6 @@ void element_event(u32 n, const InputEvent *e) {
     if (ui_node(n)->node_class == NodeClass::INPUT && is_left_press(e))
         focus_text_field(n, interaction.pointer_window[0]);
     if (ui_node(n)->node_class == NodeClass::GRADIENT && e->type != EVENT_WHEEL)
-        apply_paint_effects(gradient_event(&g_colours, &g_gradient_drag, ui_node(n), interaction.pointer_window[0], e));
+        apply_paint_effects(
+            gradient_event(&g_paint_document.colours, &g_gradient_drag, ui_node(n), interaction.pointer_window[0], e));
 }

@@ -9,6 +9,7 @@
 #include "ui/dirty_rects.h"
 #include "platform/paths.h"
 #include "paint/colours.h"
+#include "paint/paint_document.h"
 #include "paint/paint_widgets.h"
 #include "paint/tool_state.h"
 #include "paint/view.h"
@@ -41,8 +42,9 @@ bool is_portable_name(Span name) {
 
 // A grid restored from the session keeps its colours; otherwise the default palette.
 static void fill_swatches(void) {
-    if (!g_swatches.cells && swatches_allocate(&g_swatches, g_swatches.columns, g_swatches.rows))
-        fill_default_palette(&g_swatches);
+    SwatchGrid *grid = &g_paint_document.swatches;
+    if (!grid->cells && swatches_allocate(grid, grid->columns, grid->rows))
+        fill_default_palette(grid);
 }
 
 // Pop-ups start closed: laid out once with the rest, then hidden.
@@ -61,7 +63,7 @@ i32 app_start(void) {
     register_paint_widgets();
     install_default_box_styles();
     install_default_theme();
-    install_default_zoom_levels(&g_view.zoom_levels);
+    install_default_zoom_levels(&g_paint_document.view.zoom_levels);
     load_settings();
     g_app.portable_mode = is_portable_name(executable_file_name());
     load_state();

@@ -8,6 +8,7 @@
 #include "foundation/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "paint/paint_document.h"
 
 static const char CANVAS_FILE[] = "cache/previous_canvas.bmp";
 
@@ -24,7 +25,7 @@ static bool restore_previous_canvas(void) {
     if (!path.pointer) return false;
     FileBuffer file = platform_read_file(path);
     if (!file.data) return false;
-    i32 result = read_previous_canvas(&file, &g_canvas);
+    i32 result = read_previous_canvas(&file, &g_paint_document.canvas);
     if (result != BMP_OK) log_message("%s not restored (%d): starting with a blank canvas\n", CANVAS_FILE, result);
     return result == BMP_OK;
 }

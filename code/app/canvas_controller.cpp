@@ -58,9 +58,7 @@ void sync_not_saved_warning(void) {
 }
 
 void update_pointer_position(void) {
-    g_view.pointer_window_x = interaction.pointer_window[0];
-    g_view.pointer_window_y = interaction.pointer_window[1];
-    update_pointer_canvas_position(&g_view, &g_canvas);
+    paint_set_pointer(&g_paint_document, interaction.pointer_window[0], interaction.pointer_window[1]);
     ui_set_pointer_canvas(g_view.pointer_canvas_x, g_view.pointer_canvas_y);
 }
 
@@ -88,7 +86,7 @@ u32 take_app_effects(void) {
 
 // ---------------------------------------------------------------- reports
 
-static PointerTrack &track = g_paint_document.pointer;
+static const PointerTrack &track = g_paint_document.pointer;
 
 u8 canvas_cursor(void) { return track.cursor; }
 
@@ -111,7 +109,7 @@ static void carry_out(const PaintTarget *target, const ToolResult *result) {
     }
     apply_paint_effects(result->effects);
     show_readout(result);
-    if (result->cursor) track.cursor = result->cursor;
+    if (result->cursor) paint_set_cursor(&g_paint_document, result->cursor);
     if (result->tool_request) choose_tool(result->tool_request, false);
 }
 
@@ -148,8 +146,7 @@ static void switch_current_tool(u8 tool) {
         old->reset(&target);
         finish_paint_operation(&target, 0);
     }
-    g_tools.current_tool = tool;
-    canvas_overlay.tool_preview = Rect{0, 0, 0, 0};
+    paint_set_current_tool(&g_paint_document, &canvas_overlay, tool);
     mark_tool_buttons_dirty();
     // The old tool's read-out goes; the synthetic move lets the new one show its own.
     show_tooltip(0, 0, 0, false);
@@ -166,10 +163,7 @@ static void show_tool_panel(void) {
 
 void choose_tool(u8 tool, bool commit) {
     if (!tool_entry(tool)) return;
-    if (tool != g_tools.last_tool) {
-        g_tools.last_tool = tool;
-        apply_paint_effects(PAINT_SAVE_STATE);
-    }
+    if (paint_set_last_tool(&g_paint_document, tool)) apply_paint_effects(PAINT_SAVE_STATE);
     if (tool != g_tools.current_tool) {
         switch_current_tool(tool);
         show_tool_panel();
@@ -208,11 +202,7 @@ static CanvasEventContext event_context(void) {
 
 // The pan drag holds on to the view from the pointer's current position.
 static void pan_take_hold(void) {
-    g_view.grab_target = GRAB_VIEW;
-    track.pan_start_x = g_view.pan_x;
-    track.pan_start_y = g_view.pan_y;
-    track.pan_press_x = interaction.pointer_window[0];
-    track.pan_press_y = interaction.pointer_window[1];
+    paint_take_hold_of_view(&g_paint_document, interaction.pointer_window[0], interaction.pointer_window[1]);
 }
 
 static bool is_press(const InputEvent *e, u16 button) {
@@ -227,7 +217,7 @@ static void follow_picker_key(void) {
 }
 
 static void wheel(PaintTarget *target, const InputEvent *e) {
-    canvas_wheel(&g_view, &g_canvas, target->canvas_node, e->wheel.direction, input_held(INPUT_SHIFT),
+    canvas_wheel(&g_paint_document.view, &g_canvas, target->canvas_node, e->wheel.direction, input_held(INPUT_SHIFT),
                  input_held(INPUT_CTRL));
     // canvas_wheel converts the pointer before the view moves; the tools
     // need the canvas pixel that is under the pointer now.
@@ -243,10 +233,9 @@ static void start_middle_pan(void) {
 }
 
 static u32 deselect_on_right_press(PaintTarget *target) {
-    g_view.hover_target = g_view.grab_target = GRAB_NOTHING;
+    paint_set_grab(&g_paint_document, GRAB_NOTHING, GRAB_NOTHING);
     u32 effects = deselect(target);
-    g_selection.drag = Rect{0, 0, 0, 0};
-    canvas_overlay.drag_rect = Rect{0, 0, 0, 0};
+    paint_let_go(&g_paint_document, &canvas_overlay);
     return effects | PAINT_SHOW_CANVAS | PAINT_SHOW_SELECTION;
 }
 
@@ -263,25 +252,26 @@ static u32 to_current_tool(PaintTarget *target, const InputEvent *e) {
 }
 
 static u32 route(PaintTarget *target, const InputEvent *e) {
-    if (is_press(e, BUTTON_LEFT)) {
-        track.drag_origin_x = interaction.pointer_window[0];
-        track.drag_origin_y = interaction.pointer_window[1];
-    }
+    if (is_press(e, BUTTON_LEFT))
+        paint_track_press(&g_paint_document, interaction.pointer_window[0], interaction.pointer_window[1]);
     if (is_press(e, BUTTON_MIDDLE) && g_view.grab_target == GRAB_NOTHING) start_middle_pan();
     // Space means pan: nothing under the pointer may be highlighted or grabbed.
-    g_view.hover_target = input_held(KEY_SPACE) ? u8(GRAB_NOTHING)
-                                                : grab_under_pointer(target, interaction.pointer_window[0],
-                                                                     interaction.pointer_window[1]);
+    u8 hover = input_held(KEY_SPACE) ? u8(GRAB_NOTHING)
+                                     : grab_under_pointer(target, interaction.pointer_window[0],
+                                                          interaction.pointer_window[1]);
+    paint_set_grab(&g_paint_document, hover, g_view.grab_target);
     u32 effects = 0;
     if (is_press(e, BUTTON_RIGHT) && g_view.hover_target == GRAB_SELECTION_BODY &&
         is_selection_tool(g_tools.current_tool))
         effects |= deselect_on_right_press(target);
-    if (is_press(e, BUTTON_LEFT) && g_view.hover_target != GRAB_NOTHING) g_view.grab_target = g_view.hover_target;
+    if (is_press(e, BUTTON_LEFT) && g_view.hover_target != GRAB_NOTHING)
+        paint_set_grab(&g_paint_document, g_view.hover_target, g_view.hover_target);
     if (g_view.grab_target != GRAB_NOTHING) {
         CanvasToolFn handler = grab_handler(g_view.grab_target);
         CanvasEventContext context = event_context();
         if (handler) return effects | handler(target, &context, e);
-        g_view.grab_target = GRAB_NOTHING;  // nothing owns it: let go rather than stick
+        // Nothing owns it: let go rather than stick.
+        paint_set_grab(&g_paint_document, g_view.hover_target, GRAB_NOTHING);
         return effects;
     }
     if (g_view.hover_target != GRAB_NOTHING) target->report->cursor = grab_cursor(g_view.hover_target);
@@ -292,10 +282,10 @@ void canvas_event(u32 canvas_node, const InputEvent *e) {
     if (!canvas_node || canvas_node >= ui_node_count()) return;
     ToolResult result = {};
     PaintTarget target = paint_target_global(&result);
-    update_canvas_view(&g_view, &g_canvas, target.canvas_node);
+    update_canvas_view(target.view, target.canvas, target.canvas_node);
     update_selection_screen_rect(&target);
     update_pointer_position();
-    track.cursor = CURSOR_ARROW;
+    paint_set_cursor(&g_paint_document, CURSOR_ARROW);
     mark_element_dirty(ElementId::CURSOR_POS);
     if (e->type == EVENT_POINTER_MOVED) follow_picker_key();
     if (e->type == EVENT_WHEEL) {
@@ -304,6 +294,5 @@ void canvas_event(u32 canvas_node, const InputEvent *e) {
         return;
     }
     finish_paint_operation(&target, route(&target, e));
-    track.previous_x = g_view.pointer_canvas_x;
-    track.previous_y = g_view.pointer_canvas_y;
+    paint_track_event_done(&g_paint_document);
 }

@@ -60,7 +60,7 @@ bool put_selection(void) {
     CopyOffer *offer = (CopyOffer *)mem_alloc(sizeof(CopyOffer));
     if (!offer) return false;
     *offer = CopyOffer{};
-    if (!make_copy_picture(&g_canvas, g_tools.selection, &offer->picture)) {
+    if (!make_copy_picture(&g_canvas, &g_selection, g_tools.selection, &offer->picture)) {
         LOG_FAULT("Cannot copy a selection of %lld x %lld pixels\n", (long long)g_tools.selection.w,
                   (long long)g_tools.selection.h);
         mem_free(offer);

@@ -3,6 +3,7 @@
 // decoder checks the picture, and nothing on the canvas changes until a
 // whole picture is in hand.
 #include "app/app_state.h"
+#include "app/document_message.h"
 #include "app/canvas_clipboard.h"
 #include "app/document.h"
 #include "foundation/log.h"
@@ -101,7 +102,13 @@ void import_dropped_files(const InputEvent *event) {
     for (u32 i = 0; path && i < event->drop.count; i++) {
         Span s = span_from_cstr(path);
         i32 result = import_file(s);
-        if (result != OPEN_OK) log_message("Dropped file not imported (%d): %.*s\n", (int)result, (int)s.length, s.pointer);
+        if (result != OPEN_OK) {
+            // In the top bar as well: a user who dropped a file watches the window, not a terminal.
+            char text[1024];
+            i64 n = format_text(text, sizeof text, "Dropped file not imported (%d): %.*s", (int)result, (int)s.length,
+                                s.pointer);
+            show_document_message(Span{n < (i64)sizeof text ? n : (i64)sizeof text - 1, text});
+        }
         path += s.length + 1;
     }
 }

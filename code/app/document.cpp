@@ -4,14 +4,13 @@
 // kept between runs is in canvas_cache.cpp.
 #include "app/document.h"
 
-#include <cstring>
-
 #include "app/actions.h"
 #include "app/app_state.h"
 #include "app/document_message.h"
 #include "app/recent_files.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
+#include "paint/paint_document.h"
 #include "app/canvas_controller.h"
 #include "paint/selection.h"
 #include "paint/tool_state.h"
@@ -78,20 +77,6 @@ void refresh_title(void) {
     platform_set_title(g_app.main_window, title.pointer ? title : SPAN_LITERAL(TITLE));
 }
 
-// A new picture has neither a selection nor a floating picture; the selection
-// buffers are kept for reuse.
-static void drop_selection(void) {
-    g_tools.selection = Rect{0, 0, 0, 0};
-    g_selection.flags &= (u8)~SELECTION_FLOATING;
-    g_selection.screen = Rect{0, 0, 0, 0};
-    g_selection.drag_active = 0;
-    g_selection.body_grabbed = 0;
-    g_selection.handle_grabbed = 0;
-    u64 bytes;
-    if (g_canvas.mask && canvas_byte_size(g_canvas.image.width, g_canvas.image.height, &bytes))
-        memset(g_canvas.mask, 0, (size_t)(bytes / 4));
-}
-
 void commit_floating_selection(void) {
     if (!selection_floating(&g_selection)) return;
     ToolResult report = {};
@@ -101,17 +86,15 @@ void commit_floating_selection(void) {
 
 static void fit_view(void) {
     Rect node = canvas_node_rect();
-    zoom_to_fit(&g_view, &g_canvas, node);
-    g_view.pan_x = g_view.pan_y = 0;
-    update_canvas_view(&g_view, &g_canvas, node);
+    paint_fit_view(&g_paint_document, node);
     // The pointer stays where it is on screen, over another canvas pixel now.
     update_pointer_position();
 }
 
 void document_canvas_replaced(void) {
     bool was_modified;
-    canvas_replaced(&g_canvas, &was_modified);  // the adoption reserved the shadows already
-    drop_selection();
+    canvas_replaced(&g_paint_document.canvas, &was_modified);  // the adoption reserved the shadows already
+    paint_drop_selection(&g_paint_document);
     sync_not_saved_warning();
     fit_view();
     show_document_name();
@@ -144,7 +127,7 @@ i32 open_image_file(Span path) {
     i32 decoded = decode_image(decoder, Span{file.size, (const char *)file.data}, &image);
     file_buffer_free(&file);
     if (decoded != 0) return OPEN_DECODE_FAILED;
-    if (canvas_adopt_image(&g_canvas, &image) != CANVAS_OK) {
+    if (canvas_adopt_image(&g_paint_document.canvas, &image) != CANVAS_OK) {
         free_image(&image);
         return OPEN_NO_MEMORY;
     }
@@ -157,7 +140,8 @@ i32 open_image_file(Span path) {
 }
 
 i32 new_document(i64 width, i64 height) {
-    i32 result = canvas_create_blank(&g_canvas, width, height, color_to_pixel(g_colours.colour2));
+    i32 result =
+        canvas_create_blank(&g_paint_document.canvas, width, height, color_to_pixel(g_colours.colour2));
     if (result != CANVAS_OK) return result;
     clear_document_path();
     document_canvas_replaced();

@@ -8,6 +8,7 @@
 #include "app_state.h"
 #include "canvas_clipboard.h"
 #include "paint/colour_ops.h"
+#include "paint/paint_document.h"
 #include "app/canvas_controller.h"
 #include "ui/dirty_rects.h"
 #include "repaint.h"
@@ -68,7 +69,8 @@ void edit_focused_field(const InputEvent *e) {
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
     if (r.changed)
-        apply_paint_effects(commit_input(&g_colours, &g_tools, ui_node(field)->element_id, text_field_text()));
+        apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, ui_node(field)->element_id,
+                                         text_field_text()));
 }
 
 static bool any_button_held(void) {

@@ -10,6 +10,7 @@
 #include "app/recent_files.h"
 #include "foundation/log.h"
 #include "paint/canvas.h"
+#include "paint/paint_document.h"
 #include "app/canvas_controller.h"
 #include "platform/paths.h"
 #include "ui/font.h"
@@ -130,7 +131,7 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
     Span own = join_path(frame_arena(), parts);
     if (!own.pointer) return false;
     commit_floating_selection();
-    i32 result = save_image_with_encoder(&g_canvas.image, encoder, own);
+    i32 result = save_image_with_encoder(&g_paint_document.canvas.image, encoder, own);
     if (result != 0) {
         say_save_failed(own, result);
         return false;
@@ -141,7 +142,7 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
         add_recent_file(own);
     }
     // What is on disk is now the canvas.
-    if (canvas_set_modified(&g_canvas, false)) sync_not_saved_warning();
+    if (canvas_set_modified(&g_paint_document.canvas, false)) sync_not_saved_warning();
     refresh_title();
     close_open_popup();
     return true;

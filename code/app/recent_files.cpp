@@ -30,8 +30,8 @@ static bool create_list(void) {
     if (g_recent_files.data) return true;
     i64 wanted = g_settings.max_recent_files > 1 ? g_settings.max_recent_files : 1;
     if (!dynarray_create(&g_recent_files, sizeof(RecentEntry), wanted)) return false;
-    ui_settings.recent_file_count = recent_file_count;
-    ui_settings.recent_file_path = recent_file_path;
+    UiSettings values = {recent_file_count, recent_file_path};
+    ui_settings_set(&values);
     return true;
 }
 
@@ -86,14 +86,9 @@ void recent_files_load_text(Span text) {
 
 void load_recent_files(void) {
     if (!create_list()) return;
-    Span path = data_path("cache/recent_files.txt");
-    if (!path.pointer) return;
-    FileBuffer file = platform_read_file(path);
+    FileBuffer file = read_data_file("cache/recent_files.txt", RECENT_FILE_LIMIT);
     if (!file.data) return;
-    if (file.size > RECENT_FILE_LIMIT)
-        log_message("cache/recent_files.txt ignored: larger than %lld bytes\n", (long long)RECENT_FILE_LIMIT);
-    else
-        recent_files_load_text(Span{file.size, (const char *)file.data});
+    recent_files_load_text(Span{file.size, (const char *)file.data});
     file_buffer_free(&file);
 }
 

@@ -4,6 +4,7 @@
 #include "repaint.h"
 
 #include "paint/canvas.h"
+#include "paint/paint_document.h"
 #include "paint/view.h"
 #include "ui/dirty_rects.h"
 #include "ui/hit_test.h"
@@ -16,7 +17,7 @@
 // The canvas view's geometry follows the CANVAS node, which layout may have moved.
 static void update_canvas_geometry(void) {
     const UiNode *canvas = ui_find_node(ElementId::CANVAS);
-    if (canvas) update_canvas_view(&g_view, &g_canvas, node_rect(canvas));
+    if (canvas) update_canvas_view(&g_paint_document.view, &g_paint_document.canvas, node_rect(canvas));
 }
 
 static bool shown_with_ancestors(u32 index) {

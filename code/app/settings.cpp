@@ -7,6 +7,7 @@
 #include "app/settings_values.h"
 #include "foundation/log.h"
 #include "paint/colours.h"
+#include "paint/paint_document.h"
 #include "paint/view.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -36,6 +37,16 @@ static bool in_range(Span key, i64 value, i64 low, i64 high) {
     return false;
 }
 
+// What one settings text decides for the paint core and the interface, filled
+// from their current values and handed to each owner in one call at the end.
+// The swatch grid and its rows go to the grid as they come, since a row needs
+// the grid the lines before it made.
+struct SettingsRecord {
+    Theme theme;
+    IconEntry icons[ICON_TABLE_COUNT];
+    PaintSettings paint;
+};
+
 // ---------------------------------------------------------------- single values
 
 struct BooleanKey {
@@ -50,21 +61,23 @@ static const BooleanKey boolean_keys[] = {
     {"remove_selection_on_delete", &AppSettings::remove_selection_on_delete},
 };
 
-static void set_zoom_center(Span, Span value) { g_view.zoom_center_on_window = settings_boolean(value) ? 1 : 0; }
+static void set_zoom_center(SettingsRecord *record, Span, Span value) {
+    record->paint.zoom_center_on_window = settings_boolean(value) ? 1 : 0;
+}
 
-static void set_max_recent(Span key, Span value) {
+static void set_max_recent(SettingsRecord *, Span key, Span value) {
     i64 n = settings_integer(value);
     if (in_range(key, n, 0, SETTINGS_MAX_RECENT_FILES)) g_settings.max_recent_files = n;
 }
 
-static void set_grid_size(Span key, Span value) {
+static void set_grid_size(SettingsRecord *record, Span key, Span value) {
     i64 n = settings_integer(value);
-    if (in_range(key, n, 1, SETTINGS_MAX_GRID_CELL)) g_theme.canvas_transparency_grid_size = n;
+    if (in_range(key, n, 1, SETTINGS_MAX_GRID_CELL)) record->theme.canvas_transparency_grid_size = n;
 }
 
-static void set_icon_fade(Span key, Span value) {
+static void set_icon_fade(SettingsRecord *record, Span key, Span value) {
     f64 fade = settings_decimal(value);
-    if (fade >= 0 && fade <= 1) g_theme.inactive_icon_fade = (f32)fade;
+    if (fade >= 0 && fade <= 1) record->theme.inactive_icon_fade = (f32)fade;
     else log_message("Setting %.*s ignored: it must be between 0 and 1\n", (int)key.length, key.pointer);
 }
 
@@ -83,11 +96,11 @@ static const ColourName colour_names[] = {
     {"popup_bg", &Theme::popup_bg},
 };
 
-static void set_colour(Span, Span value) {
+static void set_colour(SettingsRecord *record, Span, Span value) {
     Span name = settings_next_token(&value);
     Span colour = settings_next_token(&value);
     for (const ColourName &entry : colour_names)
-        if (span_equals(name, entry.name)) g_theme.*entry.field = settings_colour(colour);
+        if (span_equals(name, entry.name)) record->theme.*entry.field = settings_colour(colour);
 }
 
 // ---------------------------------------------------------------- zoom levels
@@ -105,7 +118,7 @@ static f32 zoom_factor(Span token) {
 
 // The new table is built aside and swapped in, so running out of memory keeps
 // the old one.
-static void set_zoom_levels(Span key, Span value) {
+static void set_zoom_levels(SettingsRecord *record, Span key, Span value) {
     DynArray levels;
     if (!dynarray_create(&levels, sizeof(f32), 64)) return;
     bool capped = false;
@@ -128,30 +141,30 @@ static void set_zoom_levels(Span key, Span value) {
         f32 one = 1;
         dynarray_push(&levels, sizeof(f32), &one);
     }
-    dynarray_free(&g_view.zoom_levels);
-    g_view.zoom_levels = levels;
+    dynarray_free(&record->paint.zoom_levels);
+    record->paint.zoom_levels = levels;
 }
 
 // ---------------------------------------------------------------- swatches
 
-static void set_swatch_size(Span key, Span value) {
+static void set_swatch_size(SettingsRecord *record, Span key, Span value) {
     i64 w = settings_integer(settings_next_token(&value));
     i64 h = settings_integer(settings_next_token(&value));
     if (!in_range(key, w, 1, SETTINGS_MAX_SWATCH_CELL) || !in_range(key, h, 1, SETTINGS_MAX_SWATCH_CELL)) return;
-    g_swatches.cell_w = (i32)w;
-    g_swatches.cell_h = (i32)h;
+    record->paint.swatch_cell_w = (i32)w;
+    record->paint.swatch_cell_h = (i32)h;
 }
 
-static void set_swatch_grid(Span key, Span value) {
+static void set_swatch_grid(SettingsRecord *, Span key, Span value) {
     i64 columns = settings_integer(settings_next_token(&value));
     i64 rows = settings_integer(settings_next_token(&value));
     if (columns == 0 || rows == 0 || g_swatches.cells) return;
     if (!in_range(key, columns, 1, SETTINGS_MAX_SWATCH_SIDE) || !in_range(key, rows, 1, SETTINGS_MAX_SWATCH_SIDE))
         return;
-    if (!swatches_allocate(&g_swatches, (i32)columns, (i32)rows)) return;
+    swatches_allocate(&g_paint_document.swatches, (i32)columns, (i32)rows);
 }
 
-static void set_swatch_row(Span, Span value) {
+static void set_swatch_row(SettingsRecord *, Span, Span value) {
     if (!g_swatches.cells) return;
     i64 row = settings_integer(settings_next_token(&value));
     if (row >= g_swatches.rows) return;
@@ -160,14 +173,14 @@ static void set_swatch_row(Span, Span value) {
         Span token = settings_next_token(&value);
         if (!token.length) break;
         u32 c = settings_colour(token);
-        *swatch_at(&g_swatches, column, (i32)row) =
-            Colour{f32((c >> 16) & 0xFF) * k, f32((c >> 8) & 0xFF) * k, f32(c & 0xFF) * k, f32(c >> 24) * k};
+        swatch_store(&g_paint_document.swatches, column, (i32)row,
+                     Colour{f32((c >> 16) & 0xFF) * k, f32((c >> 8) & 0xFF) * k, f32(c & 0xFF) * k, f32(c >> 24) * k});
     }
 }
 
 // ---------------------------------------------------------------- icons
 
-static void set_icon(Span key, Span value) {
+static void set_icon(SettingsRecord *record, Span key, Span value) {
     i32 icon = icon_from_name(settings_next_token(&value));
     if (icon <= 0 || icon >= ICON_TABLE_COUNT) return;
     i64 n[8];
@@ -176,14 +189,14 @@ static void set_icon(Span key, Span value) {
         if (!in_range(key, number, -SETTINGS_MAX_ICON_NUMBER, SETTINGS_MAX_ICON_NUMBER)) return;
     }
     // Written as cell, source rectangle, offset; kept as cell, offset, source.
-    icon_table[icon] = IconEntry{n[0], n[1], n[6], n[7], n[2], n[3], n[4], n[5]};
+    record->icons[icon] = IconEntry{n[0], n[1], n[6], n[7], n[2], n[3], n[4], n[5]};
 }
 
 // ---------------------------------------------------------------- the key table
 
 struct KeyHandler {
     const char *key;
-    void (*apply)(Span key, Span value);
+    void (*apply)(SettingsRecord *record, Span key, Span value);
 };
 static const KeyHandler key_handlers[] = {
     {"zoom_center_on_window", set_zoom_center},
@@ -198,7 +211,7 @@ static const KeyHandler key_handlers[] = {
     {"icon", set_icon},
 };
 
-static void apply_setting(Span key, Span value) {
+static void apply_setting(SettingsRecord *record, Span key, Span value) {
     for (const BooleanKey &entry : boolean_keys)
         if (span_equals(key, entry.key)) {
             g_settings.*entry.field = settings_boolean(value);
@@ -206,7 +219,7 @@ static void apply_setting(Span key, Span value) {
         }
     for (const KeyHandler &entry : key_handlers)
         if (span_equals(key, entry.key)) {
-            entry.apply(key, value);
+            entry.apply(record, key, value);
             return;
         }
 }
@@ -221,6 +234,10 @@ static i64 end_of_line(Span text, i64 at) {
 }
 
 void settings_apply_text(Span text) {
+    SettingsRecord record;
+    record.theme = g_theme;
+    for (i32 i = 0; i < ICON_TABLE_COUNT; i++) record.icons[i] = icon_table[i];
+    record.paint = paint_settings_of(&g_paint_document);
     const char *p = text.pointer;
     i64 at = 0;
     while (at < text.length) {
@@ -237,19 +254,17 @@ void settings_apply_text(Span text) {
         while (at < line_end && is_blank(p[at])) at++;
         i64 value_end = line_end;
         while (value_end > at && is_blank(p[value_end - 1])) value_end--;
-        apply_setting(key, Span{value_end - at, p + at});
+        apply_setting(&record, key, Span{value_end - at, p + at});
         at = line_end;
     }
+    theme_set(&record.theme);
+    icon_table_set(record.icons);
+    paint_apply_settings(&g_paint_document, &record.paint);
 }
 
 void load_settings(void) {
-    Span path = data_path("config/settings.txt");
-    if (!path.pointer) return;
-    FileBuffer file = platform_read_file(path);
+    FileBuffer file = read_data_file("config/settings.txt", SETTINGS_FILE_LIMIT);
     if (!file.data) return;
-    if (file.size > SETTINGS_FILE_LIMIT)
-        log_message("config/settings.txt ignored: larger than %lld bytes\n", (long long)SETTINGS_FILE_LIMIT);
-    else
-        settings_apply_text(Span{file.size, (const char *)file.data});
+    settings_apply_text(Span{file.size, (const char *)file.data});
     file_buffer_free(&file);
 }

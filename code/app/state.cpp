@@ -11,6 +11,7 @@
 #include "foundation/log.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
+#include "paint/paint_document.h"
 #include "paint/tool_state.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -67,10 +68,6 @@ static bool record_valid(const StateRecord &r) {
 static void apply_record(const StateRecord &r) {
     u8 flags = r.flags & STATE_FLAG_MASK;
     g_session.always_on_top = (flags & STATE_FLAG_ALWAYS_ON_TOP) != 0;
-    g_colours.active = (flags & STATE_FLAG_SECOND_COLOUR_ACTIVE) ? ACTIVE_COLOUR_2 : ACTIVE_COLOUR_1;
-    g_tools.strokes.replace_alpha = (flags & STATE_FLAG_REPLACE_ALPHA) ? 1 : 0;
-    g_tools.fill_contiguous = (flags & STATE_FLAG_FILL_CONTIGUOUS) ? 1 : 0;
-    g_tools.select_fill_contiguous = (flags & STATE_FLAG_SELECT_FILL_CONTIGUOUS) ? 1 : 0;
     g_session.window_x = r.window_x;
     g_session.window_y = r.window_y;
     g_session.window_width = r.window_width;
@@ -78,16 +75,23 @@ static void apply_record(const StateRecord &r) {
     g_session.reserved = r.reserved;
     g_session.canvas_width = r.canvas_width;
     g_session.canvas_height = r.canvas_height;
-    g_colours.colour1 = load_colour(r, offsetof(StateRecord, colour1));
-    g_colours.colour2 = load_colour(r, offsetof(StateRecord, colour2));
-    g_tools.current_tool = r.tool;
-    g_tools.last_tool = r.tool;
-    g_tools.strokes.brush_size = r.brush_size;
-    g_tools.strokes.air_brush_size = r.air_brush_size;
-    g_tools.strokes.air_brush_density = r.air_brush_density;
-    g_tools.strokes.eraser_size = r.eraser_size;
-    g_tools.fill_tolerance = r.fill_tolerance;
-    g_tools.select_fill_tolerance = r.select_fill_tolerance;
+    WorkingColours colours = g_colours;
+    colours.active = (flags & STATE_FLAG_SECOND_COLOUR_ACTIVE) ? ACTIVE_COLOUR_2 : ACTIVE_COLOUR_1;
+    colours.colour1 = load_colour(r, offsetof(StateRecord, colour1));
+    colours.colour2 = load_colour(r, offsetof(StateRecord, colour2));
+    ToolState tools = g_tools;
+    tools.strokes.replace_alpha = (flags & STATE_FLAG_REPLACE_ALPHA) ? 1 : 0;
+    tools.fill_contiguous = (flags & STATE_FLAG_FILL_CONTIGUOUS) ? 1 : 0;
+    tools.select_fill_contiguous = (flags & STATE_FLAG_SELECT_FILL_CONTIGUOUS) ? 1 : 0;
+    tools.current_tool = r.tool;
+    tools.last_tool = r.tool;
+    tools.strokes.brush_size = r.brush_size;
+    tools.strokes.air_brush_size = r.air_brush_size;
+    tools.strokes.air_brush_density = r.air_brush_density;
+    tools.strokes.eraser_size = r.eraser_size;
+    tools.fill_tolerance = r.fill_tolerance;
+    tools.select_fill_tolerance = r.select_fill_tolerance;
+    paint_set_tool_options(&g_paint_document, &colours, &tools);
 }
 
 static StateResult check_and_apply(const u8 *bytes, i64 size) {

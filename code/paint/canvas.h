@@ -58,7 +58,7 @@ constexpr CanvasState canvas_state_initial(void) {
 }
 
 // The program's one canvas.
-extern CanvasState &g_canvas;  // a field of the paint document
+extern const CanvasState &g_canvas;  // a field of the paint document
 
 // Frees every buffer the canvas holds, its undo history included, and leaves
 // the record as canvas_state_initial makes it.

@@ -8,21 +8,29 @@
 #include "foundation/log.h"
 #include "paint/selection.h"
 
-bool make_copy_picture(const CanvasState *canvas, Rect r, Image *out) {
+bool make_copy_picture(const CanvasState *canvas, const SelectionState *selection, Rect r, Image *out) {
     *out = Image{};
+    // Under a floating picture lies only what it covers (or the hole a lift
+    // left); the user means the picture itself.
+    const Image *floating = selection_floating(selection) ? &selection->floating : nullptr;
+    if (floating) r = Rect{0, 0, floating->width, floating->height};
     u64 bytes = 0;
     if (!image_bytes(r.w, r.h, &bytes)) return false;
     u64 capacity = next_power_of_two(bytes);
     u32 *pixels = (u32 *)mem_alloc_zeroed(capacity);
     if (!pixels) return false;
-    const u32 *source = canvas_pixels(canvas);
-    i64 cw = canvas->image.width;
-    i64 x0 = max_i64(r.x, 0), y0 = max_i64(r.y, 0);
-    i64 x1 = min_i64(r.x + r.w, cw), y1 = min_i64(r.y + r.h, canvas->image.height);
     u8 flags = 0;
-    for (i64 y = y0; y < y1; y++)
-        for (i64 x = x0; x < x1; x++)
-            if (canvas->mask[y * cw + x]) pixels[(y - r.y) * r.w + (x - r.x)] = source[y * cw + x];
+    if (floating) {
+        memcpy(pixels, floating->pixels, bytes);
+    } else {
+        const u32 *source = canvas_pixels(canvas);
+        i64 cw = canvas->image.width;
+        i64 x0 = max_i64(r.x, 0), y0 = max_i64(r.y, 0);
+        i64 x1 = min_i64(r.x + r.w, cw), y1 = min_i64(r.y + r.h, canvas->image.height);
+        for (i64 y = y0; y < y1; y++)
+            for (i64 x = x0; x < x1; x++)
+                if (canvas->mask[y * cw + x]) pixels[(y - r.y) * r.w + (x - r.x)] = source[y * cw + x];
+    }
     for (u64 i = 0; i < bytes / 4; i++) {
         u32 alpha = pixels[i] >> 24;
         if (alpha != 255) flags |= IMAGE_HAS_TRANSPARENCY;
@@ -33,6 +41,8 @@ bool make_copy_picture(const CanvasState *canvas, Rect r, Image *out) {
 }
 
 u32 cut_selected_pixels(PaintTarget *target, bool clear_mask) {
+    // The lift already recorded the hole, so dropping the picture is the cut.
+    if (selection_floating(target->selection)) return delete_selection(target, true);
     u32 effects = clear_selected_pixels(target);
     if (!(effects & PAINT_REFUSED) && clear_mask) {
         // A rectangle left around no selected pixels would still be drawn and

@@ -5,16 +5,17 @@
 #pragma once
 #include "paint_target.h"
 
-// The selected pixels as a picture of the rectangle's size in canvas byte
-// order: a pixel off the canvas or outside the mask is transparent black.
-// Floating pixels are not part of it. False, with out empty, when the
-// rectangle is empty, passes the image limits or memory runs out; on success
-// the caller frees out->pixels with mem_free.
-bool make_copy_picture(const CanvasState *canvas, Rect selection, Image *out);
+// The picture the user sees selected, in canvas byte order: a floating
+// selection's own picture, else the canvas pixels of the rectangle, where a
+// pixel off the canvas or outside the mask is transparent black. False, with
+// out empty, when the rectangle is empty, passes the image limits or memory
+// runs out; on success the caller frees out->pixels with mem_free.
+bool make_copy_picture(const CanvasState *canvas, const SelectionState *selection, Rect rect, Image *out);
 
-// After the copy: the selected pixels become the background value as one
-// undo step; with clear_mask (remove_selection_on_cut) the selection goes too.
-// PAINT_REFUSED, canvas unchanged, when the undo step cannot be recorded.
+// After the copy: a floating picture is dropped with its rectangle; otherwise
+// the selected pixels become the background value as one undo step, and with
+// clear_mask (remove_selection_on_cut) the selection goes too. PAINT_REFUSED,
+// canvas unchanged, when the undo step cannot be recorded.
 u32 cut_selected_pixels(PaintTarget *target, bool clear_mask);
 
 // A paste in two halves, with TOOL_SELECT_RECT chosen between them.

@@ -82,6 +82,12 @@ u8 parse_u8_text(Span text) {
     return negative ? (u8)(0u - value) : value;
 }
 
+bool is_integer_text(Span text) {
+    i64 i = text.length > 0 && text.pointer[0] == '-' ? 1 : 0;
+    while (i < text.length && text.pointer[i] == '_') i++;
+    return i < text.length && is_digit(text.pointer[i]);
+}
+
 static i64 read_number(Span text, i64 *i) {
     i64 value = 0;
     for (; *i < text.length && is_digit(text.pointer[*i]); (*i)++) {
@@ -91,14 +97,19 @@ static i64 read_number(Span text, i64 *i) {
     return value > 255 ? 255 : value;
 }
 
-// Skips to the next digit; the first separator of a gap is free, every
-// further one stands for an empty number.
+// Skips to the next digit; the first separator of a gap is free, a second
+// one stands for an empty number and opens a fresh gap, so "1,,,2" reads as
+// 1, 0, 2.
 static void skip_gap(Span text, i64 *i, i64 *values, int *count) {
     bool separator_seen = false;
     for (; *i < text.length && !is_digit(text.pointer[*i]); (*i)++) {
         if (is_space(text.pointer[*i])) continue;
-        if (separator_seen && *count < 4) values[(*count)++] = 0;
-        separator_seen = true;
+        if (!separator_seen) {
+            separator_seen = true;
+            continue;
+        }
+        if (*count < 4) values[(*count)++] = 0;
+        separator_seen = false;
     }
 }
 
@@ -192,6 +203,10 @@ static u32 set_channel(WorkingColours *colours, const InputRule *rule, f32 value
 }
 
 u32 commit_input(WorkingColours *colours, ToolState *tools, u8 element_id, Span text) {
+    // Half-typed or mistyped text must not turn into 0: the value stays, and
+    // the field shows it again once it loses the focus.
+    bool integer_field = element_id != ElementId::INPUT_RGB && element_id != ElementId::INPUT_HEX;
+    if (integer_field && !is_integer_text(text)) return 0;
     if (const InputRule *rule = input_rule(element_id)) {
         i64 value = clamp_i64(parse_integer_text(text), 0, rule->maximum);
         return set_channel(colours, rule, (f32)value * rule->scale);
@@ -200,8 +215,9 @@ u32 commit_input(WorkingColours *colours, ToolState *tools, u8 element_id, Span 
     case ElementId::INPUT_RGB: return set_active_color(colours, parse_rgb_text(text));
     case ElementId::INPUT_HEX: return set_active_color(colours, parse_hex_text(text));
     case ElementId::INPUT_AIR_BRUSH_DENSITY: {
+        // Below 1 it sprays nothing, as 0 does.
         i64 value = parse_integer_text(text);
-        tools->strokes.air_brush_density = (i32)clamp_i64(value, INT32_MIN, INT32_MAX);
+        tools->strokes.air_brush_density = (i32)clamp_i64(value, 0, AIR_BRUSH_MAX_DENSITY);
         return PAINT_SAVE_STATE;
     }
     case ElementId::INPUT_FILL_TOLERANCE: tools->fill_tolerance = parse_u8_text(text); return PAINT_SAVE_STATE;
@@ -303,3 +319,5 @@ u32 gradient_event(WorkingColours *colours, GradientDrag *drag, const UiNode *no
     }
     return 0;
 }
+
+void gradient_drag_cancel(GradientDrag *drag) { drag->element_id = 0; }

@@ -25,6 +25,9 @@ u32 toggle_select_fill_contiguous(ToolState *tools);
 i64 parse_integer_text(Span text);
 // The same rule in 8-bit arithmetic: "300" gives 44, "-1" gives 255.
 u8 parse_u8_text(Span text);
+// Whether the text starts with a number under that rule (after the optional
+// '-' and any '_', a digit). The numeric inputs keep their value otherwise.
+bool is_integer_text(Span text);
 // "r,g,b[,a]", "n", "n,a", numbers limited to 255; empty is opaque black.
 Colour parse_rgb_text(Span text);
 // "#rgb", "#rgba", "#rrggbb", "#rrggbbaa"; anything else is transparent black.
@@ -52,3 +55,5 @@ extern GradientDrag g_gradient_drag;
 
 u32 gradient_event(WorkingColours *colours, GradientDrag *drag, const UiNode *node, i64 pointer_x,
                    const InputEvent *event);
+// The drag ends without a release, as when its popup closes.
+void gradient_drag_cancel(GradientDrag *drag);

@@ -49,3 +49,8 @@ Colour *swatch_at(const SwatchGrid *grid, i32 column, i32 row) {
     if (!grid->cells || column < 0 || row < 0 || column >= grid->columns || row >= grid->rows) return nullptr;
     return &grid->cells[i64(row) * grid->columns + column];
 }
+
+void swatch_store(SwatchGrid *grid, i32 column, i32 row, Colour colour) {
+    Colour *cell = swatch_at(grid, column, row);
+    if (cell) *cell = colour;
+}

@@ -16,7 +16,7 @@ constexpr WorkingColours working_colours_initial(void) {
     return WorkingColours{Colour{0, 0, 0, 1}, Colour{1, 1, 1, 1}, ACTIVE_COLOUR_1};
 }
 
-extern WorkingColours &g_colours;  // a field of the paint document
+extern const WorkingColours &g_colours;  // a field of the paint document
 
 static inline Colour active_colour(const WorkingColours *colours) {
     return colours->active == ACTIVE_COLOUR_2 ? colours->colour2 : colours->colour1;
@@ -39,7 +39,7 @@ constexpr SwatchGrid swatch_grid_initial(void) {
                       nullptr, 0, 0};
 }
 
-extern SwatchGrid &g_swatches;  // a field of the paint document
+extern const SwatchGrid &g_swatches;  // a field of the paint document
 
 // Replaces the cells by a zero-filled (transparent) grid of columns x rows.
 // False, with the grid unchanged, when a side is outside 1..SWATCH_MAX_SIDE or
@@ -53,3 +53,5 @@ void fill_default_palette(SwatchGrid *grid);
 
 // Null outside the grid or before it is allocated.
 Colour *swatch_at(const SwatchGrid *grid, i32 column, i32 row);
+// Stores the colour in the cell; nothing outside the grid.
+void swatch_store(SwatchGrid *grid, i32 column, i32 row, Colour colour);

@@ -40,7 +40,7 @@ constexpr PaintDocument paint_document_initial(void) {
 // g_colours, g_swatches and g_stroke are its fields, for the readers that
 // have not been handed the document yet.
 extern PaintDocument g_paint_document;
-extern StrokeState &g_stroke;
+extern const StrokeState &g_stroke;
 
 // The document's records with the CANVAS node's rectangle; the operations
 // report into report. The canvas overlay is the view's (may be null).
@@ -52,3 +52,44 @@ PaintTarget paint_document_target(PaintDocument *document, CanvasOverlay *overla
 // fixture or a new start-up wants it.
 void paint_document_renew(PaintDocument *document);
 
+
+// ---------------------------------------------------------------- changes asked from outside
+// The layers above read the document and ask these for every change that is
+// not an operation of its own.
+
+// The working colours and the tool options, as a session restores them or a
+// tool panel sets them. The selection rectangle stays.
+void paint_set_tool_options(PaintDocument *document, const WorkingColours *colours, const ToolState *tools);
+
+// What the settings file decides about the view and the swatch cells.
+struct PaintSettings {
+    u8 zoom_center_on_window;
+    DynArray zoom_levels;  // f32; taken over when it holds a table, else the old one stays
+    i32 swatch_cell_w, swatch_cell_h;
+};
+PaintSettings paint_settings_of(const PaintDocument *document);  // without the zoom levels
+void paint_apply_settings(PaintDocument *document, PaintSettings *settings);
+
+// A new picture: no selection, no floating picture, a clear mask; the
+// selection buffers are kept for reuse.
+void paint_drop_selection(PaintDocument *document);
+// The view fits the canvas into the node, centred.
+void paint_fit_view(PaintDocument *document, Rect node);
+
+// The canvas controller's bookkeeping between events.
+// The pointer's window position, and the canvas pixel under it.
+void paint_set_pointer(PaintDocument *document, i64 window_x, i64 window_y);
+// The tool in use (held or picked); the old tool's preview goes.
+void paint_set_current_tool(PaintDocument *document, CanvasOverlay *overlay, u8 tool);
+// The tool picked by a button or shortcut; false when it was that already.
+bool paint_set_last_tool(PaintDocument *document, u8 tool);
+// What is under the pointer and what is held.
+void paint_set_grab(PaintDocument *document, u8 hover, u8 grab);
+// The pan drag holds on to the view from the pointer's window position.
+void paint_take_hold_of_view(PaintDocument *document, i64 window_x, i64 window_y);
+// A right press on the selection body dropped it: nothing is held or dragged.
+void paint_let_go(PaintDocument *document, CanvasOverlay *overlay);
+// The pointer positions of the event just handled, and the shape it asked for.
+void paint_track_press(PaintDocument *document, i64 window_x, i64 window_y);
+void paint_track_event_done(PaintDocument *document);
+void paint_set_cursor(PaintDocument *document, u8 cursor);

@@ -38,6 +38,6 @@ enum : i64 { OUTLINE_INITIAL_POINTS = 1024 };
 
 constexpr SelectionState selection_state_initial(void) { return SelectionState{}; }
 
-extern SelectionState &g_selection;  // a field of the paint document
+extern const SelectionState &g_selection;  // a field of the paint document
 
 static inline bool selection_floating(const SelectionState *s) { return (s->flags & SELECTION_FLOATING) != 0; }

@@ -20,6 +20,10 @@ struct StrokeSettings {
 
 constexpr StrokeSettings stroke_settings_initial(void) { return StrokeSettings{1, 17, 2, 3, 1}; }
 
+// Far more points per stamp than a stroke can use; its density field is
+// sized for it, and the state file accepts it.
+enum { AIR_BRUSH_MAX_DENSITY = 1000000 };
+
 // The air brush generator's seed. It is kept for the whole run, never reseeded.
 static const u32 AIR_BRUSH_SEED = 12346789;
 

@@ -27,7 +27,7 @@ constexpr ToolState tool_state_initial(void) {
 }
 
 // The program's one set of tool options.
-extern ToolState &g_tools;  // a field of the paint document
+extern const ToolState &g_tools;  // a field of the paint document
 
 static inline bool has_selection(const ToolState *tools) {
     return tools->selection.w != 0 && tools->selection.h != 0;

@@ -52,13 +52,15 @@ u8 grab_cursor(u8 hover_target) {
 }
 
 static bool over_handle(i64 x, i64 y, const CanvasHandle *h) {
-    return (h->visible & 1) && x >= h->x && x < h->x + h->w && y >= h->y && y < h->y + h->h;
+    return (h->visible & 1) && x >= h->x && x <= h->x + h->w && y >= h->y && y <= h->y + h->h;
 }
 
 u8 grab_under_pointer(const PaintTarget *target, i64 x, i64 y) {
     if (is_selection_tool(target->tools->current_tool) && has_selection(target->tools))
         return pointer_on_selection_body(target, x, y) ? GRAB_SELECTION_BODY : GRAB_NOTHING;
+    // Handles may share an edge pixel; the later one in the list wins it.
+    u8 found = GRAB_NOTHING;
     for (u8 n = HANDLE_TOP_LEFT; n <= HANDLE_BOTTOM_RIGHT; n++)
-        if (over_handle(x, y, canvas_handle(target->view, n))) return n;
-    return GRAB_NOTHING;
+        if (over_handle(x, y, canvas_handle(target->view, n))) found = n;
+    return found;
 }

@@ -43,7 +43,7 @@ constexpr ViewState view_state_initial(void) {
 }
 
 // The program's one view.
-extern ViewState &g_view;  // a field of the paint document
+extern const ViewState &g_view;  // a field of the paint document
 
 // The 31 default factors, 1/256 to 512, into a table with room for 64.
 // False when the table cannot be created.

@@ -7,6 +7,7 @@
 #include "paint/tool_state.h"
 #include "paint/view.h"
 #include "ui/font.h"
+#include "ui/selection_label.h"
 #include "ui/ui_hooks.h"
 #include "ui/widgets.h"
 #include "ui/zoom_label.h"
@@ -18,8 +19,8 @@ static void colour2_rect(void *, u32, const UiNode *node, Rect clip) {
     draw_colour_rect(node, clip, color_to_pixel(g_colours.colour2));
 }
 
-// Four 64-bit decimals with their separators fit, whatever the values.
-enum { READOUT_CAPACITY = 96 };
+// Four 64-bit decimals with their separators and names fit, whatever the values.
+enum { READOUT_CAPACITY = 128 };
 
 static void draw_readout(const UiNode *node, Rect clip, const char *text, i64 length) {
     if (length > READOUT_CAPACITY - 1) length = READOUT_CAPACITY - 1;
@@ -40,14 +41,12 @@ static void selection_rect(void *, u32, const UiNode *node, Rect clip) {
         return;
     }
     char text[READOUT_CAPACITY];
-    i64 n = format_text(text, sizeof text, "%lld,%lld,%lld,%lld", (long long)r.x, (long long)r.y, (long long)r.w,
-                        (long long)r.h);
-    draw_readout(node, clip, text, n);
+    draw_readout(node, clip, text, format_selection_label(text, sizeof text, r.x, r.y, r.w, r.h));
 }
 
 static void zoom_readout(void *, u32, const UiNode *node, Rect clip) {
     char text[ZOOM_LABEL_CAPACITY];
-    i64 n = format_zoom_label(text, sizeof text, g_view.zoom, i32(g_view.multiplier), i32(g_view.divisor));
+    i64 n = format_zoom_label(text, sizeof text, g_view.zoom, i32(g_view.divisor));
     if (n > ZOOM_LABEL_CAPACITY - 1) n = ZOOM_LABEL_CAPACITY - 1;
     draw_node_readout(node, clip, Span{n, text});
 }
@@ -66,8 +65,7 @@ static i64 widest_zoom_label(void) {
     for (i64 k = 0; k < g_view.zoom_levels.length; k++) {
         f32 zoom = *dynarray_at<f32>(&g_view.zoom_levels, k);
         char label[ZOOM_LABEL_CAPACITY];
-        i64 length = format_zoom_label(label, sizeof label, zoom, round_to_i32(zoom),
-                                       zoom != 0 ? round_to_i32(1.0f / zoom) : 0);
+        i64 length = format_zoom_label(label, sizeof label, zoom, zoom != 0 ? round_to_i32(1.0f / zoom) : 0);
         if (length > (i64)sizeof label - 1) length = sizeof label - 1;
         i64 width = measure_text(&font_bold, Span{length, label}).width;
         if (width > widest) widest = width;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include "paths.h"
 #include "platform.h"
+#include "foundation/log.h"
 
 Span join_path(Arena *arena, const Span *parts) {
     if (!arena || !parts) return Span{0, nullptr};
@@ -71,4 +72,15 @@ Span executable_file_name(void) { return current_executable_paths()->file_name; 
 Span data_path(const char *relative) {
     Span parts[] = {executable_directory(), span_from_cstr(relative ? relative : ""), Span{0, nullptr}};
     return join_path(frame_arena(), parts);
+}
+
+FileBuffer read_data_file(const char *relative, i64 limit) {
+    FileBuffer none = {};
+    Span path = data_path(relative);
+    if (!path.pointer) return none;
+    FileBuffer file = platform_read_file(path);
+    if (!file.data || file.size <= limit) return file;
+    log_message("%s ignored: larger than %lld bytes\n", relative, (long long)limit);
+    file_buffer_free(&file);
+    return none;
 }

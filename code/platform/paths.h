@@ -19,3 +19,9 @@ Span file_name_of_path(Span path);
 
 // executable_directory() + relative, in the frame arena.
 Span data_path(const char *relative);
+
+struct FileBuffer;
+// The whole file at data_path(relative); empty when it is missing or holds
+// more than limit bytes (said on standard output: a file the user edits has
+// grown past what Pellimo reads).
+FileBuffer read_data_file(const char *relative, i64 limit);

@@ -4,7 +4,7 @@
 Image icon_atlas = {};
 
 // cell w, cell h, offset x, offset y, source x, source y, source w, source h
-IconEntry icon_table[ICON_TABLE_COUNT] = {
+static IconEntry icons[ICON_TABLE_COUNT] = {
     {0, 0, 0, 0, 0, 0, 0, 0},
     {20, 20, 5, 4, 28, 2, 11, 11},     // WINDOW_ALWAYS_ON_TOP
     {32, 24, 10, 14, 41, 10, 12, 3},   // WINDOW_MINIMIZE
@@ -51,6 +51,12 @@ IconEntry icon_table[ICON_TABLE_COUNT] = {
     {16, 16, 2, 2, 65, 113, 12, 12},   // ROTATE_LEFT
     {16, 16, 2, 2, 79, 113, 12, 12},   // ROTATE_RIGHT
 };
+
+const IconEntry (&icon_table)[ICON_TABLE_COUNT] = icons;
+
+void icon_table_set(const IconEntry entries[ICON_TABLE_COUNT]) {
+    for (i32 i = 0; i < ICON_TABLE_COUNT; i++) icons[i] = entries[i];
+}
 
 const IconEntry *icon_entry(u8 icon) {
     return icon < ICON_TABLE_COUNT ? &icon_table[icon] : &icon_table[0];

@@ -13,10 +13,11 @@ struct IconEntry {
     i64 source_x, source_y, source_w, source_h;
 };
 
-// Index = the node's icon value; entry 0 (no icon) is all zero. Built in, and
-// writable because the settings file may replace single entries.
+// Index = the node's icon value; entry 0 (no icon) is all zero. Built in; the
+// settings file may replace single entries and hands in the whole table.
 enum { ICON_TABLE_COUNT = 45 };
-extern IconEntry icon_table[ICON_TABLE_COUNT];
+extern const IconEntry (&icon_table)[ICON_TABLE_COUNT];
+void icon_table_set(const IconEntry entries[ICON_TABLE_COUNT]);
 
 // Entry 0 for values outside the table, so a bad icon byte draws and sizes nothing.
 const IconEntry *icon_entry(u8 icon);

@@ -158,9 +158,8 @@ LayoutSize layout_node(u32 index, i64 x, i64 y, i64 available_w, i64 available_h
     return LayoutSize{node->w, node->h};
 }
 
-static bool debug_wants_layout(void) {
+bool ui_debug_wants(Span word) {
     Span value = platform_environment("PELLIMO_DEBUG");
-    Span word = SPAN_LITERAL("layout");
     for (i64 k = 0; k + word.length <= value.length; k++) {
         i64 m = 0;
         while (m < word.length && value.pointer[k + m] == word.pointer[m]) m++;
@@ -194,7 +193,7 @@ void layout_interface(i64 window_w, i64 window_h) {
     layout_node(0, 0, 0, window_w, window_h);
     distribute_free_space(0);
     ui_state_write()->layout_needed = false;
-    if (debug_wants_layout()) log_laid_out(0);
+    if (ui_debug_wants(SPAN_LITERAL("layout"))) log_laid_out(0);
 }
 
 void ui_request_layout(void) { ui_state_write()->layout_needed = true; }

@@ -28,6 +28,9 @@ void distribute_free_space(u32 index);
 // diagnostic (PELLIMO_DEBUG containing "layout"). Nothing happens without nodes.
 void layout_interface(i64 window_w, i64 window_h);
 
+// Whether PELLIMO_DEBUG names the trace word (such as "layout").
+bool ui_debug_wants(Span word);
+
 // The content size of a leaf node by its icon, text, class or element id;
 // false for containers, whose content is the flow of their children.
 bool leaf_content_size(u32 index, LayoutSize *content);

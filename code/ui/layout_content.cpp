@@ -7,6 +7,7 @@
 #include "ui/icons.h"
 #include "ui/layout.h"
 #include "ui/node.h"
+#include "ui/selection_label.h"
 #include "ui/ui_hooks.h"
 #include "ui/ui_settings.h"
 #include "ui/ui_state_write.h"
@@ -16,7 +17,8 @@ struct InputFieldWidth {
     i64 characters;
 };
 
-// The character widths of the text fields; every field has one line.
+// The character widths of the text fields, each room for the longest text its
+// value gives ("255,255,255,255", a density of 1000000); every field has one line.
 static const InputFieldWidth input_field_widths[] = {
     {ElementId::INPUT_HUE, 3},
     {ElementId::INPUT_SATURATION, 3},
@@ -25,9 +27,9 @@ static const InputFieldWidth input_field_widths[] = {
     {ElementId::INPUT_GREEN, 3},
     {ElementId::INPUT_BLUE, 3},
     {ElementId::INPUT_ALPHA, 3},
-    {ElementId::INPUT_RGB, 14},
+    {ElementId::INPUT_RGB, 15},
     {ElementId::INPUT_HEX, 9},
-    {ElementId::INPUT_AIR_BRUSH_DENSITY, 4},
+    {ElementId::INPUT_AIR_BRUSH_DENSITY, 7},
     {ElementId::INPUT_FILL_TOLERANCE, 4},
     {ElementId::INPUT_SELECT_FILL_TOLERANCE, 4},
 };
@@ -94,8 +96,10 @@ static LayoutSize input_size(const UiNode *node) {
 static LayoutSize checkbox_content(const UiNode *) { return checkbox_size(); }
 
 static LayoutSize selection_size(const UiNode *) {
-    Span widest = SPAN_LITERAL("9999,9999,9999,9999");
-    return LayoutSize{cached_width(&ui_state_write()->selection_readout_width, widest), font_bold.line_height};
+    char widest[64];
+    i64 length = format_selection_label(widest, sizeof widest, 9999, 9999, 9999, 9999);
+    return LayoutSize{cached_width(&ui_state_write()->selection_readout_width, Span{length, widest}),
+                      font_bold.line_height};
 }
 
 static LayoutSize cursor_size(const UiNode *) {

@@ -2,6 +2,9 @@
 // repaint before the settings are read still has sensible colours.
 #include "ui/theme.h"
 
-Theme g_theme = theme_defaults();
+static Theme theme = theme_defaults();
+const Theme &g_theme = theme;
 
-void install_default_theme(void) { g_theme = theme_defaults(); }
+void install_default_theme(void) { theme = theme_defaults(); }
+
+void theme_set(const Theme *values) { theme = *values; }

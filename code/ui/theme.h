@@ -24,6 +24,8 @@ constexpr Theme theme_defaults(void) {
                  0xFFC5CFDF, 0xFFDCE5F2, 0xDDEEEEEE, 0xEEEEEEEE, 0.35f, 20};
 }
 
-extern Theme g_theme;
+extern const Theme &g_theme;
 
 void install_default_theme(void);
+// The settings file's colours, fade and grid size, all at once.
+void theme_set(const Theme *values);

@@ -1,6 +1,6 @@
 // Values the layout reads whose owners (the settings file, the session state,
 // the swatch grid, the recent-file list) come later in start-up. They are plain
-// globals holding the built-in defaults until those owners write them.
+// values holding the built-in defaults until those owners hand theirs in.
 #pragma once
 #include "foundation/memory.h"
 #include "foundation/types.h"
@@ -11,4 +11,5 @@ struct UiSettings {
     Span (*recent_file_path)(i64 index);
 };
 
-extern UiSettings ui_settings;
+extern const UiSettings &ui_settings;
+void ui_settings_set(const UiSettings *values);

@@ -2,9 +2,11 @@
 // panels, the main menu's background, the recent files and the tooltip, then
 // whatever the layer above registered for the id (the colour buttons' colours,
 // the read-outs under the canvas).
+#include "foundation/log.h"
 #include "platform/paths.h"
 #include "ui/font.h"
 #include "ui/input_state.h"
+#include "ui/layout.h"
 #include "ui/theme.h"
 #include "ui/tooltip.h"
 #include "ui/ui_hooks.h"
@@ -61,7 +63,11 @@ static void recent_files(u32, const UiNode *node, Rect clip) {
     }
 }
 
+// With PELLIMO_DEBUG=readouts every read-out drawn is written out as
+// "readout ELEMENT text", so a test can read what the screen says.
 void draw_node_readout(const UiNode *node, Rect clip, Span text) {
+    if (node->element_id < ElementId::COUNT && ui_debug_wants(SPAN_LITERAL("readouts")))
+        log_message("readout %s %.*s\n", element_id_names[node->element_id], (int)text.length, text.pointer);
     draw_text(widget_surface(), clip, &font_bold, i32(node->x + node->padding[SIDE_LEFT]),
               i32(node->y + node->padding[SIDE_TOP]), 1, text);
 }

@@ -3,17 +3,22 @@
 
 #include "foundation/log.h"
 
-i64 format_zoom_label(char *buffer, i64 capacity, f32 zoom, i32 multiplier, i32 divisor) {
-    f32 percent = zoom * 100.0f;  // single precision, so 1/3 shows as 33.33
-    if (zoom > 1) return format_text(buffer, capacity, "%.0f%% (1*%i)", percent, multiplier);
-    if (zoom < 0.1f) return format_text(buffer, capacity, "%.3f%% (1/%i)", percent, divisor);
-    if (zoom < 1) return format_text(buffer, capacity, "%.2f%% (1/%i)", percent, divisor);
-    return format_text(buffer, capacity, "%.0f%% (1:1)", 100.0);
+// Percentages with at most two decimals and none that are zero ("50%",
+// "33.33%", "12.5%"); below one percent a percentage says little, so the
+// fraction it stands for.
+i64 format_zoom_label(char *buffer, i64 capacity, f32 zoom, i32 divisor) {
+    if (zoom < 0.01f) return format_text(buffer, capacity, "1/%i", divisor);
+    char number[ZOOM_LABEL_CAPACITY];
+    i64 length = format_text(number, sizeof number, "%.2f", (f64)(zoom * 100.0f));
+    if (length > (i64)sizeof number - 1) length = sizeof number - 1;
+    while (length > 0 && number[length - 1] == '0') length--;
+    if (length > 0 && number[length - 1] == '.') length--;
+    return format_text(buffer, capacity, "%.*s%%", (int)length, number);
 }
 
-void zoom_label(StrBuf *text, f32 zoom, i32 multiplier, i32 divisor) {
+void zoom_label(StrBuf *text, f32 zoom, i32 divisor) {
     char buffer[ZOOM_LABEL_CAPACITY];
-    i64 length = format_zoom_label(buffer, sizeof buffer, zoom, multiplier, divisor);
+    i64 length = format_zoom_label(buffer, sizeof buffer, zoom, divisor);
     if (length > (i64)sizeof buffer - 1) length = sizeof buffer - 1;
     strbuf_append_bytes(text, length, buffer);
 }

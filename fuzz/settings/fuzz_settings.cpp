@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "paint/colours.h"
+#include "paint/paint_document.h"
 #include "paint/view.h"
 #include "ui/theme.h"
 #include "ui/ui_settings.h"
@@ -12,10 +13,10 @@
 AppState g_app;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (!g_view.zoom_levels.data) install_default_zoom_levels(&g_view.zoom_levels);
+    if (!g_view.zoom_levels.data) install_default_zoom_levels(&g_paint_document.view.zoom_levels);
     // A grid exists only once per run of the program, so each input starts without one.
-    swatches_free(&g_swatches);
-    g_swatches = swatch_grid_initial();
+    swatches_free(&g_paint_document.swatches);
+    g_paint_document.swatches = swatch_grid_initial();
     settings_apply_text(Span{(i64)size, (const char *)data});
 
     // What the rest of the program relies on after any settings file.

@@ -9,6 +9,7 @@
 #include "app/recent_files.h"
 #include "app/state.h"
 #include "paint/colours.h"
+#include "paint/paint_document.h"
 #include "paint/tool_state.h"
 
 AppState g_app;
@@ -22,8 +23,8 @@ static bool colour_in_range(Colour c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     g_session = session_state_defaults();
-    g_tools = tool_state_initial();
-    g_colours = working_colours_initial();
+    g_paint_document.tools = tool_state_initial();
+    g_paint_document.colours = working_colours_initial();
     // A copy of exactly size bytes, so any read past the input is caught.
     u8 *copy = (u8 *)malloc(size ? size : 1);
     memcpy(copy, data, size);

@@ -7,6 +7,8 @@ screenshots and RRGGBBAA in pictures.
                                           given colour), from the first to the last row
                                           that has one
   shots.py expect FILE x y w h RRGGBB     every pixel of the rectangle has the colour
+  shots.py near FILE x y w h RRGGBB D    every pixel of the rectangle is within D of the
+                                          colour in each channel (a screen of fewer bits)
   shots.py connected FILE x0 y0 x1 y1 RRGGBB
                                           the two points are joined by pixels of the
                                           colour (8-connected)
@@ -92,6 +94,17 @@ def expect(image, x, y, w, h, colour):
         px, py = wrong[0]
         fail("%d of %d pixels differ from %06x; first %d,%d is %06x"
              % (len(wrong), w * h, colour, px, py, rgb(image, px, py) or 0))
+
+
+def near(image, x, y, w, h, colour, distance):
+    def off(c):
+        return max(abs(((c >> k) & 0xFF) - ((colour >> k) & 0xFF)) for k in (16, 8, 0))
+    wrong = [(px, py) for py in range(y, y + h) for px in range(x, x + w)
+             if rgb(image, px, py) is None or off(rgb(image, px, py)) > distance]
+    if wrong:
+        px, py = wrong[0]
+        fail("%d of %d pixels are further than %d from %06x; first %d,%d is %06x"
+             % (len(wrong), w * h, distance, colour, px, py, rgb(image, px, py) or 0))
 
 
 def connected(image, x0, y0, x1, y1, colour):
@@ -229,6 +242,8 @@ def main(args):
         box(load(args[1]), *[int(c, 16) for c in args[2:3]])
     elif command == "expect":
         expect(load(args[1]), *numbers(args[2:6]), int(args[6], 16))
+    elif command == "near":
+        near(load(args[1]), *numbers(args[2:6]), int(args[6], 16), int(args[7]))
     elif command == "connected":
         connected(load(args[1]), *numbers(args[2:6]), int(args[6], 16))
     elif command == "only":

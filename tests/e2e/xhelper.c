@@ -96,11 +96,18 @@ static int shift_of(unsigned long mask) {
     return shift;
 }
 
+/* A channel of any width (5, 6, 8, 10 bits) as a byte, rounded. */
+static uint32_t channel_byte(unsigned long p, unsigned long mask) {
+    int shift = shift_of(mask);
+    unsigned long top = mask >> shift;
+    if (top == 0) return 0;
+    return (uint32_t)((((p & mask) >> shift) * 255 + top / 2) / top);
+}
+
 static uint32_t argb_at(XImage *image, int x, int y, Visual *visual) {
     unsigned long p = XGetPixel(image, x, y);
-    uint32_t r = (uint32_t)((p & visual->red_mask) >> shift_of(visual->red_mask)) & 0xff;
-    uint32_t g = (uint32_t)((p & visual->green_mask) >> shift_of(visual->green_mask)) & 0xff;
-    uint32_t b = (uint32_t)((p & visual->blue_mask) >> shift_of(visual->blue_mask)) & 0xff;
+    uint32_t r = channel_byte(p, visual->red_mask), g = channel_byte(p, visual->green_mask);
+    uint32_t b = channel_byte(p, visual->blue_mask);
     return 0xff000000u | (r << 16) | (g << 8) | b;
 }
 

@@ -2,7 +2,8 @@
 # CTRL+C of a rectangle selection offers image/png and image/bmp to other
 # programs, made from the pixels as they were at the copy, and pastes back
 # into Pellimo itself; a PNG that another program owns pastes with CTRL+V at
-# the top-left of the visible canvas.
+# the top-left of the visible canvas, and a copy of it while it floats gives
+# that picture back.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/canvas_clip_lib.sh"
 
@@ -54,6 +55,16 @@ e2e_key ctrl+v
 e2e_wait_pixel $((X + 4)) $((Y + 3)) 0xffff0000 "the pasted dot"
 e2e_wait_pixel $((X + 2)) $((Y + 2)) 0xff3366cc "the pasted picture"
 e2e_wait_pixel $((X + 10)) $((Y + 2)) 0xff$WHITE "beside the pasted picture"
+
+# CTRL+C of the floating picture copies the picture, not the canvas beneath it.
+# Pellimo, unlike xclip, offers image/bmp too: that says the copy took over.
+e2e_key ctrl+c
+e2e_poll 3000 "the copy of the floating picture did not take the clipboard" e2e_clip_offers image/bmp
+e2e_xclip_get image/png "$D/floating.png"
+got=$(e2e_check png "$D/floating.png" 4 3) || e2e_fail "cannot read the copy of the floating picture"
+[ "$got" = "8 6 ff0000ff" ] || e2e_fail "the copy of the floating picture reads '$got' at 4,3"
+got=$(e2e_check png "$D/floating.png" 2 2)
+[ "$got" = "8 6 3366ccff" ] || e2e_fail "the copy of the floating picture reads '$got' at 2,2"
 e2e_stop "$OWNER"
 e2e_quit 10000
 echo "PASS"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # A click on a colour-component field selects its whole text, so the first
 # digit typed replaces it and the colour follows every key at once; ENTER or
-# a click elsewhere ends the editing, and the other fields show the result.
+# a click elsewhere ends the editing, and the other fields show the result;
+# text that is no number keeps the value.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/fields_lib.sh"
 
@@ -42,5 +43,14 @@ wait_colour1 0xffffff00 "green 999 clamps to 255"
 e2e_key Return
 field_text_is INPUT_GREEN 255
 field_text_is INPUT_HUE 60
+
+# Text that is no number leaves the component alone, and the field shows the
+# value again once it is left.
+e2e_click_node INPUT_RED
+xdotool type --delay 50 abc
+e2e_settle
+wait_colour1 0xffffff00 "abc in the red field changes nothing"
+e2e_key Return
+field_text_is INPUT_RED 255
 e2e_quit 10000
 echo "PASS"

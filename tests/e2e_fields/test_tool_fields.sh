@@ -1,7 +1,8 @@
 #!/bin/bash
 # The air brush's density and the two fill tolerances take typed numbers:
-# the density as typed, the tolerances in 8-bit arithmetic (300 is 44, -1 is
-# 255). Each value is read back by focusing its field again and copying.
+# the density as typed up to 1000000, the tolerances in 8-bit arithmetic (300
+# is 44, -1 is 255); text that is no number keeps the value. Each value is
+# read back by focusing its field again and copying.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/fields_lib.sh"
 
@@ -34,5 +35,8 @@ choose_tool f INPUT_FILL_TOLERANCE
 field_text_is INPUT_FILL_TOLERANCE 44
 choose_tool a INPUT_AIR_BRUSH_DENSITY
 field_text_is INPUT_AIR_BRUSH_DENSITY 1234
+set_field INPUT_AIR_BRUSH_DENSITY abc 1234
+set_field INPUT_AIR_BRUSH_DENSITY 1000000 1000000
+set_field INPUT_AIR_BRUSH_DENSITY 99999999 1000000
 e2e_quit 10000
 echo "PASS"

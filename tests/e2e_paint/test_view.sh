@@ -27,9 +27,9 @@ e2e_move $((X + 200)) $((Y + 150))
 e2e_click 5
 e2e_wait_canvas_at "$X" "$Y"
 
-# The zoom read-out ("100% (1:1)") sits left of the three buttons.
-READOUT=(915 699 110 16)
-BUTTON_1_1=(1039 708) BUTTON_MINUS=(1058 708) BUTTON_PLUS=(1077 708)
+# The zoom read-out ("100%") sits left of the three buttons.
+READOUT=(909 699 110 16)
+BUTTON_1_1=(1033 708) BUTTON_MINUS=(1052 708) BUTTON_PLUS=(1071 708)
 e2e_park
 e2e_wait_canvas_at "$X" "$Y"
 e2e_keep_shot zoom1
@@ -47,7 +47,7 @@ e2e_wait_canvas_at "$X" "$Y"
 e2e_check same "$E2E_DIR/box.ppm" "$E2E_DIR/zoom1.ppm" "${READOUT[@]}" || e2e_fail "read-out at zoom 1 changed"
 
 # At zoom 2 the canvas is wider than the view; 1:1 returns to zoom 1 in place.
-zoomed_in() { box=($(e2e_canvas_box)) && [ "${box[2]}" = 1034 ] || { E2E_WHY="${box[*]}"; return 1; }; }
+zoomed_in() { box=($(e2e_canvas_box)) && [ "${box[2]}" = 1028 ] || { E2E_WHY="${box[*]}"; return 1; }; }
 e2e_click_at "${BUTTON_PLUS[@]}"
 e2e_poll 3000 "plus did not zoom in" zoomed_in
 for other in zoom1 zoom_half; do
@@ -59,8 +59,8 @@ e2e_click_at "${BUTTON_1_1[@]}"
 e2e_wait_canvas_at "$X" "$Y"
 e2e_check same "$E2E_DIR/box.ppm" "$E2E_DIR/zoom1.ppm" "${READOUT[@]}" || e2e_fail "read-out after 1:1 differs"
 
-# The canvas view of the 1280 x 720 window is 1034 x 663 pixels: a wheel step
-# pans 155 pixels sideways or 99 up or down, give or take the rounding of the
+# The canvas view of the 1280 x 720 window is 1028 x 663 pixels: a wheel step
+# pans 154 pixels sideways or 99 up or down, give or take the rounding of the
 # view origin.
 near() { [ "$1" -ge $(($2 - 1)) ] && [ "$1" -le $(($2 + 1)) ]; }
 panned_by() {  # right edge's and top edge's move
@@ -84,7 +84,7 @@ while read -r mods want_dx want_dy; do
     X=${box[0]} Y=${box[1]}
 done <<'CASES'
 shift 0 99
-ctrl -155 0
+ctrl -154 0
 ctrl+shift 0 99
 CASES
 

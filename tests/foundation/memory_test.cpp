@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 #include "foundation/memory.h"
-#include "platform/platform.h"
+#include "foundation/system.h"
 
 static const u64 MiB = (u64)1 << 20;
 
@@ -63,8 +63,8 @@ TEST(Arena, CommitNeverExceedsTheReservation) {
 TEST(Arena, FrameArenaReservesAQuarterOfMemory) {
     Arena *frame = frame_arena();
     ASSERT_EQ(frame, frame_arena());
-    u64 page = platform_page_size();
-    u64 quarter = (platform_physical_memory_kb() * 1024 / 4 + page - 1) / page * page;
+    u64 page = system_services()->page_size();
+    u64 quarter = (system_services()->physical_memory_kb() * 1024 / 4 + page - 1) / page * page;
     EXPECT_EQ(frame->reserved, quarter);
     EXPECT_GE(frame->committed, MiB);
     EXPECT_NE(arena_alloc(frame, 100), nullptr);

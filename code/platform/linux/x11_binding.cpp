@@ -83,6 +83,48 @@ void intern_atoms(void) {
     a.wm_client_machine = x11.XInternAtom(d, "WM_CLIENT_MACHINE", False);
 }
 
+int image_bits_per_pixel(Visual *visual, int depth) {
+    XImage *image = x11.XCreateImage(x11_state.display, visual, (unsigned)depth, ZPixmap, 0, nullptr, 1, 1, 32, 0);
+    if (!image) return 0;
+    int bits = image->bits_per_pixel;
+    XDestroyImage(image);
+    return bits;
+}
+
+bool use_visual(Visual *visual, int depth) {
+    if (visual->c_class != TrueColor) return false;
+    return x11_pixel_format(visual->red_mask, visual->green_mask, visual->blue_mask,
+                            image_bits_per_pixel(visual, depth), &x11_state.pixel_format);
+}
+
+// The back buffer's own layout is shown as it is: the default visual when it
+// has it, else a 24- or 32-bit visual the server offers besides (with a
+// colormap of its own). Only then are rows converted for the default visual.
+bool choose_visual(void) {
+    Display *d = x11_state.display;
+    int screen = x11_state.screen;
+    Visual *fallback = DefaultVisual(d, screen);
+    int fallback_depth = DefaultDepth(d, screen);
+    x11_state.visual = fallback;
+    x11_state.depth = fallback_depth;
+    if (use_visual(fallback, fallback_depth) && !x11_state.pixel_format.convert) return true;
+    if (x11.XMatchVisualInfo && x11.XCreateColormap) {
+        const int depths[] = {24, 32};
+        for (int depth : depths) {
+            XVisualInfo info;
+            if (!x11.XMatchVisualInfo(d, screen, depth, TrueColor, &info)) continue;
+            if (!use_visual(info.visual, depth) || x11_state.pixel_format.convert) continue;
+            x11_state.visual = info.visual;
+            x11_state.depth = depth;
+            x11_state.colormap = x11.XCreateColormap(d, x11_state.root, info.visual, AllocNone);
+            return true;
+        }
+    }
+    x11_state.visual = fallback;
+    x11_state.depth = fallback_depth;
+    return use_visual(fallback, fallback_depth);
+}
+
 }  // namespace
 
 bool platform_bind(void) {
@@ -106,8 +148,15 @@ bool platform_bind(void) {
     x11_state.display = display;
     x11_state.screen = DefaultScreen(display);
     x11_state.root = RootWindow(display, x11_state.screen);
-    x11_state.visual = DefaultVisual(display, x11_state.screen);
-    x11_state.depth = DefaultDepth(display, x11_state.screen);
+    if (!choose_visual()) {
+        char line[160];
+        format_text(line, sizeof line,
+                    "Pellimo cannot run: the X display offers no TrueColor visual of 16 or 32 bits per pixel "
+                    "(its default has depth %d).\n",
+                    DefaultDepth(display, x11_state.screen));
+        write_line(line);
+        return false;
+    }
     intern_atoms();
     return true;
 }

@@ -69,6 +69,8 @@ enum X11Library : u8 { LIB_X11, LIB_XEXT, LIB_XRANDR, LIB_XCURSOR, LIB_COUNT };
     F(LIB_X11, X11_REPORTED, XConvertSelection)         \
     F(LIB_X11, X11_REPORTED, XSelectInput)              \
     F(LIB_X11, X11_REPORTED, XMaxRequestSize)           \
+    F(LIB_X11, X11_REPORTED, XMatchVisualInfo)          \
+    F(LIB_X11, X11_REPORTED, XCreateColormap)           \
     F(LIB_XEXT, X11_REPORTED, XShmQueryExtension)       \
     F(LIB_XEXT, X11_REPORTED, XShmGetEventBase)         \
     F(LIB_XEXT, X11_REPORTED, XShmCreateImage)          \
@@ -95,6 +97,16 @@ struct X11Atoms {
     Atom wm_client_machine;
 };
 
+// How the window's visual stores a pixel. Without convert it is the back
+// buffer's own layout (32 bits, red, green and blue bytes at 16, 8 and 0) and
+// rows are copied as they are; otherwise each row is repacked through the
+// per-channel tables (15, 16 or 30 bits of colour, for instance).
+struct X11PixelFormat {
+    bool convert;
+    int bytes_per_pixel;       // of the converted rows: 2 or 4
+    u32 channel[3][256];       // red, green, blue byte -> its bits in the pixel, rounded
+};
+
 // Presentation state: the window's pixels reach the server either through a
 // shared-memory image or, when that is refused, through XPutImage.
 struct X11Presenter {
@@ -105,7 +117,9 @@ struct X11Presenter {
     bool segment_attached;    // the server has attached it too
     u64 segment_bytes;
     XImage *shm_image;        // header over the segment, sized like the back buffer
-    XImage *plain_image;      // header over the back buffer's own pixels
+    XImage *plain_image;      // header over the back buffer's pixels, or over converted
+    u8 *converted;            // rows repacked for the visual when it needs that
+    u64 converted_bytes;
 };
 
 struct X11State {
@@ -114,6 +128,8 @@ struct X11State {
     Window root;
     Visual *visual;
     int depth;
+    Colormap colormap;  // made for a visual other than the screen's default; 0 otherwise
+    X11PixelFormat pixel_format;
     X11Atoms atoms;
 
     WindowRecord *window;  // the one window; null before creation and after close
@@ -158,6 +174,17 @@ void x11_free_property(X11Property *property);
 // Returns the number read; 0 when the property is absent or has another type or
 // format than asked, so a malformed property is simply ignored.
 i64 x11_read_longs(Window window, Atom property, Atom type, long *out, i64 capacity);
+
+// x11_pixel_format.cpp
+// The format of a TrueColor visual with these masks whose images use
+// bits_per_pixel; false for a layout rows cannot be repacked into (other than
+// 16 or 32 bits per pixel, or a channel without bits).
+bool x11_pixel_format(unsigned long red_mask, unsigned long green_mask, unsigned long blue_mask, int bits_per_pixel,
+                      X11PixelFormat *out);
+// One 0xAARRGGBB pixel in the format (alpha is dropped).
+u32 x11_pack_pixel(const X11PixelFormat *format, u32 pixel);
+// count pixels into target, in this machine's byte order.
+void x11_convert_row(const X11PixelFormat *format, const u32 *source, u8 *target, i64 count);
 
 // x11_present.cpp
 void x11_presenter_init(void);

@@ -5,7 +5,8 @@
 //
 // The back buffer itself stays ordinary heap memory that the program may draw
 // into at any time; each presented rectangle is copied into the segment, and the
-// segment is written again only after the server has finished with it.
+// segment is written again only after the server has finished with it. A visual
+// with another pixel layout gets the rows repacked on the way (x11_pixel_format.cpp).
 #include <string.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -25,6 +26,8 @@ int note_attach_error(Display *, XErrorEvent *) {
 }
 
 X11Presenter &presenter(void) { return x11_state.presenter; }
+const X11PixelFormat &format(void) { return x11_state.pixel_format; }
+int native_byte_order(void) { return __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst; }
 
 void destroy_image(XImage **image) {
     if (!*image) return;
@@ -56,18 +59,23 @@ bool segment_is_shared(void) {
     if (!x11.XCreatePixmap || !x11.XGetImage || !x11.XFreePixmap) return true;
     XImage *probe = x11.XShmCreateImage(x11_state.display, x11_state.visual, (unsigned)x11_state.depth, ZPixmap,
                                         p.segment.shmaddr, &p.segment, 2, 1);
-    if (!probe || probe->bits_per_pixel != 32) {
+    if (!probe || probe->bits_per_pixel != 8 * format().bytes_per_pixel) {
         destroy_image(&probe);
         return false;
     }
     u32 seed = (u32)getpid() * 2654435761u ^ (u32)(uintptr_t)p.segment.shmaddr;
-    u32 cookie[2] = {seed & 0xffffff, ~seed & 0xffffff};
-    memcpy(p.segment.shmaddr, cookie, sizeof cookie);
+    unsigned long colour_bits = x11_state.visual->red_mask | x11_state.visual->green_mask |
+                                x11_state.visual->blue_mask;
+    unsigned long cookie[2] = {seed & colour_bits, ~seed & colour_bits};
+    XPutPixel(probe, 0, 0, cookie[0]);
+    XPutPixel(probe, 1, 0, cookie[1]);
+    // The pixmap is made for the window's visual, which may not be the root's.
     Pixmap pixmap = x11.XCreatePixmap(x11_state.display, x11_state.root, 2, 1, (unsigned)x11_state.depth);
     x11.XShmPutImage(x11_state.display, pixmap, p.gc, probe, 0, 0, 0, 0, 2, 1, False);
     XImage *back = x11.XGetImage(x11_state.display, pixmap, 0, 0, 2, 1, AllPlanes, ZPixmap);
-    bool same = back && back->bits_per_pixel == 32 && (((u32 *)back->data)[0] & 0xffffff) == cookie[0] &&
-                (((u32 *)back->data)[1] & 0xffffff) == cookie[1];
+    bool same = back && back->bits_per_pixel == probe->bits_per_pixel &&
+                (XGetPixel(back, 0, 0) & colour_bits) == cookie[0] &&
+                (XGetPixel(back, 1, 0) & colour_bits) == cookie[1];
     if (back) XDestroyImage(back);  // its pixels are its own
     x11.XFreePixmap(x11_state.display, pixmap);
     destroy_image(&probe);
@@ -121,7 +129,8 @@ XImage *shm_image_for(const BackBuffer &buffer) {
     if (p.shm_image && p.shm_image->width == buffer.width && p.shm_image->height == buffer.height)
         return p.shm_image;
     destroy_image(&p.shm_image);
-    u64 needed = (u64)buffer.width * (u64)buffer.height * 4;
+    const int bytes_per_pixel = format().bytes_per_pixel;
+    u64 needed = (u64)buffer.width * (u64)buffer.height * (u64)bytes_per_pixel;
     if (p.segment_bytes < needed) {
         release_segment();
         // Sized like the back buffer's capacity so that most resizes reuse it.
@@ -135,8 +144,11 @@ XImage *shm_image_for(const BackBuffer &buffer) {
     XImage *image = x11.XShmCreateImage(x11_state.display, x11_state.visual, (unsigned)x11_state.depth, ZPixmap,
                                         p.segment.shmaddr, &p.segment, (unsigned)buffer.width,
                                         (unsigned)buffer.height);
-    // Rows are copied with the back buffer's stride; any other layout is not ours.
-    if (!image || image->bits_per_pixel != 32 || image->bytes_per_line != buffer.width * 4) {
+    // Rows are written with the back buffer's stride, in this machine's byte
+    // order; any other layout is not ours.
+    if (!image || image->bits_per_pixel != 8 * bytes_per_pixel ||
+        image->bytes_per_line != buffer.width * bytes_per_pixel ||
+        (format().convert && image->byte_order != native_byte_order())) {
         destroy_image(&image);
         release_segment();
         p.shm_usable = false;
@@ -146,21 +158,51 @@ XImage *shm_image_for(const BackBuffer &buffer) {
     return image;
 }
 
+// Without conversion the image shows the back buffer's own pixels; with it, a
+// buffer of the same size that each presented rectangle is repacked into.
+char *plain_pixels_for(const BackBuffer &buffer) {
+    X11Presenter &p = presenter();
+    if (!format().convert) return (char *)buffer.pixels;
+    u64 needed = (u64)buffer.width * (u64)buffer.height * (u64)format().bytes_per_pixel;
+    if (p.converted_bytes < needed) {
+        destroy_image(&p.plain_image);
+        mem_free(p.converted);
+        u64 bytes = (u64)back_buffer_capacity_for(buffer.width, buffer.height);
+        p.converted = (u8 *)mem_alloc(bytes);
+        p.converted_bytes = p.converted ? bytes : 0;
+    }
+    return (char *)p.converted;
+}
+
 XImage *plain_image_for(const BackBuffer &buffer) {
     X11Presenter &p = presenter();
+    char *pixels = plain_pixels_for(buffer);
+    if (!pixels) return nullptr;
     XImage *image = p.plain_image;
-    if (image && image->width == buffer.width && image->height == buffer.height &&
-        image->data == (char *)buffer.pixels)
+    if (image && image->width == buffer.width && image->height == buffer.height && image->data == pixels)
         return image;
     destroy_image(&p.plain_image);
-    image = x11.XCreateImage(x11_state.display, x11_state.visual, (unsigned)x11_state.depth, ZPixmap, 0,
-                             (char *)buffer.pixels, (unsigned)buffer.width, (unsigned)buffer.height, 32,
-                             (int)(buffer.width * 4));
+    const int bytes_per_pixel = format().bytes_per_pixel;
+    image = x11.XCreateImage(x11_state.display, x11_state.visual, (unsigned)x11_state.depth, ZPixmap, 0, pixels,
+                             (unsigned)buffer.width, (unsigned)buffer.height, 8 * bytes_per_pixel,
+                             (int)(buffer.width * bytes_per_pixel));
     if (!image) return nullptr;
     // The pixels are in this machine's order; Xlib converts if the server differs.
-    image->byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
+    image->byte_order = native_byte_order();
     p.plain_image = image;
     return image;
+}
+
+// The rows of a rectangle from the back buffer into an image of the window's
+// layout and stride.
+void write_rows(XImage *image, const BackBuffer &b, i64 x, i64 y, i64 w, i64 h) {
+    const X11PixelFormat &f = format();
+    for (i64 row = y; row < y + h; row++) {
+        const u32 *source = b.pixels + row * b.width + x;
+        u8 *target = (u8 *)image->data + row * image->bytes_per_line + x * f.bytes_per_pixel;
+        if (f.convert) x11_convert_row(&f, source, target, w);
+        else memcpy(target, source, (size_t)w * 4);
+    }
 }
 
 Bool is_completion(Display *, XEvent *event, XPointer) {
@@ -168,9 +210,7 @@ Bool is_completion(Display *, XEvent *event, XPointer) {
 }
 
 void put_shared(XImage *image, const BackBuffer &b, i64 x, i64 y, i64 w, i64 h) {
-    u32 *target = (u32 *)image->data;
-    for (i64 row = y; row < y + h; row++)
-        memcpy(target + row * b.width + x, b.pixels + row * b.width + x, (size_t)w * 4);
+    write_rows(image, b, x, y, w, h);
     x11.XShmPutImage(x11_state.display, x11_state.xwindow, presenter().gc, image, (int)x, (int)y, (int)x,
                      (int)y, (unsigned)w, (unsigned)h, True);
     // The segment may be written again only once the server has copied out of
@@ -195,7 +235,11 @@ void x11_presenter_init(void) {
 
 void x11_presenter_release(void) {
     release_segment();
-    destroy_image(&presenter().plain_image);
+    X11Presenter &p = presenter();
+    destroy_image(&p.plain_image);
+    mem_free(p.converted);
+    p.converted = nullptr;
+    p.converted_bytes = 0;
 }
 
 bool x11_is_presenter_event(const XEvent *event) {
@@ -217,6 +261,7 @@ void platform_present_rect(WindowRecord *window, i64 x, i64 y, i64 w, i64 h) {
     }
     XImage *image = plain_image_for(b);
     if (!image) return;
+    if (format().convert) write_rows(image, b, x0, y0, x1 - x0, y1 - y0);
     x11.XPutImage(x11_state.display, x11_state.xwindow, presenter().gc, image, (int)x0, (int)y0, (int)x0, (int)y0,
                   (unsigned)(x1 - x0), (unsigned)(y1 - y0));
     x11.XFlush(x11_state.display);

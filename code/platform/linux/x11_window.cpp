@@ -244,16 +244,27 @@ WindowRecord *platform_create_window(WindowWish wish, Span title) {
     }
 
     XSetWindowAttributes attributes = {};
-    attributes.background_pixel = CLASS_BACKGROUND;
+    attributes.background_pixel = x11_pack_pixel(&x11_state.pixel_format, CLASS_BACKGROUND);
+    // In a 32-bit visual the top byte is alpha; the back buffer's pixels are
+    // opaque, and so must the background be under a compositor.
+    if (x11_state.depth == 32) attributes.background_pixel |= 0xff000000ul;
+    unsigned long attribute_mask = CWBackPixel | CWBitGravity | CWEventMask;
+    // A visual other than the root's needs a colormap and a border of its own,
+    // or the server refuses the window.
+    if (x11_state.colormap) {
+        attributes.colormap = x11_state.colormap;
+        attributes.border_pixel = 0;
+        attribute_mask |= CWColormap | CWBorderPixel;
+    }
     // The server keeps the old content at the top-left on a resize, as the back
     // buffer does, so only the newly uncovered strip waits for the repaint.
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                             ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
                             StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
-    Window w = x11.XCreateWindow(x11_state.display, x11_state.root, (int)p.x, (int)p.y,
-                                 (unsigned)p.width, (unsigned)p.height, 0, CopyFromParent, InputOutput,
-                                 CopyFromParent, CWBackPixel | CWBitGravity | CWEventMask, &attributes);
+    Window w = x11.XCreateWindow(x11_state.display, x11_state.root, (int)p.x, (int)p.y, (unsigned)p.width,
+                                 (unsigned)p.height, 0, x11_state.depth, InputOutput, x11_state.visual,
+                                 attribute_mask, &attributes);
     if (!w) {
         back_buffer_free(&window->back_buffer);
         mem_free(window);

@@ -1,0 +1,245 @@
+// Opening files into the canvas: every delivered format, the title and the
+// name read-out, the fitted view, the recent files, and what a failure leaves.
+#include "paint/paint_document.h"
+#include "documents_fixture.h"
+
+#include "ui/font.h"
+#include "ui/input_state.h"
+#include "ui/layout.h"
+
+using OpenTest = DocumentFixture;
+
+TEST_F(OpenTest, EachFormatBecomesTheCanvasWithItsNameInTheTitle) {
+    std::string png = at("cat.png");
+    std::vector<u32> pixels = pattern(5, 3);
+    encode_to(png, 5, 3, pixels);
+    struct Case {
+        std::string path;
+        i64 width, height;
+        i64 x, y;
+        u32 expected;  // 0: only the size is checked
+        const char *name;
+    };
+    const Case cases[] = {
+        {png, 5, 3, 4, 2, pixels[14], "cat.png"},
+        {copy_fixture("rgb24.bmp", "cat.bmp"), 12, 10, 0, 0, 0xff42d9b7u, "cat.bmp"},
+        {copy_fixture("transparent.gif", "cat.gif"), 16, 16, 1, 0, 0xff535bc2u, "cat.gif"},
+        {copy_fixture("baseline.jpg", "cat.jpg"), 32, 24, 0, 0, 0, "cat.jpg"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        // Zoomed in and with a change pending, so that the open has something to undo.
+        set_zoom_level(&g_paint_document.view, 4);
+        canvas_pixels(&g_canvas)[0] = 0xff123456u;
+        canvas_set_modified(&g_paint_document.canvas, true);
+        open_path(c.path);
+        EXPECT_EQ(g_canvas.image.width, c.width);
+        EXPECT_EQ(g_canvas.image.height, c.height);
+        if (c.expected) {
+            EXPECT_EQ(canvas_pixel(c.x, c.y), c.expected);
+        }
+        EXPECT_EQ(title(), std::string("Pellimo  |  0.5.1  |  ") + c.name);
+        EXPECT_EQ(readout(), c.name);
+        EXPECT_EQ(text(strbuf_span(&g_document.path)), c.path);
+        EXPECT_EQ(recent(0), c.path);
+        EXPECT_EQ(undo_steps(), 0u);
+        EXPECT_FALSE(g_canvas.modified);
+        EXPECT_EQ(g_view.zoom, 1.0f);  // small pictures fit at 1
+    }
+    // The transparent corner of the GIF makes the canvas one with transparency.
+    open_path(cases[2].path);
+    EXPECT_TRUE(g_canvas.flags & CANVAS_TRANSPARENT);
+}
+
+TEST_F(OpenTest, ALargePictureIsZoomedOutUntilItFits) {
+    std::string path = at("wide.png");
+    encode_to(path, 3000, 1600, std::vector<u32>(3000 * 1600, 0xff808080u));
+    set_zoom_level(&g_paint_document.view, 4);
+    g_paint_document.view.pan_x = 50;
+    open_path(path);
+    UiNode *node = ui_find_node(ElementId::CANVAS);
+    ASSERT_NE(node, nullptr);
+    EXPECT_LT(g_view.zoom, 1.0f);
+    EXPECT_LE(g_view.screen_w, node->w);
+    EXPECT_LE(g_view.screen_h, node->h);
+    EXPECT_EQ(g_view.pan_x, 0.0f);
+}
+
+TEST_F(OpenTest, RecentFilesPutTheLastOpenedFirst) {
+    std::string a = at("a.png"), b = at("b.png");
+    encode_to(a, 4, 4, pattern(4, 4));
+    encode_to(b, 4, 4, pattern(4, 4));
+    open_path(a);
+    open_path(b);
+    open_path(a);
+    ASSERT_EQ(recent_file_count(), 2);
+    EXPECT_EQ(recent(0), a);
+    EXPECT_EQ(recent(1), b);
+}
+
+TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
+    std::string good = at("good.png");
+    encode_to(good, 6, 6, pattern(6, 6));
+    ASSERT_TRUE(open_file_reporting(span(good)));
+    std::string tiff = at("cat.tiff"), corrupt = at("bad.png"), noext = at("README");
+    write_bytes(tiff, "II*\0");
+    write_bytes(corrupt, "\x89PNG\r\n\x1a\n not really");
+    write_bytes(noext, "hello");
+    struct Case {
+        std::string path;
+        i32 result;
+        const char *message;
+    };
+    const Case cases[] = {
+        {tiff, OPEN_NO_DECODER, "Could not open cat.tiff: no decoder for .tiff"},
+        {corrupt, OPEN_DECODE_FAILED, "Could not open bad.png: the picture could not be decoded"},
+        {at("gone.png"), OPEN_MISSING, "Could not open gone.png: the file cannot be opened"},
+        {dir, OPEN_MISSING, nullptr},  // a folder is no file
+        {noext, OPEN_NO_DECODER, "Could not open README: no decoder for a name without an extension"},
+    };
+    std::vector<u32> before = canvas();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(open_image_file(span(c.path)), c.result);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(open_file_reporting(span(c.path)));
+        std::string out = testing::internal::GetCapturedStdout();
+        if (c.message) {
+            EXPECT_EQ(readout(), c.message);
+            EXPECT_EQ(out, std::string(c.message) + "\n");
+        }
+        EXPECT_EQ(canvas(), before);
+        EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  good.png");
+        EXPECT_EQ(text(strbuf_span(&g_document.path)), good);
+        EXPECT_EQ(recent_file_count(), 1);
+        // The next action takes the message away and the name comes back.
+        dismiss_document_message();
+        EXPECT_EQ(readout(), "good.png");
+    }
+}
+
+TEST_F(OpenTest, TheDialogOffersEveryDecoderExtensionAndStartsAtTheDocument) {
+    std::string first = at("first.png"), second = copy_fixture("rgb24.bmp", "second.bmp");
+    encode_to(first, 4, 4, pattern(4, 4));
+    headless_script_dialog(DIALOG_OK, first.c_str());
+    headless_script_dialog(DIALOG_OK, second.c_str());
+    open_file_clicked(0);
+    const HeadlessDialogRequest *request = headless_last_dialog();
+    EXPECT_FALSE(request->save);
+    EXPECT_STREQ(request->extensions, "png,jpg,jpeg,gif,bmp");
+    EXPECT_STREQ(request->directory, "");
+    EXPECT_STREQ(request->name, "");
+    EXPECT_FALSE(interaction.file_dialog_open);
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  first.png");
+
+    open_file_clicked(0);
+    EXPECT_STREQ(request->directory, dir.c_str());
+    EXPECT_STREQ(request->name, "first.png");
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  second.bmp");
+    EXPECT_EQ(g_canvas.image.width, 12);
+}
+
+TEST_F(OpenTest, CancellingOrAFailedDialogOpensNothing) {
+    std::vector<u32> before = canvas();
+    // CTRL of CTRL+O is let go while the dialog is up, where no event reaches the program.
+    input_pressed(17, false, 0, 0, 0);
+    headless_script_dialog(DIALOG_OK, "");
+    open_file_shortcut();
+    EXPECT_FALSE(input_held(17));
+    EXPECT_EQ(canvas(), before);
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1");
+    EXPECT_EQ(readout(), "untitled");
+    EXPECT_EQ(headless_last_dialog()->count, 1);
+
+    open_file_shortcut();  // nothing scripted: the dialog cannot be shown
+    EXPECT_EQ(readout(), "Could not show the file dialog");
+    EXPECT_EQ(canvas(), before);
+}
+
+TEST_F(OpenTest, ReloadReadsTheFileAgainAndNewStartsBlankInColour2) {
+    std::string path = at("cat.png");
+    std::vector<u32> pixels = pattern(8, 8);
+    encode_to(path, 8, 8, pixels);
+    reload_clicked(0);  // no file yet: nothing happens
+    EXPECT_EQ(g_canvas.image.width, 800);
+    open_path(path);
+    canvas_pixels(&g_canvas)[9] = 0xff00ff00u;
+    canvas_set_modified(&g_paint_document.canvas, true);
+    reload_clicked(0);
+    EXPECT_EQ(canvas(), pixels);
+    EXPECT_FALSE(g_canvas.modified);
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  cat.png");
+
+    struct Case {
+        Colour colour2;
+        bool transparent;
+    };
+    for (Case c : {Case{{0.2f, 0.4f, 0.6f, 1}, false}, Case{{1, 0, 0, 0.5f}, true}}) {
+        g_paint_document.colours.colour2 = c.colour2;
+        new_document_shortcut();
+        EXPECT_EQ(g_canvas.image.width, 800);
+        EXPECT_EQ(g_canvas.image.height, 600);
+        EXPECT_EQ(canvas(), std::vector<u32>(800 * 600, color_to_pixel(c.colour2)));
+        EXPECT_EQ((g_canvas.flags & CANVAS_TRANSPARENT) != 0, c.transparent);
+        EXPECT_EQ(title(), "Pellimo  |  0.5.1");
+        EXPECT_EQ(readout(), "untitled");
+        EXPECT_EQ(g_document.path.length, 0);
+        EXPECT_EQ(undo_steps(), 0u);
+    }
+    reload_clicked(0);  // the new document has no file to reload
+    EXPECT_EQ(g_canvas.image.width, 800);
+}
+
+TEST_F(OpenTest, ARecentFileOpensFromTheLineUnderThePointer) {
+    std::string a = at("a.png"), b = copy_fixture("rgb24.bmp", "b.bmp");
+    encode_to(a, 4, 4, pattern(4, 4));
+    open_path(a);
+    open_path(b);  // the list is now b, a
+    new_document_shortcut();
+    // The menu is open, so the container has its place and its two lines.
+    u32 popup = ui_find(ElementId::MAIN_MENU_POPUP);
+    ASSERT_NE(popup, 0u);
+    ui_set_node_hidden(popup, false);
+    ui_set_open_popup(popup);
+    layout_interface(1280, 720);
+    u32 n = ui_find(ElementId::RECENT_FILES_CONTAINER);
+    ASSERT_NE(n, 0u);
+    const UiNode *node = ui_node(n);
+    i64 left = node->x + node->padding[SIDE_LEFT], top = node->y + node->padding[SIDE_TOP];
+    i64 line = font_bold.line_height;
+
+    ui_set_pointer_window(node->x + 1, top + line + 1);  // in the left padding
+    recent_file_clicked(n);
+    EXPECT_EQ(g_document.path.length, 0);
+
+    ui_set_pointer_window(left + 2, top + 2 * line + 1);  // below the last line
+    recent_file_clicked(n);
+    EXPECT_EQ(g_document.path.length, 0);
+
+    ui_set_pointer_window(left + 2, top + line + 1);  // the second line
+    recent_file_clicked(n);
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  a.png");
+    EXPECT_EQ(recent(0), a);
+    EXPECT_EQ(interaction.open_popup, 0u);  // a successful file command closes the menu
+}
+
+TEST_F(OpenTest, TheCommandLineFileIsOpenedAtStartUp) {
+    std::string path = at("given.png");
+    encode_to(path, 4, 4, pattern(4, 4));
+    headless_set_command_line_file(path.c_str());
+    open_command_line_file(platform_command_line_file());
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  given.png");
+    headless_set_command_line_file("");
+    open_command_line_file(platform_command_line_file());
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  given.png");
+    EXPECT_EQ(readout(), "given.png");
+}
+
+TEST_F(OpenTest, AnImportedPictureBecomingTheCanvasTakesItsFile) {
+    set_pending_document_path(SPAN_LITERAL("/pics/pasted.gif"));
+    adopt_pending_document_path();
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  pasted.gif");
+    EXPECT_EQ(g_document.pending_path.length, 0);
+    adopt_pending_document_path();  // nothing pending: the document has no file
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1");
+}

@@ -407,6 +407,10 @@ e2e_xclip_get() {
 }
 
 # ---------------------------------------------------------------- files and exits
+# What stands before a Unix path when the program names a file it was handed
+# (Wine hands over Z:/tmp/x for /tmp/x).
+E2E_DROPPED_PREFIX=""
+
 # Waits until file $1 exists and is not empty.
 e2e_wait_file() { e2e_poll 3000 "$1 was not written" test -s "$1"; }
 

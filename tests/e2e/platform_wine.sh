@@ -9,6 +9,7 @@ command -v wine >/dev/null || e2e_skip "wine is not installed"
 # Without a window manager Wine waits two seconds for every destroyed window to
 # be withdrawn, so closing takes that long; deadlines only bound failing waits.
 [ "$E2E_TIME_SCALE" -ge 4 ] || E2E_TIME_SCALE=4
+E2E_DROPPED_PREFIX=Z:
 
 wine_cleanup() {
     wineserver -k 2>/dev/null

@@ -274,6 +274,15 @@ FileBuffer read_files_now(u32 *count) {
     return units > 0 ? single_path(wide, units, count) : FileBuffer{0, nullptr};
 }
 
+// One read between opening the clipboard and closing it again.
+template <typename Read>
+FileBuffer while_open(Read read) {
+    if (!open_clipboard(nullptr)) return FileBuffer{0, nullptr};
+    FileBuffer b = read();
+    w32.CloseClipboard();
+    return b;
+}
+
 }  // namespace
 
 FileBuffer w32_drop_paths(HDROP drop, u32 *count) {
@@ -357,45 +366,31 @@ bool platform_clipboard_has(WindowRecord *, Span format) {
 
 FileBuffer platform_clipboard_get(WindowRecord *, Span format) {
     UINT id = format_of(format);
-    if (!id || !open_clipboard(nullptr)) return FileBuffer{0, nullptr};
-    u32 count = 0;
-    FileBuffer b = id == CF_UNICODETEXT ? read_text_now()
-                   : id == CF_DIB       ? read_bitmap_now()
-                   : id == CF_HDROP     ? read_files_now(&count)
-                                        : read_format(id);
-    w32.CloseClipboard();
-    return b;
+    if (!id) return FileBuffer{0, nullptr};
+    return while_open([id] {
+        u32 count = 0;
+        return id == CF_UNICODETEXT ? read_text_now()
+               : id == CF_DIB       ? read_bitmap_now()
+               : id == CF_HDROP     ? read_files_now(&count)
+                                    : read_format(id);
+    });
 }
 
 FileBuffer platform_clipboard_get_png(WindowRecord *) {
-    if (!open_clipboard(nullptr)) return FileBuffer{0, nullptr};
-    FileBuffer b = clipboard_checked_png(read_format(find_named(is_mime_png)));
-    if (!b.data) b = clipboard_checked_png(read_format(find_named(is_any_png)));
-    w32.CloseClipboard();
-    return b;
+    return while_open([] {
+        FileBuffer b = clipboard_checked_png(read_format(find_named(is_mime_png)));
+        return b.data ? b : clipboard_checked_png(read_format(find_named(is_any_png)));
+    });
 }
 
-FileBuffer platform_clipboard_get_bitmap(WindowRecord *) {
-    if (!open_clipboard(nullptr)) return FileBuffer{0, nullptr};
-    FileBuffer b = read_bitmap_now();
-    w32.CloseClipboard();
-    return b;
-}
+FileBuffer platform_clipboard_get_bitmap(WindowRecord *) { return while_open(read_bitmap_now); }
 
 FileBuffer platform_clipboard_get_files(WindowRecord *, u32 *count) {
     *count = 0;
-    if (!open_clipboard(nullptr)) return FileBuffer{0, nullptr};
-    FileBuffer b = read_files_now(count);
-    w32.CloseClipboard();
-    return b;
+    return while_open([count] { return read_files_now(count); });
 }
 
-FileBuffer platform_clipboard_get_text(WindowRecord *) {
-    if (!open_clipboard(nullptr)) return FileBuffer{0, nullptr};
-    FileBuffer b = read_text_now();
-    w32.CloseClipboard();
-    return b;
-}
+FileBuffer platform_clipboard_get_text(WindowRecord *) { return while_open(read_text_now); }
 
 // Destroying the owner makes the system ask for every promised format
 // (WM_RENDERALLFORMATS); the items are released afterwards.

@@ -25,3 +25,11 @@ e2e_start_pellimo() {
     PELLIMO_PID=$!
     E2E_PIDS+=("$PELLIMO_PID")
 }
+
+# The probe of the platform tests paints nothing but the background; under
+# Wine the program itself takes its place, so only its window is waited for.
+e2e_start_all() {
+    e2e_start_xvfb
+    e2e_start_pellimo "$@"
+    e2e_wait_window 15000
+}

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The clipboard between two pellimo.exe processes keeps alpha: a picture with
 # half-transparent pixels, copied whole in one, pastes in the other exactly as
-# the same PNG does when xclip owns it (through Wine's "PNG" format).
+# the same PNG does when xclip owns it (through Wine's "PNG" format), and it
+# stays on the clipboard when the first one ends.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/../e2e_canvas_clipboard/canvas_clip_lib.sh"
 
@@ -28,12 +29,21 @@ e2e_key Escape
 e2e_key ctrl+z
 e2e_wait_pixel $((X + 4)) $((Y + 3)) 0xff$WHITE "the paste taken back"
 
+SECOND_PID=$PELLIMO_PID SECOND_WIN=$WIN
+PELLIMO_PID=$FIRST_PID WIN=$FIRST_WIN
+e2e_quit 10000
+PELLIMO_PID=$SECOND_PID WIN=$SECOND_WIN
+e2e_key ctrl+v
+e2e_wait_pixel $((X + 4)) $((Y + 3)) 0xffff0000 "the dot pasted after the first Pellimo ended"
+e2e_wait_pixel $((X + 1)) $((Y + 1)) "$from_pellimo" "the picture handed over at exit"
+e2e_key Escape
+e2e_key ctrl+z
+e2e_wait_pixel $((X + 4)) $((Y + 3)) 0xff$WHITE "the second paste taken back"
+
 e2e_xclip_own image/png "$D/half.png"
 e2e_key ctrl+v
 e2e_wait_pixel $((X + 4)) $((Y + 3)) 0xffff0000 "the dot pasted from xclip"
 e2e_wait_pixel $((X + 1)) $((Y + 1)) "$from_pellimo" "the picture from xclip as the one from Pellimo"
 e2e_stop "$OWNER"
-e2e_quit 10000
-PELLIMO_PID=$FIRST_PID WIN=$FIRST_WIN
 e2e_quit 10000
 echo "PASS"

@@ -1,8 +1,9 @@
-// An 8192 x 8192 canvas shown in a 1920 x 1080 canvas node at zoom 1/4, 1 and
-// 4, with and without the transparency flag, next to memcpy of the same bytes
-// in the same run. Each benchmark reports its bandwidth: at 1/4 the canvas
-// bytes the view reads, at 1 and 4 the node bytes it writes. After the run the
-// ratios to memcpy are printed; run with --benchmark_repetitions=5
+// An 8192 x 8192 canvas shown in a 1920 x 1080 canvas node at zoom 1/8, 1/6,
+// 1/4, 1 and 4, with and without the transparency flag, next to memcpy of the
+// same bytes and a plain read of the canvas (the memory read floor) in the
+// same run. Each benchmark reports its bandwidth: below 1 the canvas bytes the
+// view reads, at 1 and 4 the node bytes it writes. After the run the ratios to
+// memcpy and to the read floor are printed; run with --benchmark_repetitions=5
 // --benchmark_enable_random_interleaving=true for figures that survive a busy
 // machine (medians are compared then).
 #include <benchmark/benchmark.h>
@@ -60,6 +61,9 @@ ViewState view_at(f32 zoom, i64 m, i64 d) {
     return v;
 }
 
+i64 visible_w(const ViewState &v) { return std::min(NODE_W, v.screen_w); }
+i64 visible_h(const ViewState &v) { return std::min(NODE_H, v.screen_h); }
+
 void render(benchmark::State &state, f32 zoom, i64 m, i64 d, bool transparent) {
     Node node;
     ViewState view = view_at(zoom, m, d);
@@ -78,7 +82,7 @@ void render(benchmark::State &state, f32 zoom, i64 m, i64 d, bool transparent) {
         benchmark::ClobberMemory();
     }
     // Below zoom 1 every window pixel reads a d x d block of the canvas.
-    i64 bytes = NODE_W * NODE_H * 4 * (zoom < 1 ? d * d : 1);
+    i64 bytes = visible_w(view) * visible_h(view) * 4 * (zoom < 1 ? d * d : 1);
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
@@ -94,6 +98,22 @@ void copy_rows(benchmark::State &state, i64 pixels_per_row, i64 rows, u32 *dest)
     state.SetBytesProcessed(state.iterations() * pixels_per_row * rows * 4);
 }
 
+// The memory read floor: the whole canvas read once with the widest vectors
+// the processor has, nothing written.
+__attribute__((target_clones("avx2", "default"))) u64 read_all(const u64 *p, size_t n) {
+    u64 any[8] = {};
+    for (size_t i = 0; i < n; i += 8)
+        for (int k = 0; k < 8; k++) any[k] |= p[i + k];
+    return any[0] | any[1] | any[2] | any[3] | any[4] | any[5] | any[6] | any[7];
+}
+
+void BM_ReadCanvas(benchmark::State &state) {
+    const u64 *p = (const u64 *)canvas().pixels.data();
+    const size_t n = canvas().pixels.size() / 2;
+    for (auto _ : state) benchmark::DoNotOptimize(read_all(p, n));
+    state.SetBytesProcessed(state.iterations() * SIDE * SIDE * 4);
+}
+
 void BM_MemcpyQuarterSource(benchmark::State &state) {
     std::vector<u32> dest(size_t(NODE_W * 4 * NODE_H * 4));
     copy_rows(state, NODE_W * 4, NODE_H * 4, dest.data());
@@ -104,15 +124,23 @@ void BM_MemcpyNode(benchmark::State &state) {
 }
 void BM_ViewQuarter(benchmark::State &state) { render(state, 0.25f, 1, 4, false); }
 void BM_ViewQuarterTransparent(benchmark::State &state) { render(state, 0.25f, 1, 4, true); }
+// A large photograph fitted to a window lands between 1/4 and 1/8.
+void BM_ViewSixth(benchmark::State &state) { render(state, 1.0f / 6, 1, 6, false); }
+void BM_ViewEighth(benchmark::State &state) { render(state, 0.125f, 1, 8, false); }
+void BM_ViewSixthTransparent(benchmark::State &state) { render(state, 1.0f / 6, 1, 6, true); }
 void BM_ViewOne(benchmark::State &state) { render(state, 1, 1, 1, false); }
 void BM_ViewOneTransparent(benchmark::State &state) { render(state, 1, 1, 1, true); }
 void BM_ViewFour(benchmark::State &state) { render(state, 4, 4, 1, false); }
 void BM_ViewFourTransparent(benchmark::State &state) { render(state, 4, 4, 1, true); }
 
+BENCHMARK(BM_ReadCanvas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyQuarterSource)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyNode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewQuarter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewQuarterTransparent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewSixth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewEighth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewSixthTransparent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewOneTransparent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewFour)->Unit(benchmark::kMillisecond);
@@ -152,6 +180,10 @@ int main(int argc, char **argv) {
     };
     const Pair pairs[] = {
         {"BM_ViewQuarter", "BM_MemcpyQuarterSource", "canvas bytes read"},
+        {"BM_ViewQuarter", "BM_ReadCanvas", "canvas bytes read, against the read floor"},
+        {"BM_ViewSixth", "BM_ReadCanvas", "canvas bytes read, against the read floor"},
+        {"BM_ViewEighth", "BM_ReadCanvas", "canvas bytes read, against the read floor"},
+        {"BM_ViewSixthTransparent", "BM_ReadCanvas", "canvas bytes read, against the read floor"},
         {"BM_ViewQuarterTransparent", "BM_MemcpyQuarterSource", "canvas bytes read"},
         {"BM_ViewOne", "BM_MemcpyNode", "node bytes written"},
         {"BM_ViewOneTransparent", "BM_MemcpyNode", "node bytes written"},
@@ -161,7 +193,8 @@ int main(int argc, char **argv) {
     for (const Pair &p : pairs) {
         double rate = reporter.median(p.name), base = reporter.median(p.base);
         if (rate > 0 && base > 0)
-            printf("%-26s %5.1f %% of memcpy (%s, %.2f GB/s)\n", p.name, 100 * rate / base, p.what, rate / 1e9);
+            printf("%-26s %5.1f %% of %s: %.2fx its time (%s, %.2f GB/s)\n", p.name, 100 * rate / base, p.base,
+                   base / rate, p.what, rate / 1e9);
     }
     benchmark::Shutdown();
     return 0;

@@ -5,12 +5,12 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include "../photo_like.h"
 #include "plugin/plugin_host.h"
 
 extern "C" unsigned char *stbi_write_png_to_mem(const unsigned char *pixels, int stride_bytes, int x, int y, int n,
@@ -18,27 +18,7 @@ extern "C" unsigned char *stbi_write_png_to_mem(const unsigned char *pixels, int
 
 enum { WIDTH = 4000, HEIGHT = 3000 };
 
-// Smooth shapes with a little sensor noise: compresses like a photograph
-// rather than like a flat test card or pure noise.
-static std::vector<u8> photo_pixels() {
-    std::vector<u8> rgba((size_t)WIDTH * HEIGHT * 4);
-    u32 state = 1;
-    for (int y = 0; y < HEIGHT; y++) {
-        for (int x = 0; x < WIDTH; x++) {
-            u8 *p = &rgba[((size_t)y * WIDTH + x) * 4];
-            state = state * 1664525u + 1013904223u;
-            int noise = (int)(state >> 28) - 8;
-            float fx = x / (float)WIDTH, fy = y / (float)HEIGHT;
-            float r = 128 + 100 * sinf(fx * 7 + fy * 3), g = 120 + 90 * sinf(fy * 9 - fx * 2);
-            float b = 110 + 80 * cosf((fx - fy) * 11);
-            p[0] = (u8)std::clamp((int)r + noise, 0, 255);
-            p[1] = (u8)std::clamp((int)g + noise, 0, 255);
-            p[2] = (u8)std::clamp((int)b + noise, 0, 255);
-            p[3] = 255;
-        }
-    }
-    return rgba;
-}
+static std::vector<u8> photo_pixels() { return photo_like_rgba(WIDTH, HEIGHT); }
 
 struct Fixture {
     std::vector<u8> rgba = photo_pixels();
@@ -46,7 +26,9 @@ struct Fixture {
     Image host = {};  // host order, as the canvas would be
     Fixture() {
         plugins_create_list();
-        plugins_load_directory(SPAN_LITERAL(PELLIMO_BUILD_DIR "plugins/"));
+        // The stb plug-ins alone: the faster one beside them has its own benchmark.
+        plugins_load_library(SPAN_LITERAL(PELLIMO_BUILD_DIR "plugins/fallback_decoder/fallback_decoder.so"));
+        plugins_load_library(SPAN_LITERAL(PELLIMO_BUILD_DIR "plugins/fallback_encoder/fallback_encoder.so"));
         PluginImageSize size = {WIDTH, HEIGHT};
         host_create_image(&host, &size);
         host_set_pixels(&host, rgba.size(), rgba.data());

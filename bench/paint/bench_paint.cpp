@@ -1,4 +1,5 @@
-// A long brush stroke and the undo commit of a large change box.
+// A long brush stroke, the undo commit of a large change box, and the undo
+// bytes of a thin stroke across a large picture.
 #include <benchmark/benchmark.h>
 
 #include "paint/stroke.h"
@@ -68,3 +69,36 @@ static void BM_UndoCommit4000x3000(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * 4000 * 3000 * 4);
 }
 BENCHMARK(BM_UndoCommit4000x3000)->Unit(benchmark::kMillisecond);
+
+// The undo record of a 1-pixel diagonal stroke across an 8192 x 8192 picture,
+// next to the bytes of the pixels the stroke really changed (the reference a
+// record of changed pixels would reach).
+static void BM_DiagonalStrokeUndoBytes8192(benchmark::State &state) {
+    const i64 side = 8192;
+    BenchCanvas b(side, side);
+    StrokeSettings settings = stroke_settings_initial();
+    settings.brush_size = 1;
+    StrokeState stroke = stroke_state_initial();
+    StrokeContext context{};
+    context.tool = STROKE_TOOL_BRUSH;
+    context.settings = &settings;
+    context.colour1 = 0xFF000000;
+    u64 record_bytes = 0, changed_bytes = 0;
+    for (auto _ : state) {
+        send(b, &stroke, &context, EVENT_BUTTON, KEY_PRESSED, 0, 0);
+        for (i64 i = 64; i < side; i += 64) send(b, &stroke, &context, EVENT_POINTER_MOVED, 0, i, i);
+        send(b, &stroke, &context, EVENT_BUTTON, KEY_RELEASED, side - 1, side - 1);
+        state.PauseTiming();
+        record_bytes = b.canvas.history.byte_total;
+        const u32 *p = canvas_pixels(&b.canvas);
+        u64 changed = 0;
+        for (i64 i = 0; i < side * side; i++) changed += p[i] != 0xFFFFFFFFu;
+        changed_bytes = changed * 4;
+        clear_undo_history(&b.canvas);
+        state.ResumeTiming();
+    }
+    state.counters["undo_MiB"] = (double)record_bytes / (1 << 20);
+    state.counters["changed_MiB"] = (double)changed_bytes / (1 << 20);
+    state.counters["ratio"] = (double)record_bytes / (double)changed_bytes;
+}
+BENCHMARK(BM_DiagonalStrokeUndoBytes8192)->Unit(benchmark::kMillisecond)->Iterations(1);

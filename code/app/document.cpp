@@ -127,7 +127,7 @@ i32 open_image_file(Span path) {
     i32 decoded = decode_image(decoder, Span{file.size, (const char *)file.data}, &image);
     file_buffer_free(&file);
     if (decoded != 0) return OPEN_DECODE_FAILED;
-    if (canvas_adopt_image(&g_paint_document.canvas, &image) != CANVAS_OK) {
+    if (canvas_adopt_scanned_image(&g_paint_document.canvas, &image) != CANVAS_OK) {
         free_image(&image);
         return OPEN_NO_MEMORY;
     }

@@ -131,7 +131,7 @@ void canvas_scan_transparency(CanvasState *canvas) {
     }
 }
 
-i32 canvas_adopt_image(CanvasState *canvas, Image *image) {
+static i32 adopt(CanvasState *canvas, Image *image, bool scan) {
     u64 bytes;
     if (!image->pixels || !canvas_byte_size(image->width, image->height, &bytes) || bytes > image->capacity)
         return CANVAS_BAD_SIZE;
@@ -140,9 +140,19 @@ i32 canvas_adopt_image(CanvasState *canvas, Image *image) {
     mem_free(canvas->image.pixels);
     canvas->image = *image;
     *image = Image{};
-    canvas_scan_transparency(canvas);
+    if (scan) {
+        canvas_scan_transparency(canvas);
+    } else if (canvas->image.flags & IMAGE_HAS_TRANSPARENCY) {
+        canvas->flags |= CANVAS_TRANSPARENT;
+    } else {
+        canvas->flags &= (u8)~CANVAS_TRANSPARENT;
+    }
     return CANVAS_OK;
 }
+
+i32 canvas_adopt_image(CanvasState *canvas, Image *image) { return adopt(canvas, image, true); }
+
+i32 canvas_adopt_scanned_image(CanvasState *canvas, Image *image) { return adopt(canvas, image, false); }
 
 i32 canvas_create_blank(CanvasState *canvas, i64 width, i64 height, u32 fill) {
     u64 bytes, capacity;
@@ -150,8 +160,12 @@ i32 canvas_create_blank(CanvasState *canvas, i64 width, i64 height, u32 fill) {
     u32 *pixels = (u32 *)alloc_power_of_two(bytes, &capacity, false);
     if (!pixels) return CANVAS_NO_MEMORY;
     for (u64 i = 0; i < bytes / 4; i++) pixels[i] = fill;
-    Image image = {width, height, (u8 *)pixels, capacity, 0, {}};
-    i32 result = canvas_adopt_image(canvas, &image);
+    u8 alpha = (u8)(fill >> 24);
+    u8 flags = alpha == 255 ? 0
+               : alpha == 0 ? IMAGE_HAS_TRANSPARENCY
+                            : IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA;
+    Image image = {width, height, (u8 *)pixels, capacity, flags, {}};
+    i32 result = canvas_adopt_scanned_image(canvas, &image);
     if (result != CANVAS_OK) mem_free(pixels);
     return result;
 }

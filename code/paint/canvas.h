@@ -91,6 +91,10 @@ void canvas_scan_transparency(CanvasState *canvas);
 // first, so on failure the canvas and the image are both untouched.
 // The transparency flag is recomputed. Run canvas_replaced afterwards.
 i32 canvas_adopt_image(CanvasState *canvas, Image *image);
+// The same for an image whose flags were found from every one of its pixels
+// (a decoded image's are): the transparency flag is taken from them, which
+// spares a large picture another pass.
+i32 canvas_adopt_scanned_image(CanvasState *canvas, Image *image);
 // A new canvas of width x height filled with fill; transparent when the
 // fill's alpha is not 255. On failure the old canvas stays.
 i32 canvas_create_blank(CanvasState *canvas, i64 width, i64 height, u32 fill);

@@ -248,14 +248,20 @@ struct ColumnSums {
 };
 
 // acc += the bytes of up to four rows; rows past the count read as zero rows.
-void add_rows(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1,
-              const u8 *__restrict s2, const u8 *__restrict s3, i64 n) {
+// Wider vectors are used where the processor has them: this loop is most of
+// the time of a reduced view.
+CPU_BODY void add_rows_body(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1,
+                            const u8 *__restrict s2, const u8 *__restrict s3, i64 n) {
     i64 i = 0;
     for (; i + LANE_BLOCK <= n; i += LANE_BLOCK)
         for (i64 k = 0; k < LANE_BLOCK; k++)
             acc[i + k] = u16(acc[i + k] + s0[i + k] + s1[i + k] + s2[i + k] + s3[i + k]);
     for (; i < n; i++) acc[i] = u16(acc[i] + s0[i] + s1[i] + s2[i] + s3[i]);
 }
+CPU_VARIANTS(add_rows,
+             (u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1, const u8 *__restrict s2,
+              const u8 *__restrict s3, i64 n),
+             (acc, s0, s1, s2, s3, n))
 
 // A zero row stands in for the rows missing from the last group of four.
 constexpr u32 zero_row[CHUNK_COLUMNS] = {};
@@ -322,13 +328,20 @@ BlockSums block_from_columns(const ColumnSums *sums, i64 first, i64 cols, i64 ro
 // The common case of an opaque canvas below zoom 1: a pass of whole blocks
 // stored. With the block width known the horizontal sums unroll into a few
 // vector adds, which is most of the time left once the rows are summed.
+// The division by the block's area is by a constant too, which the compiler
+// turns into a multiplication (a shift for the powers of two) on all four
+// channels at once.
+// Up to a divisor of 16 a block's sums fit 16 bits (16 x 16 x 255 is 65280),
+// so the four channels add as one short vector.
 template <int D>
-void store_whole_blocks(u32 *__restrict out, const u16 *__restrict lanes, i64 blocks, Divider area) {
+void store_whole_blocks(u32 *__restrict out, const u16 *__restrict lanes, i64 blocks) {
+    static_assert(D * D * 255 <= 65535, "block sums fit 16 bits");
     for (i64 b = 0; b < blocks; b++, lanes += 4 * D) {
-        u32 c[4] = {0, 0, 0, 0};
+        u16 c[4] = {0, 0, 0, 0};
         for (int k = 0; k < D; k++)
-            for (int ch = 0; ch < 4; ch++) c[ch] += lanes[4 * k + ch];
-        out[b] = pack_channels(divide(c[0], area), divide(c[1], area), divide(c[2], area), divide(c[3], area));
+            for (int ch = 0; ch < 4; ch++) c[ch] = u16(c[ch] + lanes[4 * k + ch]);
+        constexpr u32 area = u32(D * D);
+        out[b] = pack_channels(c[0] / area, c[1] / area, c[2] / area, c[3] / area);
     }
 }
 
@@ -342,12 +355,19 @@ void store_whole_blocks_any(u32 *out, const u16 *lanes, i64 blocks, i64 d, Divid
 }
 
 void store_blocks(u32 *out, const u16 *lanes, i64 blocks, i64 d) {
-    const Divider area = divider_for(u64(d * d));
+    // Every divisor a fitted picture commonly gets has its own unrolled loop.
     switch (d) {
-    case 2: store_whole_blocks<2>(out, lanes, blocks, area); break;
-    case 3: store_whole_blocks<3>(out, lanes, blocks, area); break;
-    case 4: store_whole_blocks<4>(out, lanes, blocks, area); break;
-    default: store_whole_blocks_any(out, lanes, blocks, d, area); break;
+    case 2: store_whole_blocks<2>(out, lanes, blocks); break;
+    case 3: store_whole_blocks<3>(out, lanes, blocks); break;
+    case 4: store_whole_blocks<4>(out, lanes, blocks); break;
+    case 5: store_whole_blocks<5>(out, lanes, blocks); break;
+    case 6: store_whole_blocks<6>(out, lanes, blocks); break;
+    case 7: store_whole_blocks<7>(out, lanes, blocks); break;
+    case 8: store_whole_blocks<8>(out, lanes, blocks); break;
+    case 10: store_whole_blocks<10>(out, lanes, blocks); break;
+    case 12: store_whole_blocks<12>(out, lanes, blocks); break;
+    case 16: store_whole_blocks<16>(out, lanes, blocks); break;
+    default: store_whole_blocks_any(out, lanes, blocks, d, divider_for(u64(d * d))); break;
     }
 }
 

@@ -18,6 +18,7 @@ u64 platform_page_size(void);
 u64 platform_physical_memory_kb(void);
 void *platform_reserve(u64 size);               // address range, not yet usable; null on failure
 bool platform_commit(void *address, u64 size);  // make the first size bytes readable and writable
+void platform_advise_huge_pages(void *address, u64 size);  // a hint; nothing happens where unsupported
 i64 platform_microseconds(void);                // monotonic
 void platform_write_stdout(const void *bytes, i64 count);  // failures are ignored
 

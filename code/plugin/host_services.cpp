@@ -65,11 +65,22 @@ static u8 alpha_flags(const u8 *pixels, u64 count, u8 flags) {
     return flags;
 }
 
+// While the host runs a decoder, the alpha flags are left to the pass that
+// brings the pixels into host order, which reads every pixel anyway.
+static thread_local bool alpha_scan_deferred;
+
+void host_defer_alpha_scan(bool deferred) { alpha_scan_deferred = deferred; }
+
 i32 host_set_pixels(PluginImage *image, u64 length, const void *source) {
     if (!image || !image->pixels || (length && !source)) return 1;
     if (length > image->capacity) return 1;
     u64 bytes = 0;
     if (!image_bytes(image->width, image->height, &bytes) || bytes > image->capacity) return 1;
+    if (alpha_scan_deferred) {
+        if (source != image->pixels) memcpy(image->pixels, source, (size_t)length);
+        image->flags = (u8)(image->flags & ~(IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA));
+        return 0;
+    }
     // Only the pixels just written are scanned: the rest of a fresh buffer
     // holds nothing meaningful.
     u64 scan_bytes = (length < bytes ? length : bytes) & ~(u64)3;

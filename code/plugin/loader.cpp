@@ -29,23 +29,23 @@ static Span join_entry(char *buffer, Span directory, Span name, bool trailing_sl
     return Span{total, buffer};
 }
 
-static void load_library(Span path) {
-    if (plugin_list()->length > PLUGIN_MAX_COUNT) return;
+bool plugins_load_library(Span path) {
+    if (!plugin_list()->data || plugin_list()->length > PLUGIN_MAX_COUNT) return false;
     LoadedLibrary library = platform_load_library(path);
-    if (!library.loaded) return;
+    if (!library.loaded) return false;
     // Libraries stay loaded even when unusable: the program never unloads one.
     PluginInitFn init = (PluginInitFn)platform_library_symbol(library.handle, "init_plugin");
-    if (!init) return;
+    if (!init) return false;
     PluginDescriptor *descriptor = init();
-    if (!descriptor) return;
-    plugins_add(descriptor);
+    if (!descriptor) return false;
+    return plugins_add(descriptor);
 }
 
 static bool offer_library(void *, Span directory, Span name, i64, const DirDateTime *, bool is_directory) {
     if (is_directory || !is_library_name(name)) return true;
     char buffer[PATH_MAX_BYTES];
     Span path = join_entry(buffer, directory, name, false);
-    if (path.pointer) load_library(path);
+    if (path.pointer) plugins_load_library(path);
     return true;
 }
 

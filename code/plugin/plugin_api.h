@@ -57,6 +57,12 @@ struct PluginEncoder {
     PluginEncodeFn encode;
 };
 
+// Interface versions. At 1 pixels cross as bytes R, G, B, A and the host
+// exchanges red and blue around every call; from 2 on they cross in the host's
+// own order B, G, R, A, so a codec reads and writes the host's pixels as they
+// are, and the host makes no pass of its own over them.
+enum : uint64_t { PLUGIN_VERSION_PLUGIN_ORDER = 1, PLUGIN_VERSION_HOST_ORDER = 2 };
+
 struct PluginDescriptor {
     uint64_t version;
     uint64_t description_length;

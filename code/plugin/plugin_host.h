@@ -29,6 +29,8 @@ const PluginDescriptor *plugin_at(u8 index);  // null outside the list
 // copy to the list. False when the list is full or cannot grow.
 bool plugins_add(PluginDescriptor *descriptor);
 
+// Loads one library and adds its descriptor; false when it cannot be used.
+bool plugins_load_library(Span path);
 // Loads plugins_directory/<folder>/<name>.so (the directory ends with or
 // without '/'); libraries that cannot be used are skipped.
 void plugins_load_directory(Span plugins_directory);
@@ -45,6 +47,9 @@ i32 host_create_image(PluginImage *out, const PluginImageSize *size);
 void host_free_image(PluginImage *image);
 // 0 ok; 1 the data is longer than the buffer (or the record is unusable).
 i32 host_set_pixels(PluginImage *image, u64 length, const void *source);
+// While deferred (on this thread), set pixels copies but leaves the alpha
+// flags to the caller, which computes them in its own pass over the pixels.
+void host_defer_alpha_scan(bool deferred);
 
 // ---------------------------------------------------------------- codec choice
 // The bytes after the last dot of the last path component; empty without a dot.
@@ -64,8 +69,8 @@ void swap_red_blue(Image *image);
 i32 decode_image(CodecRef decoder, Span file_bytes, Image *out);
 void free_image(Image *image);
 
-// Encodes host-order pixels; the image is exchanged to R, G, B, A for the call
-// and back afterwards. On success out holds bytes to release with mem_free.
+// Encodes host-order pixels; for a plug-in of the first interface version the
+// image is exchanged to R, G, B, A for the call and back afterwards. On success out holds bytes to release with mem_free.
 i32 encode_image(CodecRef encoder, Image *image, PluginFileSpan *out);
 
 // ---------------------------------------------------------------- saving

@@ -1,6 +1,7 @@
 // The interface build: the order of its steps and the two things that only
 // happen here, the generated save buttons and the fixed adjustments.
 #include "ui_build.h"
+#include <cstring>
 #include "font.h"
 #include "foundation/log.h"
 #include "icons.h"
@@ -79,6 +80,30 @@ static void fill_save_button(UiNode *node, u8 depth, u8 plugin, u8 encoder_index
     node->value = (i32)((u32)plugin | ((u32)encoder_index << 8));
 }
 
+static bool same_text(u64 length_a, const char *a, u64 length_b, const char *b) {
+    return length_a == length_b && (length_a == 0 || (a && b && memcmp(a, b, (size_t)length_a) == 0));
+}
+
+// True when another plug-in's encoder of the same name and extension would
+// be chosen over this one (by the rule that picks codecs), so that a format
+// offered by a fast plug-in and a fallback gets one button, the better one's.
+static bool outranked(CodecRef ref, const PluginEncoder *encoder) {
+    DynArray *plugins = plugin_list();
+    for (i64 p = 1; p < plugins->length && p <= PLUGIN_MAX_COUNT; p++) {
+        if (p == ref.plugin) continue;
+        for (i64 e = 0; e <= PLUGIN_MAX_CODECS; e++) {
+            const PluginEncoder *other = encoder_at(CodecRef{(u8)p, (u8)e});
+            if (!other) break;
+            if (!same_text(other->extension_length, other->extension, encoder->extension_length, encoder->extension) ||
+                !same_text(other->name_length, other->name, encoder->name_length, encoder->name))
+                continue;
+            if (other->priority > encoder->priority || (other->priority == encoder->priority && p < ref.plugin))
+                return true;
+        }
+    }
+    return false;
+}
+
 void add_save_buttons(void) {
     if (ui_node_count() == 0) return;
     i64 container = 0;
@@ -95,6 +120,7 @@ void add_save_buttons(void) {
         for (i64 e = 0; e <= PLUGIN_MAX_CODECS; e++) {
             const PluginEncoder *encoder = encoder_at(CodecRef{(u8)p, (u8)e});
             if (!encoder) break;
+            if (outranked(CodecRef{(u8)p, (u8)e}, encoder)) continue;
             UiNode *node = insert_node_after(container);
             if (!node) return;
             fill_save_button(node, depth, (u8)p, (u8)e, encoder);

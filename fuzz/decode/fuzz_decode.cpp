@@ -1,8 +1,14 @@
-// Feeds arbitrary bytes to fallback_decoder through the plug-in interface,
-// with the program's own host services, as any file the user opens would be.
+// Feeds arbitrary bytes to a decoder plug-in (fallback_decoder unless the
+// build names another library) through the plug-in interface, with the
+// program's own host services, as any file the user opens would be.
 #include <cstring>
 #include "platform/platform.h"
 #include "plugin/plugin_host.h"
+
+#ifndef FUZZ_PLUGIN_LIBRARY
+#define FUZZ_PLUGIN_LIBRARY "plugins/fallback_decoder/fallback_decoder.so"
+#endif
+#define LIBRARY PELLIMO_BUILD_DIR FUZZ_PLUGIN_LIBRARY
 
 static const PluginDecoder *decoder;
 
@@ -17,18 +23,17 @@ static int32_t capped_create_image(PluginImage *out, const PluginImageSize *size
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    if (!plugins_create_list()) __builtin_trap();
-    plugins_load_directory(SPAN_LITERAL(PELLIMO_BUILD_DIR "plugins/"));
-    decoder = decoder_at(find_decoder(SPAN_LITERAL("png")));
-    if (!decoder) __builtin_trap();
+    if (!plugins_create_list() || !plugins_load_library(SPAN_LITERAL(LIBRARY))) __builtin_trap();
     // The codecs call the services through the plug-in's own record, which a
     // second look-up of init_plugin returns (the library is already loaded).
-    LoadedLibrary library =
-        platform_load_library(SPAN_LITERAL(PELLIMO_BUILD_DIR "plugins/fallback_decoder/fallback_decoder.so"));
+    LoadedLibrary library = platform_load_library(SPAN_LITERAL(LIBRARY));
     PluginInitFn init = library.loaded ? (PluginInitFn)platform_library_symbol(library.handle, "init_plugin") : nullptr;
     PluginDescriptor *own = init ? init() : nullptr;
-    if (!own || own->create_image != host_create_image) __builtin_trap();
+    if (!own || own->create_image != host_create_image || own->decoder_count == 0) __builtin_trap();
     own->create_image = capped_create_image;
+    // The decoders of one plug-in share a decode function that reads the
+    // format from the bytes: the first covers them all.
+    decoder = &own->decoders[0];
     return 0;
 }
 

@@ -194,10 +194,11 @@ def paeth(a, b, c):
 
 
 def read_png(path):
+    """Rows of R, G, B, A bytes of an 8-bit PNG without interlacing, of any colour type."""
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         sys.exit("not a PNG")
-    at, idat = 8, b""
+    at, idat, palette, alphas = 8, b"", b"", b""
     while at < len(data):
         n, kind = struct.unpack(">I4s", data[at:at + 8])
         body = data[at + 8:at + 8 + n]
@@ -205,10 +206,26 @@ def read_png(path):
             w, h, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", body)
         elif kind == b"IDAT":
             idat += body
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"tRNS":
+            alphas = body
         at += 12 + n
-    if depth != 8 or colour_type not in (2, 6) or interlace:
+    bpp = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}.get(colour_type)
+    if depth != 8 or bpp is None or interlace or (colour_type == 2 and alphas):
         sys.exit("unexpected PNG kind %d %d %d" % (depth, colour_type, interlace))
-    bpp = 4 if colour_type == 6 else 3
+
+    def rgba(line):
+        if colour_type == 6:
+            return bytes(line)
+        if colour_type == 2:
+            return b"".join(line[i:i + 3] + b"\xff" for i in range(0, len(line), 3))
+        if colour_type == 0:
+            return b"".join(bytes([v, v, v, 255]) for v in line)
+        if colour_type == 4:
+            return b"".join(bytes([line[i]] * 3 + [line[i + 1]]) for i in range(0, len(line), 2))
+        return b"".join(palette[3 * v:3 * v + 3] + bytes([alphas[v] if v < len(alphas) else 255]) for v in line)
+
     raw, stride, out, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
     for y in range(h):
         f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
@@ -216,7 +233,7 @@ def read_png(path):
             a = line[i - bpp] if i >= bpp else 0
             b, c = prev[i], prev[i - bpp] if i >= bpp else 0
             line[i] = (line[i] + [0, a, b, (a + b) // 2, paeth(a, b, c)][f]) & 0xFF
-        out.append(bytes(line) if bpp == 4 else b"".join(line[i:i + 3] + b"\xff" for i in range(0, stride, 3)))
+        out.append(rgba(line))
         prev = line
     return w, h, out
 

@@ -11,7 +11,7 @@ source "$(dirname "$0")/menu_lib.sh"
 "$CONVERT" "$PICS/cat.png" -quality 98 "$PICS/cat.jpg" &&
     "$CONVERT" "$PICS/cat.png" "$PICS/cat.gif" &&
     "$CONVERT" "$PICS/cat.png" "$PICS/cat.bmp" || e2e_fail "convert could not make the pictures"
-cp "$PICS/cat.png" "$PICS/cat.tiff"
+cp "$PICS/cat.png" "$PICS/cat.xcf"
 head -c 300 /dev/urandom | cat <(printf '\x89PNG\r\n\x1a\n') - >"$PICS/broken.png"
 RECENT="$E2E_DIR/install/cache/recent_files.txt"
 
@@ -74,7 +74,7 @@ open_menu
 e2e_click_node BUTTON_OPEN_FILE
 [ -s "$ARGS" ] || e2e_fail "the open dialog was not shown"
 before=$(e2e_output_lines)
-for case in "cat.tiff|no decoder for .tiff" "broken.png|the picture could not be decoded"; do
+for case in "cat.xcf|no decoder for .xcf" "broken.png|the picture could not be decoded"; do
     name=${case%%|*}
     answer "$PICS/$name"
     open_menu
@@ -88,8 +88,13 @@ cmp -s "$RECENT" "$E2E_DIR/recent-before" || e2e_fail "a failed open changed the
 # Each Save as button proposes its own format and writes it; a name typed
 # without an extension gets the button's.
 # The proposal is the document's directory and base name with the button's extension.
+# The fast codec plug-in, where it is built, adds WebP without and with loss.
+buttons="1 2" expected_formats="jpg png"
+if [ -d "$(dirname "$PELLIMO")/plugins/fast_codecs" ]; then
+    buttons="1 2 3 4" expected_formats="jpg png webp webp"
+fi
 formats="" base=cat
-for k in 1 2; do
+for k in $buttons; do
     answer "$PICS/export$k"
     open_menu
     rm -f "$ARGS"
@@ -114,10 +119,14 @@ for k in 1 2; do
         rmse=$(compare -metric RMSE "$PICS/export$k.jpg" "$E2E_DIR/original.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
         [[ $rmse =~ ^[0-9.e-]+$ ]] && awk -v e="$rmse" 'BEGIN { exit !(e < 0.02) }' || e2e_fail "the JPEG is far from the picture ($rmse)"
         ;;
+    webp)
+        rmse=$(compare -metric RMSE "$PICS/export$k.webp" "$E2E_DIR/original.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+        [[ $rmse =~ ^[0-9.e-]+$ ]] && awk -v e="$rmse" 'BEGIN { exit !(e < 0.02) }' || e2e_fail "the WebP is far from the picture ($rmse)"
+        ;;
     *) e2e_fail "a Save as button for .$ext" ;;
     esac
 done
-case "$formats" in " png jpg" | " jpg png") ;; *) e2e_fail "Save as buttons for$formats" ;; esac
+[ "$(printf '%s\n' $formats | sort | xargs)" = "$expected_formats" ] || e2e_fail "Save as buttons for$formats"
 
 # The recent files are listed most recent first; a click on a line opens it.
 open_menu

@@ -16,7 +16,13 @@ e2e_key ctrl+o
 expect_title "Pellimo  |  0.5.1  |  cat.png"
 grep -qx -- "--file-selection" "$ARGS" || e2e_fail "not a file selection: $(cat "$ARGS")"
 grep -qx -- "--title=Open" "$ARGS" || e2e_fail "not the open dialog: $(cat "$ARGS")"
-grep -qx -- "--file-filter=.png .jpg .jpeg .gif .bmp | \*.png \*.jpg \*.jpeg \*.gif \*.bmp" "$ARGS" ||
+# The fast codec plug-in, where it is built, adds WebP and TIFF before the fallback's formats.
+if [ -d "$(dirname "$PELLIMO")/plugins/fast_codecs" ]; then
+    filter="--file-filter=.png .jpg .jpeg .webp .tif .tiff .gif .bmp | *.png *.jpg *.jpeg *.webp *.tif *.tiff *.gif *.bmp"
+else
+    filter="--file-filter=.png .jpg .jpeg .gif .bmp | *.png *.jpg *.jpeg *.gif *.bmp"
+fi
+grep -qxF -- "$filter" "$ARGS" ||
     e2e_fail "the decoders' extensions are not offered: $(cat "$ARGS")"
 expect_colour_count "$LEFT" 15000
 expect_colour_count "$RIGHT" 15000

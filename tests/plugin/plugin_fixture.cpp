@@ -19,11 +19,17 @@ std::vector<std::string> files_in(const std::string &directory) {
     return paths;
 }
 
-void load_delivered_plugins() {
+static void load_plugins(std::initializer_list<const char *> folders) {
     ASSERT_TRUE(plugins_create_list());
-    plugins_load_directory(SPAN_LITERAL(PELLIMO_BUILD_DIR "plugins/"));
-    ASSERT_EQ(plugin_list()->length, 3) << "both delivered plug-ins in build/plugins/";
+    for (const char *folder : folders) {
+        std::string path = build_path(std::string("plugins/") + folder + "/" + folder + ".so");
+        ASSERT_TRUE(plugins_load_library(span_of(path))) << path;
+    }
 }
+
+void load_delivered_plugins() { load_plugins({"fallback_decoder", "fallback_encoder"}); }
+
+void load_fast_plugin() { load_plugins({"fast_codecs"}); }
 
 i32 decode_with(const char *extension, const std::vector<u8> &bytes, Image *out) {
     CodecRef decoder = find_decoder(span_from_cstr(extension));

@@ -14,8 +14,10 @@ std::vector<std::string> files_in(const std::string &directory);  // sorted full
 
 // A fresh plug-in list with fallback_decoder and fallback_encoder from build/plugins/.
 void load_delivered_plugins();
+// A fresh plug-in list with fast_codecs alone.
+void load_fast_plugin();
 
-// Decodes bytes with the delivered decoder for extension (host order on success).
+// Decodes bytes with the loaded decoder for extension (host order on success).
 i32 decode_with(const char *extension, const std::vector<u8> &bytes, Image *out);
 
 // Host-order image (0xAARRGGBB values) of width x height from pixels; freed with free_image.

@@ -92,3 +92,48 @@ TEST(CodecChoice, PathExtensionIsWhatFollowsTheLastDotOfTheLastComponent) {
         EXPECT_EQ(std::string(e.pointer, (size_t)e.length), c.extension) << c.path;
     }
 }
+
+// A decoder that answers one pixel of bytes 1, 2, 3, 4 and an encoder that
+// writes out the first pixel's bytes it is given, through the host services.
+static i32 one_pixel_decode(const PluginFileSpan *, PluginImage *out) {
+    PluginImageSize size = {1, 1};
+    const u8 bytes[4] = {1, 2, 3, 4};
+    if (host_create_image(out, &size) != 0) return 1;
+    return host_set_pixels(out, 4, bytes);
+}
+static i32 first_pixel_encode(const PluginImage *image, PluginFileSpan *out) {
+    out->bytes = (u8 *)host_allocate(4);
+    out->length = 4;
+    memcpy(out->bytes, image->pixels, 4);
+    return 0;
+}
+
+TEST(CodecChoice, PixelsCrossInTheOrderThePluginsVersionNames) {
+    // Version 1 sees R, G, B, A and the host exchanges red and blue around
+    // each call; from version 2 on the pixels cross in the host's B, G, R, A.
+    struct Case {
+        u64 version;
+        u8 decoded[4], encoded[4];
+    } cases[] = {{1, {3, 2, 1, 4}, {3, 2, 1, 4}}, {2, {1, 2, 3, 4}, {1, 2, 3, 4}}};
+    for (const Case &c : cases) {
+        FakePlugin p;
+        make_fake(&p, "one", 0);
+        p.decoders[1].decode = one_pixel_decode;
+        p.encoders[0].encode = first_pixel_encode;
+        p.descriptor.version = c.version;
+        ASSERT_TRUE(plugins_create_list());
+        ASSERT_TRUE(plugins_add(&p.descriptor));
+        Image image = {};
+        ASSERT_EQ(decode_image(find_decoder(SPAN_LITERAL("one")), Span{1, "x"}, &image), 0);
+        EXPECT_EQ(memcmp(image.pixels, c.decoded, 4), 0) << c.version;
+        EXPECT_EQ(image.flags, IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA) << "alpha 4 in either order";
+        PluginFileSpan out = {};
+        ASSERT_EQ(encode_image(find_encoder(SPAN_LITERAL("one")), &image, &out), 0);
+        // The encoder saw the host pixels exchanged back again, or as they are.
+        const u8 host_seen[4] = {c.decoded[2], c.decoded[1], c.decoded[0], c.decoded[3]};
+        EXPECT_EQ(memcmp(out.bytes, c.version == 1 ? host_seen : c.decoded, 4), 0) << c.version;
+        EXPECT_EQ(memcmp(image.pixels, c.decoded, 4), 0) << "the host's pixels are as before";
+        mem_free(out.bytes);
+        free_image(&image);
+    }
+}

@@ -1,101 +1,18 @@
-// The PNG suite through the decoder plug-in, against libpng as the reference.
+// The PNG suite through each decoder plug-in, against libpng as the reference.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <csetjmp>
 #include <cstring>
 #include "counting_allocator.h"
 #include "plugin_fixture.h"
+#include "png_reference.h"
 
-class PngSuite : public ::testing::Test {
+// The parameter: true for fast_codecs, false for the stb fallback.
+class PngSuite : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { load_delivered_plugins(); }
-};
-
-// stb_image applies no colour management, so the chunks that would make libpng
-// convert (gamma, sRGB intent, ICC profile, chromaticities) are left out of
-// the reference decode; the pixel data is untouched.
-static std::vector<u8> without_colour_chunks(const std::vector<u8> &png) {
-    std::vector<u8> out(png.begin(), png.begin() + 8);
-    for (size_t at = 8; at + 12 <= png.size();) {
-        u32 length = (u32)png[at] << 24 | (u32)png[at + 1] << 16 | (u32)png[at + 2] << 8 | png[at + 3];
-        size_t total = 12 + (size_t)length;
-        if (at + total > png.size()) break;
-        const char *type = (const char *)&png[at + 4];
-        bool colour = !memcmp(type, "gAMA", 4) || !memcmp(type, "sRGB", 4) || !memcmp(type, "iCCP", 4) ||
-                      !memcmp(type, "cHRM", 4);
-        if (!colour) out.insert(out.end(), png.begin() + (long)at, png.begin() + (long)(at + total));
-        at += total;
+    void SetUp() override {
+        if (GetParam()) load_fast_plugin();
+        else load_delivered_plugins();
     }
-    return out;
-}
-
-static bool simplified_decode(const std::vector<u8> &png, std::vector<u8> *rgba, u32 *width, u32 *height) {
-    png_image image;
-    memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    rgba->resize(PNG_IMAGE_SIZE(image));
-    bool ok = png_image_finish_read(&image, nullptr, rgba->data(), 0, nullptr) != 0;
-    *width = image.width;
-    *height = image.height;
-    png_image_free(&image);
-    return ok;
-}
-
-struct MemoryReader {
-    const std::vector<u8> *png;
-    size_t at;
 };
-
-static void read_from_memory(png_structp png, png_bytep out, size_t count) {
-    MemoryReader *r = (MemoryReader *)png_get_io_ptr(png);
-    if (r->at + count > r->png->size()) png_error(png, "read past the end");
-    memcpy(out, r->png->data() + r->at, count);
-    r->at += count;
-}
-
-// Sixteen-bit files go through libpng's full interface: its simplified one
-// treats their samples as linear light and converts them (and the Debian
-// release mangles interlaced ones on the way), while stb_image and Pellimo
-// take the samples as they are and keep the high byte.
-static bool full_decode(const std::vector<u8> &png, std::vector<u8> *rgba, u32 *width, u32 *height) {
-    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = read ? png_create_info_struct(read) : nullptr;
-    if (!info) return false;
-    MemoryReader reader = {&png, 0};
-    png_bytep *rows = nullptr;
-    if (setjmp(png_jmpbuf(read))) {
-        png_destroy_read_struct(&read, &info, nullptr);
-        delete[] rows;
-        return false;
-    }
-    png_set_read_fn(read, &reader, read_from_memory);
-    png_read_info(read, info);
-    png_set_expand(read);
-    png_set_gray_to_rgb(read);
-    png_set_strip_16(read);
-    png_set_add_alpha(read, 0xff, PNG_FILLER_AFTER);
-    png_set_interlace_handling(read);
-    png_read_update_info(read, info);
-    *width = png_get_image_width(read, info);
-    *height = png_get_image_height(read, info);
-    rgba->resize((size_t)*width * *height * 4);
-    rows = new png_bytep[*height];
-    for (u32 y = 0; y < *height; y++) rows[y] = rgba->data() + (size_t)y * *width * 4;
-    png_read_image(read, rows);
-    png_destroy_read_struct(&read, &info, nullptr);
-    delete[] rows;
-    return true;
-}
-
-static bool sixteen_bit(const std::vector<u8> &png) { return png.size() > 24 && png[24] == 16; }
-
-static bool reference_decode(const std::vector<u8> &file, std::vector<u8> *rgba, u32 *width, u32 *height) {
-    std::vector<u8> png = without_colour_chunks(file);
-    if (sixteen_bit(png)) return full_decode(png, rgba, width, height);
-    return simplified_decode(png, rgba, width, height);
-}
 
 // Sixteen-bit samples may differ by one: reduced by truncation or rounding.
 static void compare_folder(const char *folder) {
@@ -121,11 +38,11 @@ static void compare_folder(const char *folder) {
     }
 }
 
-TEST_F(PngSuite, PrimaryImagesMatchLibpngExactly) { compare_folder("primary"); }
-TEST_F(PngSuite, SixteenBitImagesMatchLibpngWithinOne) { compare_folder("16bit"); }
-TEST_F(PngSuite, ImagesWithUnusedChunksMatchLibpng) { compare_folder("unused"); }
+TEST_P(PngSuite, PrimaryImagesMatchLibpngExactly) { compare_folder("primary"); }
+TEST_P(PngSuite, SixteenBitImagesMatchLibpngWithinOne) { compare_folder("16bit"); }
+TEST_P(PngSuite, ImagesWithUnusedChunksMatchLibpng) { compare_folder("unused"); }
 
-TEST_F(PngSuite, CorruptFilesFailWithoutCrashingOrLeaking) {
+TEST_P(PngSuite, CorruptFilesFailWithoutCrashingOrLeaking) {
     // Broken signature, colour type or bit depth, or no image data: refused with 1.
     const char *refused[] = {"xs1n0g01", "xs2n0g01", "xs4n0g01", "xs7n0g01", "xcrn0g04", "xlfn0g04",
                              "xc1n0g08", "xc9n2c08", "xd0n2c08", "xd3n2c08", "xd9n2c08", "xdtn0g01"};
@@ -139,7 +56,10 @@ TEST_F(PngSuite, CorruptFilesFailWithoutCrashingOrLeaking) {
         memset(&out, 0x5a, sizeof out);
         const Image before = out;
         i32 result = decode_with("png", read_bytes(file), &out);
-        if (must_fail) {
+        // fast_codecs checks every chunk's checksum as well: it refuses them all.
+        if (GetParam()) {
+            EXPECT_NE(result, 0) << file;
+        } else if (must_fail) {
             EXPECT_EQ(result, 1) << file;
         }
         if (result != 0) {
@@ -150,3 +70,11 @@ TEST_F(PngSuite, CorruptFilesFailWithoutCrashingOrLeaking) {
         EXPECT_EQ(counter.live, 0) << file;
     }
 }
+
+#ifdef PELLIMO_FAST_CODECS
+INSTANTIATE_TEST_SUITE_P(Decoders, PngSuite, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "Fast" : "Fallback"; });
+#else
+INSTANTIATE_TEST_SUITE_P(Decoders, PngSuite, ::testing::Values(false),
+                         [](const ::testing::TestParamInfo<bool> &) { return "Fallback"; });
+#endif

@@ -65,17 +65,29 @@ TEST(Loader, AMissingDirectoryLoadsNothing) {
 
 static std::string text(u64 length, const char *bytes) { return std::string(bytes, (size_t)length); }
 
-TEST(Loader, StartUpLoadsBothDeliveredPluginsFromBesideTheExecutable) {
+TEST(Loader, StartUpLoadsTheDeliveredPluginsFromBesideTheExecutable) {
     headless_set_executable_path(PELLIMO_BUILD_DIR "pellimo");
     plugins_start_up();
+#ifdef PELLIMO_FAST_CODECS
+    ASSERT_EQ(plugin_list()->length, 4);
+    // The fast plug-in, where it is built, is chosen over the fallbacks.
+    EXPECT_EQ(decoder_at(find_decoder(SPAN_LITERAL("png")))->priority, 100);
+    EXPECT_EQ(encoder_at(find_encoder(SPAN_LITERAL("jpg")))->priority, 100);
+#else
     ASSERT_EQ(plugin_list()->length, 3);
+#endif
     ASSERT_NE(find_decoder(SPAN_LITERAL("png")).plugin, 0);
     ASSERT_NE(find_encoder(SPAN_LITERAL("png")).plugin, 0);
 
-    // Both descriptors exactly as delivered, whichever the directory listed first.
-    const PluginDescriptor *decoder_plugin = plugin_at(find_decoder(SPAN_LITERAL("png")).plugin);
-    const PluginDescriptor *encoder_plugin = plugin_at(find_encoder(SPAN_LITERAL("png")).plugin);
-    ASSERT_NE(decoder_plugin, encoder_plugin);
+    // Both fallback descriptors exactly as delivered, whichever the directory listed first.
+    const PluginDescriptor *decoder_plugin = nullptr, *encoder_plugin = nullptr;
+    for (i64 i = 1; i < plugin_list()->length; i++) {
+        const PluginDescriptor *d = plugin_at((u8)i);
+        if (d->decoder_count == 5) decoder_plugin = d;
+        if (d->encoder_count == 2) encoder_plugin = d;
+    }
+    ASSERT_NE(decoder_plugin, nullptr);
+    ASSERT_NE(encoder_plugin, nullptr);
     for (const PluginDescriptor *d : {decoder_plugin, encoder_plugin}) {
         EXPECT_EQ(d->version, 1u);
         std::string description = text(d->description_length, d->description);

@@ -81,8 +81,8 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
     std::string good = at("good.png");
     encode_to(good, 6, 6, pattern(6, 6));
     ASSERT_TRUE(open_file_reporting(span(good)));
-    std::string tiff = at("cat.tiff"), corrupt = at("bad.png"), noext = at("README");
-    write_bytes(tiff, "II*\0");
+    std::string xcf = at("cat.xcf"), corrupt = at("bad.png"), noext = at("README");
+    write_bytes(xcf, "gimp xcf file");
     write_bytes(corrupt, "\x89PNG\r\n\x1a\n not really");
     write_bytes(noext, "hello");
     struct Case {
@@ -91,7 +91,7 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
         const char *message;
     };
     const Case cases[] = {
-        {tiff, OPEN_NO_DECODER, "Could not open cat.tiff: no decoder for .tiff"},
+        {xcf, OPEN_NO_DECODER, "Could not open cat.xcf: no decoder for .xcf"},
         {corrupt, OPEN_DECODE_FAILED, "Could not open bad.png: the picture could not be decoded"},
         {at("gone.png"), OPEN_MISSING, "Could not open gone.png: the file cannot be opened"},
         {dir, OPEN_MISSING, nullptr},  // a folder is no file
@@ -126,7 +126,11 @@ TEST_F(OpenTest, TheDialogOffersEveryDecoderExtensionAndStartsAtTheDocument) {
     open_file_clicked(0);
     const HeadlessDialogRequest *request = headless_last_dialog();
     EXPECT_FALSE(request->save);
+#ifdef PELLIMO_FAST_CODECS
+    EXPECT_STREQ(request->extensions, "png,jpg,jpeg,webp,tif,tiff,gif,bmp");
+#else
     EXPECT_STREQ(request->extensions, "png,jpg,jpeg,gif,bmp");
+#endif
     EXPECT_STREQ(request->directory, "");
     EXPECT_STREQ(request->name, "");
     EXPECT_FALSE(interaction.file_dialog_open);

@@ -30,13 +30,17 @@ static std::vector<u32> save_buttons(void) {
 TEST_F(SaveTest, EverySaveButtonWritesAFileThatDecodesBack) {
     std::vector<u32> pixels = paint_pattern(7, 5);
     std::vector<u32> buttons = save_buttons();
+#ifdef PELLIMO_FAST_CODECS
+    ASSERT_EQ(buttons.size(), 4u);  // PNG, JPEG, WebP and lossy WebP: one button each
+#else
     ASSERT_EQ(buttons.size(), 2u);  // the delivered encoder writes PNG and JPEG
+#endif
     for (u32 n : buttons) {
         u32 value = (u32)ui_node(n)->value;
         const PluginEncoder *e = encoder_at(CodecRef{(u8)value, (u8)(value >> 8)});
         ASSERT_NE(e, nullptr);
-        std::string ext(e->extension, e->extension_length);
-        SCOPED_TRACE(ext);
+        std::string ext(e->extension, e->extension_length), name(e->name, e->name_length);
+        SCOPED_TRACE(name);
         // A name typed without an extension gets the button's.
         std::string chosen = at("out_") + ext, written = chosen + "." + ext;
         headless_script_dialog(DIALOG_OK, chosen.c_str());
@@ -48,7 +52,7 @@ TEST_F(SaveTest, EverySaveButtonWritesAFileThatDecodesBack) {
         std::vector<u32> back = decode(written, &w, &h);
         EXPECT_EQ(w, 7);
         EXPECT_EQ(h, 5);
-        if (ext == "png") {
+        if (name == "PNG" || name == "WebP") {
             EXPECT_EQ(back, pixels);
         }
         EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  out_" + ext + "." + ext);
@@ -79,7 +83,11 @@ TEST_F(SaveTest, TheSaveDialogProposesTheDocumentsNameInItsFolder) {
     save_as_shortcut();
     EXPECT_STREQ(request->directory, dir.c_str());
     EXPECT_STREQ(request->name, "cat.png");
+#ifdef PELLIMO_FAST_CODECS
+    EXPECT_STREQ(request->extensions, "png,jpg,webp");
+#else
     EXPECT_STREQ(request->extensions, "png,jpg");
+#endif
     EXPECT_EQ(read_bytes(cat), read_bytes(fixture("transparent.gif")));
 }
 

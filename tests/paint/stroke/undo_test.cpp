@@ -233,3 +233,27 @@ TEST(CanvasShadows, ReplacingTheCanvasResetsHistoryModifiedAndMask) {
     ASSERT_EQ(canvas_create_blank(&f.canvas, 3, 3, 0xFF000000), CANVAS_OK);
     EXPECT_FALSE(f.canvas.flags & CANVAS_TRANSPARENT);
 }
+
+TEST(CanvasShadows, ADecodedImageGivesTheCanvasItsTransparencyFromItsFlags) {
+    // The flags of a decoded image come from a scan of every pixel, so the
+    // canvas takes them as they are; other images are scanned again.
+    struct Case {
+        u32 pixel;
+        u8 flags;
+        bool scanned, transparent;
+    } cases[] = {
+        {0xFF102030, 0, true, false},
+        {0x00102030, IMAGE_HAS_TRANSPARENCY, true, true},
+        {0x80102030, IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA, true, true},
+        {0x80102030, 0, false, true},
+    };
+    for (const Case &c : cases) {
+        PaintFixture f(4, 4, 0x80FFFFFF);
+        u32 *pixels = (u32 *)mem_alloc(64);
+        for (int i = 0; i < 16; i++) pixels[i] = i == 9 ? c.pixel : 0xFF000000;
+        Image image = {4, 4, (u8 *)pixels, 64, c.flags, {}};
+        ASSERT_EQ(c.scanned ? canvas_adopt_scanned_image(&f.canvas, &image) : canvas_adopt_image(&f.canvas, &image),
+                  CANVAS_OK);
+        EXPECT_EQ((f.canvas.flags & CANVAS_TRANSPARENT) != 0, c.transparent) << std::hex << c.pixel;
+    }
+}

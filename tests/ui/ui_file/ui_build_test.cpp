@@ -80,6 +80,24 @@ TEST_F(UiBuild, SaveButtonsLastEncoderFirst) {
     EXPECT_EQ(ui_node(7)->parent, 1u);
 }
 
+TEST_F(UiBuild, AFormatTwoPluginsOfferGetsOneButtonForTheChosenEncoder) {
+    // A fallback and a faster plug-in both write "PNG (.png)"; a second
+    // encoder of the same extension under another name keeps its button.
+    static const PluginEncoder fast[] = {
+        {0, 100, 3, "png", 3, "PNG", 0, "", 0, nullptr, fake_encode},
+        {0, 5, 3, "png", 9, "PNG small", 0, "", 0, nullptr, fake_encode},
+    };
+    static const PluginEncoder tied[] = {{0, 100, 3, "png", 3, "PNG", 0, "", 0, nullptr, fake_encode}};
+    add_plugin(two_encoders, 2);
+    add_plugin(fast, 2);
+    add_plugin(tied, 1);  // equal priority: the first loaded stays the choice
+    ASSERT_EQ(build("r\n\ttext:a\n"), 0);
+    EXPECT_EQ(children_texts(*this, 0),
+              (std::vector<std::string>{"PNG small (.png)", "PNG (.png)", "JPEG (.jpg)", "a"}));
+    EXPECT_EQ(ui_node(2)->value, 2);  // plug-in 2, encoder 0
+    EXPECT_EQ(ui_node(3)->value, 1 | (1 << 8));
+}
+
 TEST_F(UiBuild, SaveButtonsGoUnderTheRootWithoutAContainer) {
     add_plugin(two_encoders, 2);
     ASSERT_EQ(build("r\n\ttext:a\n"), 0);

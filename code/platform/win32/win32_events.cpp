@@ -192,13 +192,12 @@ LRESULT CALLBACK w32_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LP
         break;
     }
     case WM_CHAR: on_character(wparam); break;
-    case WM_MOVE:
+    case WM_MOVE: {
         if (w->flags & WINDOW_ALIVE) w32_refresh_rectangles(w);
-        {
-            InputEvent e = make_event(EVENT_WINDOW_MOVED);
-            w32_send_event(&e);
-        }
+        InputEvent e = make_event(EVENT_WINDOW_MOVED);
+        w32_send_event(&e);
         break;
+    }
     case WM_SIZE: on_size(w, wparam); break;
     case WM_PELLIMO_FOCUSED:
         if (w32.GetFocus() != hwnd || (w->flags & WINDOW_FOCUSED)) return 0;

@@ -89,7 +89,6 @@ struct W32State {
     WindowRecord *window;  // the one window; null before creation and after close
     HWND hwnd;
     HDC dc;
-    DWORD style, ex_style;
     RECT move_origin;      // outer rectangle while the user moves or sizes (edge snapping)
     bool class_registered;
 

@@ -227,7 +227,6 @@ WindowRecord *platform_create_window(WindowWish wish, Span title) {
     }
     w32_state.hwnd = hwnd;
     w32_state.dc = w32.GetDC(hwnd);
-    w32_state.style = style, w32_state.ex_style = ex_style;
     u32 dpi = w32.GetDpiForWindow ? w32.GetDpiForWindow(hwnd) : 0;
     if (!dpi && w32.GetDeviceCaps && w32_state.dc) dpi = (u32)w32.GetDeviceCaps(w32_state.dc, LOGPIXELSX);
     w->dpi_percent = dpi ? w32_dpi_percent(dpi) : 100;

@@ -4,6 +4,8 @@
 
 #include "document.h"
 #include "file_commands.h"
+#include "image_commands.h"
+#include "paint/image_ops.h"
 #include "app_state.h"
 #include "foundation/log.h"
 #include "paint/colour_ops.h"
@@ -147,17 +149,28 @@ static void add_density(i32 step) {
 static void density_minus(u32) { add_density(-1); }
 static void density_plus(u32) { add_density(1); }
 
-static void toggle_main_menu(u32) {
-    u32 popup = ui_find(ElementId::MAIN_MENU_POPUP);
+static void toggle_popup(u8 popup_id) {
+    u32 popup = ui_find(popup_id);
     if (!popup) return;
     const UiNode *node = ui_node(popup);
     bool was_hidden = node->flags_a & NODE_A_DISABLED;
+    if (was_hidden) close_open_popup();  // one pop-up at a time
     ui_set_node_hidden(popup, !was_hidden);
     ui_set_open_popup(was_hidden ? popup : 0);
     ui_request_layout();
     repaint_whole_window();
 }
 
+static void toggle_main_menu(u32) { toggle_popup(ElementId::MAIN_MENU_POPUP); }
+
+bool resize_popup_open(void) {
+    u32 popup = ui_find(ElementId::RESIZE_POPUP);
+    return popup && !(ui_node(popup)->flags_a & NODE_A_DISABLED);
+}
+
+void open_resize_popup(bool open) {
+    if (resize_popup_open() != open) toggle_popup(ElementId::RESIZE_POPUP);
+}
 
 static void zoom_changed(void) {
     ToolResult report = {};
@@ -181,6 +194,18 @@ static void zoom_minus(u32) {
     zoom_step_out(&g_paint_document.view);
     zoom_changed();
 }
+
+static void undo_clicked(u32) { undo_command(); }
+static void redo_clicked(u32) { redo_command(); }
+static void flip_x_clicked(u32) { image_op_command(IMAGE_FLIP_X); }
+static void flip_y_clicked(u32) { image_op_command(IMAGE_FLIP_Y); }
+static void rotate_left_clicked(u32) { image_op_command(IMAGE_ROTATE_LEFT); }
+static void rotate_right_clicked(u32) { image_op_command(IMAGE_ROTATE_RIGHT); }
+static void invert_colours_clicked(u32) { image_op_command(IMAGE_INVERT); }
+static void resize_image_clicked(u32) { open_resize_popup(!resize_popup_open()); }
+static void resize_apply_clicked(u32) { apply_resize_panel(); }
+static void keep_aspect_clicked(u32) { toggle_resize_keep_aspect(); }
+static void pixel_grid_clicked(u32) { toggle_pixel_grid_command(); }
 
 struct ClickAction {
     u8 element_id;
@@ -216,6 +241,17 @@ static const ClickAction click_actions[] = {
     {ElementId::CANVAS_ZOOM_1_1, zoom_actual_size},
     {ElementId::CANVAS_ZOOM_PLUS, zoom_plus},
     {ElementId::CANVAS_ZOOM_MINUS, zoom_minus},
+    {ElementId::BUTTON_UNDO, undo_clicked},
+    {ElementId::BUTTON_REDO, redo_clicked},
+    {ElementId::BUTTON_FLIP_X, flip_x_clicked},
+    {ElementId::BUTTON_FLIP_Y, flip_y_clicked},
+    {ElementId::BUTTON_ROTATE_LEFT, rotate_left_clicked},
+    {ElementId::BUTTON_ROTATE_RIGHT, rotate_right_clicked},
+    {ElementId::BUTTON_INVERT_COLORS, invert_colours_clicked},
+    {ElementId::BUTTON_RESIZE_IMAGE, resize_image_clicked},
+    {ElementId::BUTTON_RESIZE_APPLY, resize_apply_clicked},
+    {ElementId::TOGGLE_RESIZE_KEEP_ASPECT, keep_aspect_clicked},
+    {ElementId::TOGGLE_PIXEL_GRID, pixel_grid_clicked},
 };
 
 static void click(u32 n, u8 id) {

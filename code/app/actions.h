@@ -6,6 +6,9 @@ void element_event(u32 node_index, const InputEvent *event);
 
 // Hides the open pop-up and repaints the window; nothing when none is open.
 void close_open_popup(void);
+// The resize pop-up over the canvas's corner.
+bool resize_popup_open(void);
+void open_resize_popup(bool open);
 
 // Colour 1 (0) or Colour 2 (1) becomes the one the colour widgets edit.
 void make_colour_active(u8 which);

@@ -5,6 +5,7 @@
 #include "document.h"
 #include "events.h"
 #include "file_commands.h"
+#include "image_commands.h"
 #include "foundation/log.h"
 #include "ui/dirty_rects.h"
 #include "platform/paths.h"
@@ -61,6 +62,7 @@ i32 app_start(void) {
     g_app.shown_cursor = 0;
     frame_arena();
     register_paint_widgets();
+    register_resize_panel();
     install_default_box_styles();
     install_default_theme();
     install_default_zoom_levels(&g_paint_document.view.zoom_levels);

@@ -3,8 +3,10 @@
 // by layer, and is copied to the window whole.
 #include "repaint.h"
 
+#include "app/canvas_controller.h"
 #include "paint/canvas.h"
 #include "paint/paint_document.h"
+#include "paint/undo.h"
 #include "paint/view.h"
 #include "ui/dirty_rects.h"
 #include "ui/hit_test.h"
@@ -83,7 +85,19 @@ static void repaint_rect(WindowRecord *window, Rect r) {
     platform_present_rect(window, r.x, r.y, r.w, r.h);
 }
 
+// The undo and redo buttons look unavailable while there is nothing to undo
+// or redo; any step of any tool can change that, so the turn's end looks.
+static void follow_history_buttons(void) {
+    static bool undo_shown = false, redo_shown = false;
+    bool undo = undo_available(&g_canvas), redo = redo_available(&g_canvas);
+    if (undo != undo_shown) mark_element_dirty(ElementId::BUTTON_UNDO);
+    if (redo != redo_shown) mark_element_dirty(ElementId::BUTTON_REDO);
+    undo_shown = undo;
+    redo_shown = redo;
+}
+
 void repaint(WindowRecord *window) {
+    follow_history_buttons();
     DynArray *list = dirty_list();
     if (pending_preview_rect.w != 0) {
         Rect preview = ui_take_pending_preview_rect();

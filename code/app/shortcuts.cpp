@@ -4,8 +4,10 @@
 #include "canvas_clipboard.h"
 #include "events.h"
 #include "file_commands.h"
+#include "image_commands.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
+#include "paint/image_ops.h"
 #include "app/canvas_controller.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
@@ -71,19 +73,11 @@ static void hold_picker(void) {
 static void colour1_active(void) { make_colour_active(ACTIVE_COLOUR_1); }
 static void colour2_active(void) { make_colour_active(ACTIVE_COLOUR_2); }
 
-static void undo(void) {
-    // A stroke still being drawn becomes its own step, so undo takes it away
-    // whole instead of leaving half of it pending.
-    ToolResult report = {};
-    PaintTarget target = paint_target_global(&report);
-    end_stroke(&target);
-    u32 effects = undo_canvas(&target);
-    // The resize of the undo moved the view under the pointer.
-    if (effects & PAINT_CANVAS_SIZE) effects |= PAINT_VIEW_MOVED;
-    finish_paint_operation(&target, effects);
-}
-
-static void redo(void) { do_redo(); }
+static void flip_x(void) { image_op_command(IMAGE_FLIP_X); }
+static void flip_y(void) { image_op_command(IMAGE_FLIP_Y); }
+static void rotate_left(void) { image_op_command(IMAGE_ROTATE_LEFT); }
+static void rotate_right(void) { image_op_command(IMAGE_ROTATE_RIGHT); }
+static void invert_colours(void) { image_op_command(IMAGE_INVERT); }
 
 // The clipboard commands report whether anything happened; a key has no use for it.
 static void copy(void) { copy_selection(); }
@@ -98,18 +92,26 @@ static const Shortcut shortcuts[] = {
     {KEY_DELETE, MODS_ANY, delete_selected},
     {KEY_A, MODS_CTRL_SHIFT, clear_selection_rect},
     {KEY_A, MODS_CTRL, select_whole_canvas},
+    {KEY_APOSTROPHE, MODS_CTRL, toggle_pixel_grid_command},
     {KEY_C, MODS_CTRL, copy},
+    {KEY_E, MODS_CTRL_SHIFT, focus_resize_fields},
+    {KEY_H, MODS_CTRL_SHIFT, flip_x},
+    {KEY_I, MODS_CTRL_SHIFT, invert_colours},
     {KEY_I, MODS_ANY, invert},
+    {KEY_L, MODS_CTRL_SHIFT, rotate_left},
     {KEY_N, MODS_CTRL, new_document_shortcut},
     {KEY_O, MODS_CTRL, open_file_shortcut},
-    {KEY_R, MODS_CTRL, redo},
+    {KEY_R, MODS_CTRL_SHIFT, rotate_right},
+    {KEY_R, MODS_CTRL, redo_command},
     {KEY_S, MODS_CTRL_SHIFT, save_as_shortcut},
     {KEY_S, MODS_CTRL, save_shortcut},
+    {KEY_V, MODS_CTRL_SHIFT, flip_y},
     {KEY_V, MODS_CTRL, paste_clipboard},
     {KEY_X, MODS_CTRL, cut},
     {KEY_X, MODS_NO_CTRL, swap_working_colours},
-    {KEY_Z, MODS_CTRL_SHIFT, redo},
-    {KEY_Z, MODS_CTRL, undo},
+    {KEY_Y, MODS_CTRL, redo_command},
+    {KEY_Z, MODS_CTRL_SHIFT, redo_command},
+    {KEY_Z, MODS_CTRL, undo_command},
     {KEY_Z, MODS_NO_CTRL, hold_picker},
 };
 
@@ -152,8 +154,10 @@ void key_event(const InputEvent *e) {
     if (interaction.focused_field) {
         // Enter leaves the field; the editor itself sees no other key yet.
         if (key == KEY_ENTER) {
+            u8 id = ui_node(interaction.focused_field)->element_id;
             mark_node_dirty(interaction.focused_field);
             ui_set_focused_field(0);
+            if (id >= ElementId::INPUT_RESIZE_WIDTH && id <= ElementId::INPUT_RESIZE_PERCENT) apply_resize_panel();
         } else {
             edit_focused_field(e);
         }

@@ -68,6 +68,7 @@ static bool record_valid(const StateRecord &r) {
 static void apply_record(const StateRecord &r) {
     u8 flags = r.flags & STATE_FLAG_MASK;
     g_session.always_on_top = (flags & STATE_FLAG_ALWAYS_ON_TOP) != 0;
+    paint_set_pixel_grid(&g_paint_document, (flags & STATE_FLAG_PIXEL_GRID) != 0);
     g_session.window_x = r.window_x;
     g_session.window_y = r.window_y;
     g_session.window_width = r.window_width;
@@ -142,7 +143,8 @@ StateRecord state_record_current(void) {
                 (g_colours.active == ACTIVE_COLOUR_2 ? STATE_FLAG_SECOND_COLOUR_ACTIVE : 0) |
                 ((g_tools.strokes.replace_alpha & 1) ? STATE_FLAG_REPLACE_ALPHA : 0) |
                 ((g_tools.fill_contiguous & 1) ? STATE_FLAG_FILL_CONTIGUOUS : 0) |
-                ((g_tools.select_fill_contiguous & 1) ? STATE_FLAG_SELECT_FILL_CONTIGUOUS : 0);
+                ((g_tools.select_fill_contiguous & 1) ? STATE_FLAG_SELECT_FILL_CONTIGUOUS : 0) |
+                ((g_view.pixel_grid & 1) ? STATE_FLAG_PIXEL_GRID : 0);
     r.flags = (u8)(flags & STATE_FLAG_MASK);
     // The client rectangle: the next start asks for exactly that again, so a
     // window-manager frame never makes the window creep across restarts.

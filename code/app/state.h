@@ -42,7 +42,8 @@ enum : u8 {
     STATE_FLAG_REPLACE_ALPHA = 1u << 2,
     STATE_FLAG_FILL_CONTIGUOUS = 1u << 3,
     STATE_FLAG_SELECT_FILL_CONTIGUOUS = 1u << 4,
-    STATE_FLAG_MASK = 0x1f,
+    STATE_FLAG_PIXEL_GRID = 1u << 5,
+    STATE_FLAG_MASK = 0x3f,
 };
 
 // Values of the state that no other record owns before the window and the
@@ -86,7 +87,7 @@ StateResult load_state(void);
 // size of 4 bytes or more then raises the window to at least 250 x 40.
 StateResult state_apply_bytes(const u8 *bytes, i64 size);
 
-// The record of the current values, flags masked to their five bits.
+// The record of the current values, flags masked to their six bits.
 StateRecord state_record_current(void);
 // Writes the record unless portable mode is on (then 0, nothing written);
 // otherwise the platform writer's result. An unchanged record is not rewritten.

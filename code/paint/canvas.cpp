@@ -191,6 +191,7 @@ bool canvas_set_modified(CanvasState *canvas, bool modified) {
 void canvas_free(CanvasState *canvas) {
     clear_undo_history(canvas);
     dynarray_free(&canvas->history.records);
+    dynarray_free(&canvas->history.redo);
     mem_free(canvas->image.pixels);
     mem_free(canvas->committed.pixels);
     mem_free(canvas->mask);

@@ -21,14 +21,19 @@ struct ChangeBox {
 
 struct UndoRecord {
     u8 flags;  // UNDO_CONTINUED_ABOVE, UNDO_CONTINUES_BELOW
-    u8 kind;   // UNDO_PIXELS or UNDO_RESIZE
-    i64 a, b, c, d;  // pixels: x, y, w, h; resize: top, bottom, left, right margins
-    u32 *pixels;     // pixels: w * h values from the committed copy; resize: null
+    u8 kind;   // UNDO_PIXELS, UNDO_RESIZE, UNDO_PICTURE or UNDO_FLOATING
+    i64 a, b, c, d;  // pixels: x, y, w, h; resize: top, bottom, left, right margins;
+                     // floating: the selection rectangle on the other side of the step
+    u32 *pixels;     // pixels: w * h values from the committed copy; otherwise null
+    u32 fill;        // resize: what an added band held when its step was undone
+    u8 op;           // floating: the image operation (ImageOp) the step ran
+    Image picture;   // picture and resampled floating: the picture on the other side
 };
 
 struct UndoHistory {
     DynArray records;  // UndoRecord, newest last; created on the first push
-    u64 byte_total;    // pixel bytes held by all records
+    DynArray redo;     // UndoRecord, the next to redo last; emptied by every new step
+    u64 byte_total;    // pixel bytes held by the records of both
     u64 budget;        // oldest groups are dropped once byte_total passes this
 };
 

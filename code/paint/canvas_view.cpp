@@ -113,6 +113,33 @@ void draw_canvas_picture(Surface *surface, Rect pv, const CanvasScene *s) {
     draw_picture(surface, pv, &map, s->transparent ? PICTURE_OVER_CHECKER : PICTURE_STORE, s->checker_cell);
 }
 
+// A line of one screen pixel left of and above every canvas pixel but the
+// first, from PIXEL_GRID_ZOOM on; each grid pixel leans toward the contrast
+// colour of what lies under it, so the grid shows on light and dark pictures.
+void draw_pixel_grid(Surface *surface, Rect pv, const CanvasScene *s) {
+    const ViewState *view = s->view;
+    if (!(view->pixel_grid & 1) || view->zoom < PIXEL_GRID_ZOOM || pv.w <= 0 || pv.h <= 0) return;
+    const i64 step = view->multiplier;
+    if (step < 2) return;
+    auto lean = [](u32 p) { return blend_pixel(p, (contrast_pixel(p) & 0x00FFFFFFu) | PIXEL_GRID_ALPHA); };
+    // First line at or after the clip's start that is not the picture's own edge.
+    auto first_line = [step](i64 start, i64 origin) {
+        i64 k = (start - origin + step - 1) / step;
+        return origin + (k < 1 ? 1 : k) * step;
+    };
+    for (i64 y = first_line(pv.y, view->origin_y); y < pv.y + pv.h; y += step) {
+        u32 *row = surface->pixels + y * surface->width;
+        for (i64 x = pv.x; x < pv.x + pv.w; x++) row[x] = lean(row[x]);
+    }
+    const i64 x0 = first_line(pv.x, view->origin_x);
+    for (i64 y = pv.y; y < pv.y + pv.h; y++) {
+        // The crossings were drawn with the rows.
+        if ((y - view->origin_y) % step == 0 && y != view->origin_y) continue;
+        u32 *row = surface->pixels + y * surface->width;
+        for (i64 x = x0; x < pv.x + pv.w; x += step) row[x] = lean(row[x]);
+    }
+}
+
 // The canvas as it will be once the handle is let go; returns the area the
 // rings cover, empty when no handle is held.
 Rect draw_pending_resize(Surface *surface, Rect v, Rect p, const CanvasScene *s) {
@@ -161,6 +188,7 @@ void draw_canvas_scene(Surface *surface, Rect clip, const CanvasScene *scene, Re
     draw_shadow(surface, v, p);
     draw_border(surface, v, p, -1, CANVAS_RING);
     draw_canvas_picture(surface, pv, &s);
+    draw_pixel_grid(surface, pv, &s);
     draw_selection(surface, v, pv, &s);
     draw_freehand_outline(surface, v, &s);
     unite(last_preview, draw_pending_resize(surface, v, p, &s));

@@ -24,6 +24,7 @@ enum : u32 {
     RESIZE_RING_OUTER = 0x64FFFFFF,
     HANDLE_FILL = 0x96FFFFFF,
     HANDLE_OUTLINE = 0xC8000000,
+    PIXEL_GRID_ALPHA = 0x60000000,  // the grid's share of the contrast colour
 };
 enum { CANVAS_SHADOW_RADIUS = 24, CANVAS_HANDLE_INSET = 4 };
 

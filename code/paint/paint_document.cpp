@@ -143,3 +143,6 @@ void paint_track_event_done(PaintDocument *document) {
 }
 
 void paint_set_cursor(PaintDocument *document, u8 cursor) { document->pointer.cursor = cursor; }
+
+void paint_toggle_pixel_grid(PaintDocument *document) { document->view.pixel_grid ^= 1; }
+void paint_set_pixel_grid(PaintDocument *document, bool on) { document->view.pixel_grid = on ? 1 : 0; }

@@ -73,6 +73,9 @@ void paint_apply_settings(PaintDocument *document, PaintSettings *settings);
 // A new picture: no selection, no floating picture, a clear mask; the
 // selection buffers are kept for reuse.
 void paint_drop_selection(PaintDocument *document);
+// The grid between canvas pixels at high zoom, as its toggle or the session sets it.
+void paint_toggle_pixel_grid(PaintDocument *document);
+void paint_set_pixel_grid(PaintDocument *document, bool on);
 // The view fits the canvas into the node, centred.
 void paint_fit_view(PaintDocument *document, Rect node);
 

@@ -10,6 +10,7 @@
 #include "foundation/log.h"
 #include "selection.h"
 #include "paint/canvas_view.h"
+#include "image_ops.h"
 #include "undo.h"
 
 enum Side : int { SIDE_T = 0, SIDE_B = 1, SIDE_L = 2, SIDE_R = 3 };
@@ -58,14 +59,7 @@ static ResizePlan plan_resize(ResizeMargins m, i64 width, i64 height) {
 // Room in the history array for every record of the steps, so only the
 // buffers of removed bands can still fail while recording.
 static bool reserve_undo_room(CanvasState *canvas, const ResizePlan *plan) {
-    DynArray *records = &canvas->history.records;
-    if (!records->data && !dynarray_create(records, sizeof(UndoRecord), UNDO_INITIAL_RECORDS)) return false;
-    i64 length = records->length;
-    bool ok = true;
-    for (int i = 0; i < plan->count + plan->bands && ok; i++)
-        ok = dynarray_push(records, sizeof(UndoRecord), nullptr) >= 0;
-    records->length = length;
-    return ok;
+    return reserve_undo_records(canvas, plan->count + plan->bands);
 }
 
 static bool reserve_for(CanvasState *canvas, const ResizePlan *plan, bool record) {
@@ -140,8 +134,9 @@ static i32 steps_back(void *user, i64 top, i64 bottom, i64 left, i64 right) {
 // already hold every size they pass through.
 static void roll_back(PaintTarget *target, int recorded) {
     if (recorded > 0) {
-        UndoEnvironment environment = {steps_back, target};
+        UndoEnvironment environment = {steps_back, target, nullptr, nullptr};
         do_undo(target->canvas, &environment);
+        drop_redo_steps(target->canvas);  // half a resize is nothing to redo
     }
     committed_copy_sync(target->canvas);
 }
@@ -212,12 +207,32 @@ static i32 gather_undo_resize(void *user, i64 top, i64 bottom, i64 left, i64 rig
     return (undo->effects & PAINT_REFUSED) ? 1 : 0;
 }
 
-u32 undo_canvas(PaintTarget *target) {
+u32 picture_size_changed(PaintTarget *target) {
+    drop_selection(target);
+    follow_with_view(target, ResizeMargins{0, 0, 0, 0});
+    return mark_canvas_modified(target) | PAINT_LAYOUT | PAINT_REPAINT_WINDOW | PAINT_CANVAS_SIZE | PAINT_SAVE_STATE;
+}
+
+static void gather_picture_swapped(void *user) {
+    UndoResize *undo = (UndoResize *)user;
+    undo->effects |= picture_size_changed(undo->target);
+}
+
+static void gather_floating_step(void *user, UndoRecord *record, bool forwards) {
+    UndoResize *undo = (UndoResize *)user;
+    undo->effects |= replay_floating_step(undo->target, record, forwards);
+}
+
+static u32 walk_history(PaintTarget *target, bool forwards) {
     UndoResize undo = {target, 0};
-    UndoEnvironment environment = {gather_undo_resize, &undo};
-    if (do_undo(target->canvas, &environment)) undo.effects |= PAINT_SHOW_CANVAS;
+    UndoEnvironment environment = {gather_undo_resize, &undo, gather_picture_swapped, gather_floating_step};
+    bool changed = forwards ? do_redo(target->canvas, &environment) : do_undo(target->canvas, &environment);
+    if (changed) undo.effects |= PAINT_SHOW_CANVAS;
     return undo.effects;
 }
+
+u32 undo_canvas(PaintTarget *target) { return walk_history(target, false); }
+u32 redo_canvas(PaintTarget *target) { return walk_history(target, true); }
 
 // ---------------------------------------------------------------- the handles
 

@@ -18,6 +18,11 @@ u32 resize_canvas(PaintTarget *target, ResizeMargins margins, bool record);
 // Undoes the newest group (Ctrl+Z); a resize in it reports its effects
 // (layout, FILE_DIMENSIONS, state file) through the result.
 u32 undo_canvas(PaintTarget *target);
+// Runs the group undone last again (Ctrl+Shift+Z, Ctrl+R, Ctrl+Y).
+u32 redo_canvas(PaintTarget *target);
+// A picture of another size took the canvas's place: a plain selection goes,
+// the view follows, and the effects of a resize are reported.
+u32 picture_size_changed(PaintTarget *target);
 
 // The margins a drag of canvas handle 3-10 by (dx, dy) canvas pixels asks for;
 // ALT moves the opposite side as well.

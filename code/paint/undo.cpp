@@ -13,18 +13,31 @@ static UndoRecord *record_at(UndoHistory *history, i64 index) {
 }
 
 static u64 record_bytes(const UndoRecord *record) {
-    return record->kind == UNDO_PIXELS ? (u64)record->c * (u64)record->d * 4 : 0;
+    if (record->kind == UNDO_PIXELS) return (u64)record->c * (u64)record->d * 4;
+    return record->picture.pixels ? record->picture.capacity : 0;
+}
+
+static void free_record(UndoHistory *history, UndoRecord *record) {
+    history->byte_total -= record_bytes(record);
+    mem_free(record->pixels);
+    mem_free(record->picture.pixels);
+}
+
+void drop_redo_steps(CanvasState *canvas) {
+    UndoHistory *history = &canvas->history;
+    for (i64 i = 0; i < history->redo.length; i++) free_record(history, dynarray_at<UndoRecord>(&history->redo, i));
+    history->redo.length = 0;
 }
 
 // Drops records from the oldest end until the total is within the budget,
-// never stopping inside a group.
+// never stopping inside a group. The undone steps are never among them: every
+// new step drops those before its bytes are counted.
 static void trim_to_budget(UndoHistory *history) {
     if (history->byte_total <= history->budget) return;
     i64 removed = 0, length = history->records.length;
     while (removed < length) {
         UndoRecord *oldest = record_at(history, removed++);
-        history->byte_total -= record_bytes(oldest);
-        mem_free(oldest->pixels);
+        free_record(history, oldest);
         bool group_goes_on = oldest->flags & UNDO_CONTINUED_ABOVE;
         if (history->byte_total <= history->budget && !group_goes_on) break;
     }
@@ -33,10 +46,22 @@ static void trim_to_budget(UndoHistory *history) {
     history->records.length = length - removed;
 }
 
-static i32 push_record(UndoHistory *history, const UndoRecord *record) {
-    if (!history->records.data && !dynarray_create(&history->records, sizeof(UndoRecord), UNDO_INITIAL_RECORDS))
+static i32 push_to(DynArray *records, const UndoRecord *record) {
+    if (!records->data && !dynarray_create(records, sizeof(UndoRecord), UNDO_INITIAL_RECORDS))
         return UNDO_NO_MEMORY;
-    return dynarray_push(&history->records, sizeof(UndoRecord), record) < 0 ? UNDO_NO_MEMORY : UNDO_OK;
+    return dynarray_push(records, sizeof(UndoRecord), record) < 0 ? UNDO_NO_MEMORY : UNDO_OK;
+}
+
+static i32 push_record(UndoHistory *history, const UndoRecord *record) { return push_to(&history->records, record); }
+
+bool reserve_undo_records(CanvasState *canvas, i64 count) {
+    DynArray *records = &canvas->history.records;
+    if (!records->data && !dynarray_create(records, sizeof(UndoRecord), UNDO_INITIAL_RECORDS)) return false;
+    i64 length = records->length;
+    bool ok = true;
+    for (i64 i = 0; i < count && ok; i++) ok = dynarray_push(records, sizeof(UndoRecord), nullptr) >= 0;
+    records->length = length;
+    return ok;
 }
 
 static void mark_group_continued(UndoHistory *history) {
@@ -47,6 +72,7 @@ i32 push_pixel_record(CanvasState *canvas, i64 x, i64 y, i64 w, i64 h, bool grou
     UndoHistory *history = &canvas->history;
     const CommittedCopy *copy = &canvas->committed;
     if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > copy->width - w || y > copy->height - h) return UNDO_BAD_RECT;
+    drop_redo_steps(canvas);
     if (grouped) mark_group_continued(history);
     u64 bytes = (u64)w * (u64)h * 4;
     history->byte_total += bytes;
@@ -59,7 +85,7 @@ i32 push_pixel_record(CanvasState *canvas, i64 x, i64 y, i64 w, i64 h, bool grou
     }
     for (i64 row = 0; row < h; row++)
         memcpy(pixels + row * w, copy->pixels + (y + row) * copy->width + x, (size_t)w * 4);
-    UndoRecord record = {(u8)(grouped ? UNDO_CONTINUES_BELOW : 0), UNDO_PIXELS, x, y, w, h, pixels};
+    UndoRecord record = {(u8)(grouped ? UNDO_CONTINUES_BELOW : 0), UNDO_PIXELS, x, y, w, h, pixels, 0, 0, {}};
     if (push_record(history, &record) != UNDO_OK) {
         mem_free(pixels);
         history->byte_total -= bytes;
@@ -96,6 +122,7 @@ i32 commit_pending_changes(CanvasState *canvas) {
 
 i32 push_resize_record(CanvasState *canvas, i64 top, i64 bottom, i64 left, i64 right, bool grouped) {
     const CommittedCopy *copy = &canvas->committed;
+    drop_redo_steps(canvas);
     struct Band { i64 margin, x, y, w, h; };
     const Band bands[] = {
         {top, 0, 0, copy->width, -top},
@@ -114,7 +141,7 @@ i32 push_resize_record(CanvasState *canvas, i64 top, i64 bottom, i64 left, i64 r
     // trimming never keeps the resize while dropping the pixels it removed.
     if (grouped || band_pushed) mark_group_continued(history);
     u8 flags = (grouped || band_pushed) ? UNDO_CONTINUES_BELOW : 0;
-    UndoRecord record = {flags, UNDO_RESIZE, top, bottom, left, right, nullptr};
+    UndoRecord record = {flags, UNDO_RESIZE, top, bottom, left, right, nullptr, 0, 0, {}};
     i32 result = push_record(history, &record);
     i32 synced = committed_copy_sync(canvas);
     if (synced != CANVAS_OK) {
@@ -124,55 +151,182 @@ i32 push_resize_record(CanvasState *canvas, i64 top, i64 bottom, i64 left, i64 r
     return result;
 }
 
-// Writes a pixel record back, clipped to what both buffers still hold.
-static void restore_pixels(CanvasState *canvas, const UndoRecord *record) {
-    u32 *canvas_row = canvas_pixels(canvas);
+static void swap_images(Image *a, Image *b) {
+    Image t = *a;
+    *a = *b;
+    *b = t;
+}
+
+i32 push_picture_record(CanvasState *canvas, Image *picture) {
+    UndoHistory *history = &canvas->history;
+    if (canvas_reserve_shadows(canvas, picture->width, picture->height) != CANVAS_OK) return UNDO_NO_MEMORY;
+    drop_redo_steps(canvas);
+    UndoRecord record = {0, UNDO_PICTURE, 0, 0, 0, 0, nullptr, 0, 0, canvas->image};
+    // The array slot first: a refusal afterwards leaves the canvas as it was.
+    if (push_record(history, &record) != UNDO_OK) return UNDO_NO_MEMORY;
+    history->records.length--;
+    history->byte_total += record_bytes(&record);
+    trim_to_budget(history);
+    push_record(history, &record);  // cannot fail: the slot exists
+    canvas->image = *picture;
+    *picture = Image{};
+    canvas_resize_mask(canvas);  // cannot fail: reserved above
+    memset(canvas->mask, 0, (size_t)(canvas->image.width * canvas->image.height));
+    committed_copy_sync(canvas);
+    return UNDO_OK;
+}
+
+i32 push_floating_record(CanvasState *canvas, u8 op, Rect rect, Image *picture, bool grouped) {
+    UndoHistory *history = &canvas->history;
+    drop_redo_steps(canvas);
+    UndoRecord record = {(u8)(grouped ? UNDO_CONTINUES_BELOW : 0), UNDO_FLOATING, rect.x, rect.y, rect.w, rect.h,
+                         nullptr, 0, op, picture ? *picture : Image{}};
+    u64 bytes = record_bytes(&record);
+    history->byte_total += bytes;
+    trim_to_budget(history);
+    if (push_record(history, &record) != UNDO_OK) {
+        history->byte_total -= bytes;
+        return UNDO_NO_MEMORY;
+    }
+    i64 below = history->records.length - 2;
+    if (grouped && below >= 0) record_at(history, below)->flags |= UNDO_CONTINUED_ABOVE;
+    if (picture) *picture = Image{};
+    return UNDO_OK;
+}
+
+// Exchanges the record's pixels with the canvas's, clipped to what both
+// buffers still hold, so the record keeps the side it was not on; the
+// committed copy takes the canvas's new pixels.
+static void swap_pixels(CanvasState *canvas, UndoRecord *record) {
+    u32 *picture = canvas_pixels(canvas);
     CommittedCopy *copy = &canvas->committed;
     i64 x = record->a, y = record->b, w = record->c, h = record->d;
     i64 width = min_i64(min_i64(canvas->image.width, copy->width) - x, w);
     i64 height = min_i64(min_i64(canvas->image.height, copy->height) - y, h);
     if (x < 0 || y < 0 || width <= 0 || height <= 0) return;
     for (i64 row = 0; row < height; row++) {
-        const u32 *stored = record->pixels + row * w;
-        memcpy(canvas_row + (y + row) * canvas->image.width + x, stored, (size_t)width * 4);
-        memcpy(copy->pixels + (y + row) * copy->width + x, stored, (size_t)width * 4);
+        u32 *stored = record->pixels + row * w;
+        u32 *out = picture + (y + row) * canvas->image.width + x;
+        for (i64 i = 0; i < width; i++) {
+            u32 t = out[i];
+            out[i] = stored[i];
+            stored[i] = t;
+        }
+        memcpy(copy->pixels + (y + row) * copy->width + x, out, (size_t)width * 4);
     }
 }
 
-static void undo_resize(CanvasState *canvas, const UndoRecord *record, const UndoEnvironment *environment) {
+// The pixel an added band held: bands take one value when they are added,
+// and every later change to them has been undone before their step is.
+static u32 added_band_value(const CanvasState *canvas, const UndoRecord *record) {
+    const CommittedCopy *copy = &canvas->committed;
+    if (!copy->pixels || copy->width <= 0 || copy->height <= 0) return 0;
+    i64 x = record->d > 0 ? copy->width - 1 : 0, y = record->b > 0 ? copy->height - 1 : 0;
+    return copy->pixels[y * copy->width + x];
+}
+
+static void fill_added_band(CanvasState *canvas, const UndoRecord *record) {
+    Image *image = &canvas->image;
+    i64 top = record->a, bottom = record->b, left = record->c, right = record->d;
+    Rect band = top > 0      ? Rect{0, 0, image->width, top}
+                : bottom > 0 ? Rect{0, image->height - bottom, image->width, bottom}
+                : left > 0   ? Rect{0, 0, left, image->height}
+                : right > 0  ? Rect{image->width - right, 0, right, image->height}
+                             : Rect{0, 0, 0, 0};
+    band = rect_intersect(band, Rect{0, 0, image->width, image->height});
+    u32 *pixels = canvas_pixels(canvas);
+    for (i64 y = band.y; y < band.y + band.h; y++)
+        for (i64 x = band.x; x < band.x + band.w; x++) pixels[y * image->width + x] = record->fill;
+}
+
+static void replay_resize(CanvasState *canvas, UndoRecord *record, const UndoEnvironment *environment,
+                          bool forwards) {
+    i64 sign = forwards ? 1 : -1;
+    if (!forwards) record->fill = added_band_value(canvas, record);
     if (environment->resize_canvas)
-        environment->resize_canvas(environment->user, -record->a, -record->b, -record->c, -record->d);
+        environment->resize_canvas(environment->user, sign * record->a, sign * record->b, sign * record->c,
+                                   sign * record->d);
+    if (forwards) fill_added_band(canvas, record);
     if (committed_copy_sync(canvas) != CANVAS_OK)
         LOG_FAULT("Out of memory for the committed copy of the restored canvas\n");
 }
 
-bool do_undo(CanvasState *canvas, const UndoEnvironment *environment) {
+// False when the shadows of the other picture cannot be had: nothing changed.
+static bool swap_picture(CanvasState *canvas, UndoRecord *record, const UndoEnvironment *environment) {
+    if (canvas_reserve_shadows(canvas, record->picture.width, record->picture.height) != CANVAS_OK) {
+        LOG_FAULT("Out of memory for the shadows of a %lld x %lld picture\n", (long long)record->picture.width,
+                  (long long)record->picture.height);
+        return false;
+    }
+    u64 before = record_bytes(record);
+    swap_images(&canvas->image, &record->picture);
+    canvas->history.byte_total += record_bytes(record) - before;
+    canvas_resize_mask(canvas);  // cannot fail: reserved above
+    memset(canvas->mask, 0, (size_t)(canvas->image.width * canvas->image.height));
+    committed_copy_sync(canvas);
+    if (environment->picture_swapped) environment->picture_swapped(environment->user);
+    return true;
+}
+
+// One record, either way; false when it could not run and stays where it is.
+static bool replay(CanvasState *canvas, UndoRecord *record, const UndoEnvironment *environment, bool forwards,
+                   bool *changed) {
+    switch (record->kind) {
+    case UNDO_PIXELS: swap_pixels(canvas, record); break;
+    case UNDO_RESIZE: replay_resize(canvas, record, environment, forwards); break;
+    case UNDO_PICTURE:
+        if (!swap_picture(canvas, record, environment)) return false;
+        break;
+    case UNDO_FLOATING: {
+        u64 before = record_bytes(record);
+        if (environment->floating_step) environment->floating_step(environment->user, record, forwards);
+        canvas->history.byte_total += record_bytes(record) - before;
+        break;
+    }
+    default:
+        // Named after the command, which is what the user ran.
+        log_message("[%s:%i] ", forwards ? "do_redo" : "do_undo", __LINE__);
+        log_message("Unimplemented undo type\n");
+        return true;
+    }
+    *changed = true;
+    return true;
+}
+
+// Moves groups from one stack to the other: undo walks down from the newest
+// record while a record continues the one below; redo walks up while the next
+// record continues the one just replayed.
+static bool walk(CanvasState *canvas, const UndoEnvironment *environment, bool forwards) {
     UndoHistory *history = &canvas->history;
+    DynArray *from = forwards ? &history->redo : &history->records;
+    DynArray *to = forwards ? &history->records : &history->redo;
     bool changed = false;
-    while (history->records.length > 0) {
-        UndoRecord record = *record_at(history, history->records.length - 1);
-        if (record.kind == UNDO_PIXELS) {
-            restore_pixels(canvas, &record);
-            changed = true;
-        } else if (record.kind == UNDO_RESIZE) {
-            undo_resize(canvas, &record, environment);
-            changed = true;
-        } else {
-            LOG_FAULT("Unimplemented undo type\n");
+    for (i64 steps = 0; from->length > 0; steps++) {
+        UndoRecord record = *dynarray_at<UndoRecord>(from, from->length - 1);
+        if (forwards && steps > 0 && !(record.flags & UNDO_CONTINUES_BELOW)) break;
+        if (!replay(canvas, &record, environment, forwards, &changed)) break;
+        from->length--;
+        bool known = record.kind >= UNDO_PIXELS && record.kind <= UNDO_FLOATING;
+        if (!known || push_to(to, &record) != UNDO_OK) {
+            if (known) LOG_FAULT("Out of memory for keeping an undo step\n");
+            free_record(history, &record);
         }
-        mem_free(record.pixels);
-        history->byte_total -= record_bytes(&record);
-        history->records.length--;
-        if (!(record.flags & UNDO_CONTINUES_BELOW)) break;
+        if (!forwards && !(record.flags & UNDO_CONTINUES_BELOW)) break;
     }
     return changed;
 }
 
-void do_redo(void) { LOG_FAULT("TODO: Redo not implemented.\n"); }
+bool do_undo(CanvasState *canvas, const UndoEnvironment *environment) { return walk(canvas, environment, false); }
+
+bool do_redo(CanvasState *canvas, const UndoEnvironment *environment) { return walk(canvas, environment, true); }
+
+bool undo_available(const CanvasState *canvas) { return canvas->history.records.length > 0; }
+bool redo_available(const CanvasState *canvas) { return canvas->history.redo.length > 0; }
 
 void clear_undo_history(CanvasState *canvas) {
     UndoHistory *history = &canvas->history;
-    for (i64 i = 0; i < history->records.length; i++) mem_free(record_at(history, i)->pixels);
+    drop_redo_steps(canvas);
+    for (i64 i = 0; i < history->records.length; i++) free_record(history, record_at(history, i));
     history->records.length = 0;
     history->byte_total = 0;
 }

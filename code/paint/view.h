@@ -4,6 +4,9 @@
 #pragma once
 #include "canvas.h"
 
+// The zoom from which the pixel grid is drawn.
+static const f32 PIXEL_GRID_ZOOM = 8;
+
 enum { CANVAS_HANDLE_SIZE = 14, CANVAS_HANDLE_FIRST = 3, CANVAS_HANDLE_COUNT = 8 };
 
 // Handle numbers, also used as grab targets.
@@ -30,6 +33,7 @@ struct ViewState {
     i64 pointer_canvas_x, pointer_canvas_y;
     DynArray zoom_levels;  // f32, ascending
     u8 zoom_center_on_window;
+    u8 pixel_grid;  // bit 0: the user wants the grid between pixels (shown from PIXEL_GRID_ZOOM on)
     u8 hover_target, grab_target;
     CanvasHandle handles[CANVAS_HANDLE_COUNT];  // handle number minus CANVAS_HANDLE_FIRST
 };

@@ -5,6 +5,8 @@
 #include "paint/colours.h"
 #include "paint/paint_widgets.h"
 #include "paint/tool_state.h"
+#include "paint/undo.h"
+#include "paint/view.h"
 #include "ui/ui_hooks.h"
 
 // ---------------------------------------------------------------- active state
@@ -18,6 +20,9 @@ static bool air_brush_size(void *, const UiNode *n) { return g_tools.strokes.air
 static bool eraser_size(void *, const UiNode *n) { return g_tools.strokes.eraser_size == n->value; }
 static bool fill_contiguous(void *, const UiNode *) { return g_tools.fill_contiguous & 1; }
 static bool select_fill_contiguous(void *, const UiNode *) { return g_tools.select_fill_contiguous & 1; }
+static bool can_undo(void *, const UiNode *) { return undo_available(&g_canvas); }
+static bool can_redo(void *, const UiNode *) { return redo_available(&g_canvas); }
+static bool pixel_grid(void *, const UiNode *) { return g_view.pixel_grid & 1; }
 
 struct ActiveRule {
     u8 element_id;
@@ -33,6 +38,9 @@ static const ActiveRule active_rules[] = {
     {ElementId::BUTTON_ERASER_SIZE, eraser_size},
     {ElementId::TOGGLE_FILL_CONTIGUOUS, fill_contiguous},
     {ElementId::TOGGLE_SELECT_FILL_CONTIGUOUS, select_fill_contiguous},
+    {ElementId::BUTTON_UNDO, can_undo},
+    {ElementId::BUTTON_REDO, can_redo},
+    {ElementId::TOGGLE_PIXEL_GRID, pixel_grid},
 };
 
 // ---------------------------------------------------------------- field texts

@@ -50,6 +50,9 @@ static IconEntry icons[ICON_TABLE_COUNT] = {
     {16, 16, 1, 1, 48, 113, 14, 14},   // FLIP_Y
     {16, 16, 2, 2, 65, 113, 12, 12},   // ROTATE_LEFT
     {16, 16, 2, 2, 79, 113, 12, 12},   // ROTATE_RIGHT
+    {16, 16, 2, 2, 93, 113, 12, 12},   // UNDO
+    {16, 16, 2, 2, 107, 113, 12, 12},  // REDO
+    {16, 16, 1, 1, 99, 93, 14, 14},    // PIXEL_GRID
 };
 
 const IconEntry (&icon_table)[ICON_TABLE_COUNT] = icons;

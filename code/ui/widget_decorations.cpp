@@ -35,7 +35,7 @@ static void air_brush_size_square(u32, const UiNode *node, Rect clip) {
     draw_size_square(node, clip, node->value / 2);
 }
 
-static void main_menu_background(u32, const UiNode *node, Rect clip) {
+static void popup_background(u32, const UiNode *node, Rect clip) {
     fill_rect(widget_surface(), clip, node_rect(node), g_theme.popup_bg);
     draw_outline(widget_surface(), clip, node_rect(node), 0x64000000);
 }
@@ -84,7 +84,8 @@ static const Decoration decorations[] = {
     {ElementId::BUTTON_BRUSH_SIZE, full_size_square},
     {ElementId::BUTTON_AIR_BRUSH_SIZE, air_brush_size_square},
     {ElementId::BUTTON_ERASER_SIZE, full_size_square},
-    {ElementId::MAIN_MENU_POPUP, main_menu_background},
+    {ElementId::MAIN_MENU_POPUP, popup_background},
+    {ElementId::RESIZE_POPUP, popup_background},
     {ElementId::RECENT_FILES_CONTAINER, recent_files},
 };
 

@@ -69,9 +69,10 @@ bool is_element_active(i64 index) {
     if (index < 0 || index >= ui_node_count()) return false;
     const UiNode *node = ui_node(index);
     u8 id = node->element_id;
-    if (id > ElementId::MAIN_MENU_TOGGLE) return false;
+    if (id >= ElementId::COUNT) return false;
     const UiHookSlot<UiActiveRule> &registered = ui_hooks()->active_rules[id];
     if (registered.call) return registered.call(registered.user, node);
+    if (id > ElementId::MAIN_MENU_TOGGLE) return false;
     for (const ActiveRule &rule : active_rules)
         if (rule.element_id == id) return rule.active(node);
     return false;
@@ -81,12 +82,19 @@ bool is_element_active(i64 index) {
 
 static bool is_hovered(u32 index) { return interaction.hovered == index && index != 0; }
 
+// A button whose active rule says no has nothing to do now: its label fades
+// as an inactive toggle's does.
+static bool button_available(u32 index, const UiNode *node) {
+    u8 id = node->element_id;
+    return id >= ElementId::COUNT || !ui_hooks()->active_rules[id].call || is_element_active(index);
+}
+
 // The pressed look needs the button still held on this node; hover alone is lighter.
 static void draw_button(u32 index, const UiNode *node, Rect clip) {
     bool hovered = is_hovered(index);
     bool pressed = hovered && interaction.pressed == index && input_held(INPUT_LEFT_BUTTON);
     draw_box(widget_surface(), clip, &box_styles[BOX_BUTTON], node_rect(node), hovered && !pressed, pressed);
-    draw_label(node, clip, 1);
+    draw_label(node, clip, button_available(index, node) ? 1.0f : g_theme.inactive_icon_fade);
 }
 
 static f32 toggle_label_opacity(const UiNode *node, bool active) {

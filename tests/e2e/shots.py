@@ -21,11 +21,15 @@ screenshots and RRGGBBAA in pictures.
                                           or "none"
   shots.py make FILE W H RRGGBBAA [X Y RRGGBBAA]...
                                           an RGBA PNG of one colour with single pixels set
+  shots.py photo FILE W H                 an opaque RGB PNG of smooth shapes, as a photo has
+  shots.py rmse FILE FILE LIMIT           two PNGs of one size differ by a root mean square
+                                          below LIMIT (colour channels, 0 to 1)
   shots.py png FILE X Y                   "W H RRGGBBAA": the PNG's size and one pixel
   shots.py bmp FILE X Y                   the same for a top-down 32-bit BMP
 
 The checks exit with 0 when they hold, 1 with a reason on standard error otherwise.
 """
+import math
 import struct
 import sys
 import zlib
@@ -238,6 +242,34 @@ def read_png(path):
     return w, h, out
 
 
+def photo(path, w, h):
+    # Soft waves and a bright disc: detail a camera would see, nothing finer than a few pixels.
+    rows = []
+    for y in range(h):
+        row = bytearray()
+        for x in range(w):
+            disc = 90 if (x - w * 0.6) ** 2 + (y - h * 0.4) ** 2 < (h * 0.25) ** 2 else 0
+            row += bytes((min(255, int(120 + 80 * math.sin(x * 0.11)) + disc),
+                          int(128 + 90 * math.cos(y * 0.09)),
+                          int(128 + 60 * math.sin((x + y) * 0.07))))
+        rows.append(b"\0" + bytes(row))
+    header = struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)
+    open(path, "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                           chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
+
+
+def rmse(a, b, limit):
+    wa, ha, ra = read_png(a)
+    wb, hb, rb = read_png(b)
+    if (wa, ha) != (wb, hb):
+        fail("%d x %d against %d x %d" % (wa, ha, wb, hb))
+    total = sum((ra[y][i] - rb[y][i]) ** 2 for y in range(ha) for i in range(wa * 4) if i % 4 != 3)
+    value = math.sqrt(total / (wa * ha * 3)) / 255
+    print("%.4f" % value)
+    if value >= limit:
+        fail("root mean square %.4f, not below %s" % (value, limit))
+
+
 def png_pixel(path, x, y):
     w, h, rows = read_png(path)
     print(w, h, rows[y][x * 4:x * 4 + 4].hex())
@@ -275,6 +307,10 @@ def main(args):
         dots = args[5:]
         make(args[1], int(args[2]), int(args[3]), args[4],
              [(int(dots[i]), int(dots[i + 1]), dots[i + 2]) for i in range(0, len(dots), 3)])
+    elif command == "photo":
+        photo(args[1], *numbers(args[2:4]))
+    elif command == "rmse":
+        rmse(args[1], args[2], float(args[3]))
     elif command == "png":
         png_pixel(args[1], *numbers(args[2:4]))
     elif command == "bmp":

@@ -8,12 +8,13 @@
 source "$(dirname "$0")/../e2e/lib.sh"
 e2e_use_portable_copy
 
-# The inside of the Colour 1 button beside the colour sliders.
-COLOUR1=(1106 144 16 8)
-
 e2e_start_xvfb
-e2e_start_focused
+e2e_start_focused env PELLIMO_DEBUG=events,layout
 e2e_find_canvas
+
+# The inside of the Colour 1 button beside the colour sliders.
+e2e_node_rect BUTTON_COLOR1_RECT
+COLOUR1=($((NX + 8)) $((NY + 6)) 16 8)
 
 # A black line, then X makes Colour 1 white.
 e2e_drag 1 $((X + 100)) $((Y + 100)) $((X + 300)) $((Y + 100))

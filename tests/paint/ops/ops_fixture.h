@@ -91,7 +91,7 @@ struct OpsFixture : PaintFixture {
     }
     i64 undo_records() const { return canvas.history.records.length; }
     void undo() {
-        UndoEnvironment environment = {nullptr, nullptr};
+        UndoEnvironment environment = {nullptr, nullptr, nullptr, nullptr};
         do_undo(&canvas, &environment);
     }
 };

@@ -20,7 +20,7 @@ static void paint(PaintFixture &f, i64 x, i64 y, i64 size, u32 colour) {
     brush_stamp(&s, x, y);
 }
 
-static const UndoEnvironment NO_RESIZE = {nullptr, nullptr};
+static const UndoEnvironment NO_RESIZE = {nullptr, nullptr, nullptr, nullptr};
 
 static const UndoRecord &record(PaintFixture &f, i64 index) {
     return *dynarray_at<UndoRecord>(&f.canvas.history.records, index);
@@ -45,9 +45,12 @@ TEST(Undo, StrokesAreUndoneNewestFirstToTheExactPixels) {
     do_undo(&f.canvas, &NO_RESIZE);
     EXPECT_EQ(f.snapshot(), original);
     EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, original.data(), original.size() * 4));
-    EXPECT_EQ(f.canvas.history.byte_total, 0u);
+    // The undone steps wait for redo and still count.
+    EXPECT_EQ(f.canvas.history.byte_total, (u64)(7 * 7 + 9 * 6) * 4);
     do_undo(&f.canvas, &NO_RESIZE);  // nothing left: no change
     EXPECT_EQ(f.snapshot(), original);
+    drop_redo_steps(&f.canvas);
+    EXPECT_EQ(f.canvas.history.byte_total, 0u);
 }
 
 TEST(Undo, BoxOffTheCanvasStaysPendingAndMergesWithTheNext) {
@@ -138,7 +141,7 @@ TEST(Undo, CornerResizeIsOneGroupThatRestoresTheRemovedBands) {
     PaintFixture f(10, 8, 0);
     fill_pattern(f);
     std::vector<u32> original = f.snapshot();
-    UndoEnvironment environment = {resize_for_test, &f.canvas};
+    UndoEnvironment environment = {resize_for_test, &f.canvas, nullptr, nullptr};
     recorded_resize(f, -2, 0, 0, 0, false);
     recorded_resize(f, 0, 0, -3, 0, true);
     ASSERT_EQ(f.canvas.history.records.length, 4);
@@ -159,10 +162,11 @@ TEST(Undo, CornerResizeIsOneGroupThatRestoresTheRemovedBands) {
     EXPECT_EQ(f.snapshot(), original);
     EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, original.data(), original.size() * 4));
     EXPECT_EQ(f.canvas.history.records.length, 0);
+    drop_redo_steps(&f.canvas);
     EXPECT_EQ(f.canvas.history.byte_total, 0u);
 }
 
-TEST(Undo, UnknownKindIsReportedAndRemovedAndRedoOnlyLogs) {
+TEST(Undo, UnknownKindIsReportedAndRemovedAndNotKeptForRedo) {
     PaintFixture f(8, 8, 0xFFFFFFFF);
     push_pixel_record(&f.canvas, 0, 0, 1, 1, false);
     push_pixel_record(&f.canvas, 0, 0, 2, 2, false);
@@ -170,12 +174,11 @@ TEST(Undo, UnknownKindIsReportedAndRemovedAndRedoOnlyLogs) {
     std::vector<u32> before = f.snapshot();
     testing::internal::CaptureStdout();
     do_undo(&f.canvas, &NO_RESIZE);
-    do_redo();
     std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(testing::internal::RE::FullMatch(
-        log, "\\[do_undo:\\w+\\] Unimplemented undo type\n\\[do_redo:\\w+\\] TODO: Redo not implemented.\n"))
-        << log;
+    EXPECT_TRUE(testing::internal::RE::FullMatch(log, "\\[do_undo:\\w+\\] Unimplemented undo type\n")) << log;
     EXPECT_EQ(f.canvas.history.records.length, 1);
+    EXPECT_EQ(f.canvas.history.redo.length, 0);
+    EXPECT_FALSE(do_redo(&f.canvas, &NO_RESIZE));
     EXPECT_EQ(f.snapshot(), before);
 }
 
@@ -232,6 +235,111 @@ TEST(CanvasShadows, ReplacingTheCanvasResetsHistoryModifiedAndMask) {
     EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, f.pixels(), 20 * 10 * 4));
     ASSERT_EQ(canvas_create_blank(&f.canvas, 3, 3, 0xFF000000), CANVAS_OK);
     EXPECT_FALSE(f.canvas.flags & CANVAS_TRANSPARENT);
+}
+
+// ---------------------------------------------------------------- redo
+
+TEST(Redo, UndoAndRedoWalkTheSameHistoryToTheExactPixels) {
+    PaintFixture f(32, 32, 0);
+    fill_pattern(f);
+    std::vector<u32> states[3] = {f.snapshot()};
+    paint(f, 5, 5, 7, 0xFFFF0000);
+    commit_pending_changes(&f.canvas);
+    states[1] = f.snapshot();
+    paint(f, 9, 9, 9, 0x8000FF00);
+    commit_pending_changes(&f.canvas);
+    states[2] = f.snapshot();
+    u64 bytes = f.canvas.history.byte_total;
+    EXPECT_FALSE(do_redo(&f.canvas, &NO_RESIZE));  // nothing undone yet
+
+    for (int i = 1; i >= 0; i--) {
+        EXPECT_TRUE(do_undo(&f.canvas, &NO_RESIZE));
+        EXPECT_EQ(f.snapshot(), states[i]);
+    }
+    EXPECT_TRUE(redo_available(&f.canvas));
+    EXPECT_FALSE(undo_available(&f.canvas));
+    for (int i = 1; i <= 2; i++) {
+        EXPECT_TRUE(do_redo(&f.canvas, &NO_RESIZE));
+        EXPECT_EQ(f.snapshot(), states[i]);
+        EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, states[i].data(), states[i].size() * 4));
+    }
+    EXPECT_FALSE(do_redo(&f.canvas, &NO_RESIZE));
+    EXPECT_EQ(f.canvas.history.byte_total, bytes);
+    // Back and forth once more: the records swapped their pixels twice.
+    do_undo(&f.canvas, &NO_RESIZE);
+    do_redo(&f.canvas, &NO_RESIZE);
+    EXPECT_EQ(f.snapshot(), states[2]);
+}
+
+TEST(Redo, ANewStepAfterUndoDropsTheUndoneBranch) {
+    PaintFixture f(16, 16, 0xFFFFFFFF);
+    paint(f, 3, 3, 3, 0xFF000000);
+    commit_pending_changes(&f.canvas);
+    paint(f, 9, 9, 3, 0xFF000000);
+    commit_pending_changes(&f.canvas);
+    do_undo(&f.canvas, &NO_RESIZE);
+    do_undo(&f.canvas, &NO_RESIZE);
+    ASSERT_EQ(f.canvas.history.redo.length, 2);
+    paint(f, 12, 2, 2, 0xFF00FF00);
+    commit_pending_changes(&f.canvas);
+    std::vector<u32> after_new = f.snapshot();
+    EXPECT_EQ(f.canvas.history.redo.length, 0);
+    EXPECT_EQ(f.canvas.history.byte_total, (u64)2 * 2 * 4);  // the dropped records' bytes went with them
+    EXPECT_FALSE(do_redo(&f.canvas, &NO_RESIZE));
+    EXPECT_EQ(f.snapshot(), after_new);
+}
+
+TEST(Redo, GroupsStayGroupsBothWays) {
+    PaintFixture f(8, 8, 0xFFFFFFFF);
+    std::vector<u32> before = f.snapshot();
+    // Three records pushed as one group, as a corner resize or a lift and a turn are.
+    for (int i = 0; i < 3; i++) {
+        push_pixel_record(&f.canvas, i, 0, 1, 1, i > 0);
+        f.at(i, 0) = 0xFF000000u + (u32)i;
+        committed_copy_sync(&f.canvas);
+    }
+    std::vector<u32> after = f.snapshot();
+    EXPECT_TRUE(do_undo(&f.canvas, &NO_RESIZE));
+    EXPECT_EQ(f.snapshot(), before);
+    EXPECT_EQ(f.canvas.history.records.length, 0);
+    EXPECT_TRUE(do_redo(&f.canvas, &NO_RESIZE));
+    EXPECT_EQ(f.snapshot(), after);
+    EXPECT_EQ(f.canvas.history.redo.length, 0);
+    EXPECT_EQ(f.canvas.history.records.length, 3);
+}
+
+TEST(Redo, TheBudgetCountsUndoneStepsAndTrimsWholeGroupsFromTheOldestEnd) {
+    PaintFixture f(16, 16, 0xFFFFFFFF);
+    f.canvas.history.budget = 3 * 16 * 4;  // three rows of the canvas
+    for (int i = 0; i < 3; i++) {
+        paint(f, 8, i, 1, 0xFF000000);
+        push_pixel_record(&f.canvas, 0, i, 16, 1, false);
+        committed_copy_sync(&f.canvas);
+    }
+    do_undo(&f.canvas, &NO_RESIZE);
+    EXPECT_EQ(f.canvas.history.byte_total, (u64)3 * 16 * 4);  // the undone row still counts
+    // A new step of two rows drops the undone row first, then the oldest row.
+    push_pixel_record(&f.canvas, 0, 4, 16, 2, false);
+    EXPECT_EQ(f.canvas.history.redo.length, 0);
+    ASSERT_EQ(f.canvas.history.records.length, 2);
+    EXPECT_EQ(record(f, 0).b, 1);
+    EXPECT_EQ(f.canvas.history.byte_total, (u64)3 * 16 * 4);
+}
+
+TEST(Redo, AResizeReplaysForwardsWithTheBandItAdded) {
+    PaintFixture f(10, 8, 0);
+    fill_pattern(f);
+    UndoEnvironment environment = {resize_for_test, &f.canvas, nullptr, nullptr};
+    recorded_resize(f, -2, 0, 0, 0, false);
+    recorded_resize(f, 0, 0, 0, 3, true);  // adds 0x11111111 on the right
+    std::vector<u32> after = f.snapshot();
+    do_undo(&f.canvas, &environment);
+    EXPECT_EQ(f.canvas.image.width, 10);
+    EXPECT_EQ(f.canvas.image.height, 8);
+    EXPECT_TRUE(do_redo(&f.canvas, &environment));
+    EXPECT_EQ(f.canvas.image.width, 13);
+    EXPECT_EQ(f.canvas.image.height, 6);
+    EXPECT_EQ(f.snapshot(), after);
 }
 
 TEST(CanvasShadows, ADecodedImageGivesTheCanvasItsTransparencyFromItsFlags) {

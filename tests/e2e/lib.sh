@@ -351,12 +351,17 @@ e2e_press_moves() {
     xdotool mousedown "$b" || e2e_fail "mousedown $b"
     while [ $# -ge 2 ]; do
         e2e_move "$1" "$2"
+        e2e_drag_moved "$1" "$2"
         shift 2
     done
     xdotool mouseup "$b" || e2e_fail "mouseup $b"
     e2e_wait_output "^event button 1 $((259 + b)) " 3000 "$mark"
     E2E_PRESS_MS[b]=$(e2e_now_ms) E2E_PRESS_X[b]=$x E2E_PRESS_Y[b]=$y
 }
+
+# Called after each point of a drag; a platform whose pointer moves may merge
+# waits there.
+e2e_drag_moved() { :; }
 
 # Clicks with button $3 (default left) at window position $1 $2.
 e2e_click_at() { e2e_press_moves "${3:-1}" "$1" "$2"; }

@@ -33,3 +33,13 @@ e2e_start_all() {
     e2e_start_pellimo "$@"
     e2e_wait_window 15000
 }
+
+# Windows keeps only the newest pointer move in the queue, so the points of a
+# drag that come faster than the program reads them would merge and the
+# stroke lose its corners: each one is waited for (the trace has screen
+# coordinates; mark is the line count of the drag that calls this).
+e2e_drag_moved() {
+    local position
+    position=$(xdotool getwindowgeometry "$WIN" | awk '/Position/ {print $2}')
+    e2e_wait_output "^event pointer $((${position%,*} + $1)) $((${position#*,} + $2)) " 3000 "$mark"  # mark: where the drag began
+}

@@ -25,6 +25,7 @@ POINT screen_point(LPARAM lparam) {
 }
 
 void send_pointer(POINT p, u8 crossing) {
+    w32_state.last_pointer = p;
     InputEvent e = make_event(EVENT_POINTER_MOVED);
     e.pointer.x = p.x, e.pointer.y = p.y, e.pointer.crossing = crossing;
     w32_send_event(&e);
@@ -71,13 +72,17 @@ bool is_double_click(int index, LPARAM lparam) {
 
 void on_button(int index, bool press, LPARAM lparam) {
     static const u16 codes[3] = {BUTTON_LEFT, BUTTON_RIGHT, BUTTON_MIDDLE};
+    // The system keeps only the newest pointer move in the queue; a button
+    // that comes with a position not yet reported first moves the pointer
+    // there, so a stroke always reaches the point where it ends.
+    POINT at = screen_point(lparam);
+    if (at.x != w32_state.last_pointer.x || at.y != w32_state.last_pointer.y) on_pointer_move(w32_state.window, lparam);
     if (press) w32.SetCapture(w32_state.hwnd);
     else w32.ReleaseCapture();
     InputEvent e = make_event(EVENT_BUTTON);
     e.button.state = press ? KEY_PRESSED : KEY_RELEASED;
     e.button.button = codes[index];
-    POINT p = screen_point(lparam);
-    e.button.x = p.x, e.button.y = p.y;
+    e.button.x = at.x, e.button.y = at.y;
     e.button.double_click = press && is_double_click(index, lparam) ? 1 : 0;
     w32_send_event(&e);
 }

@@ -93,6 +93,7 @@ struct W32State {
     bool class_registered;
 
     EventCallback callback;
+    POINT last_pointer;      // screen position of the last pointer event sent
     u32 last_press_time[3];  // double-click memory per button (left, right, middle)
     i32 last_press_x[3], last_press_y[3];
 

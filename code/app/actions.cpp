@@ -7,6 +7,7 @@
 #include "image_commands.h"
 #include "paint/image_ops.h"
 #include "app_state.h"
+#include "save_prompt.h"
 #include "foundation/log.h"
 #include "paint/colour_ops.h"
 #include "paint/colours.h"
@@ -74,7 +75,7 @@ static void show_canvas_size(void) {
 void carry_out_app_effects(void) {
     u32 effects = take_app_effects();
     if (effects & PAINT_CANVAS_SIZE) show_canvas_size();
-    if (effects & PAINT_SAVE_STATE) save_state();
+    if (effects & PAINT_SAVE_STATE) request_state_save();
     if (effects & PAINT_CANVAS_REPLACED) adopt_pending_document_path();
     if (effects & PAINT_TITLE) refresh_title();
 }
@@ -206,6 +207,7 @@ static void resize_image_clicked(u32) { open_resize_popup(!resize_popup_open());
 static void resize_apply_clicked(u32) { apply_resize_panel(); }
 static void keep_aspect_clicked(u32) { toggle_resize_keep_aspect(); }
 static void pixel_grid_clicked(u32) { toggle_pixel_grid_command(); }
+static void prompt_button(u32 n) { save_prompt_clicked(ui_node(n)->element_id); }
 
 struct ClickAction {
     u8 element_id;
@@ -252,6 +254,9 @@ static const ClickAction click_actions[] = {
     {ElementId::BUTTON_RESIZE_APPLY, resize_apply_clicked},
     {ElementId::TOGGLE_RESIZE_KEEP_ASPECT, keep_aspect_clicked},
     {ElementId::TOGGLE_PIXEL_GRID, pixel_grid_clicked},
+    {ElementId::BUTTON_PROMPT_SAVE, prompt_button},
+    {ElementId::BUTTON_PROMPT_DISCARD, prompt_button},
+    {ElementId::BUTTON_PROMPT_CANCEL, prompt_button},
 };
 
 static void click(u32 n, u8 id) {
@@ -315,7 +320,7 @@ static bool closes_popup(u32 n, const InputEvent *e) {
 }
 
 void element_event(u32 n, const InputEvent *e) {
-    if (n == 0 || n >= ui_node_count()) return;
+    if (n == 0 || n >= ui_node_count() || !save_prompt_lets_through(n)) return;
     if (interaction.focused_field && is_left_press(e)) {
         mark_node_dirty(interaction.focused_field);
         ui_set_focused_field(0);

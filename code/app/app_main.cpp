@@ -56,6 +56,12 @@ static void lay_out_first(const WindowRecord *window) {
     reset_dirty_to_full(window->client_width, window->client_height);
 }
 
+// The window is gone with the X server; what the user made must not go too.
+static void connection_lost(void) {
+    keep_canvas_now();
+    flush_state_save(platform_microseconds(), true);
+}
+
 i32 app_start(void) {
     g_app.running = true;
     g_app.desired_cursor = 1;
@@ -78,6 +84,8 @@ i32 app_start(void) {
         return 1;
     }
     platform_set_event_callback(handle_input_event);
+    platform_set_connection_lost_callback(connection_lost);
+    platform_catch_quit_signals();
     input_state_init();
 
     plugins_start_up();
@@ -92,17 +100,39 @@ i32 app_start(void) {
     return 0;
 }
 
+static i64 earlier_wake(i64 a, i64 b) { return a < 0 ? b : b < 0 ? a : a < b ? a : b; }
+
+static bool any_button_held(void) {
+    return input_held(INPUT_LEFT_BUTTON) || input_held(INPUT_MIDDLE_BUTTON) || input_held(INPUT_RIGHT_BUTTON);
+}
+
+// The state file and the recovery cache write on their own time; the loop
+// wakes for them even when no input comes.
+static i64 keep_what_changed(void) {
+    static bool held_before;
+    bool held = any_button_held();
+    // The end of a drag writes at once what the drag changed.
+    bool drag_ended = held_before && !held;
+    held_before = held;
+    i64 now = platform_microseconds();
+    return earlier_wake(flush_state_save(now, drag_ended), keep_canvas_for_recovery(now));
+}
+
 bool app_turn(void) {
+    static i64 wake_us = -1;
     arena_reset(frame_arena());
     input_state_start_turn();
-    platform_wait_for_events();
+    platform_wait_for_events_until(wake_us);
     platform_dispatch_events();
+    // A logout or a kill ends the program as a close would, without asking.
+    if (platform_quit_requested()) g_app.running = false;
     if (!g_app.running) return false;
     // A drag moves the window many times a turn; the placement is written once.
     if (g_app.placement_changed) {
         g_app.placement_changed = false;
-        save_state();
+        request_state_save();
     }
+    wake_us = keep_what_changed();
     WindowRecord *window = g_app.main_window;
     g_app.window_focused = window && (window->flags & WINDOW_FOCUSED);
     if (g_app.desired_cursor != g_app.shown_cursor) {
@@ -114,7 +144,10 @@ bool app_turn(void) {
 }
 
 i32 app_shutdown(void) {
-    cache_canvas_at_exit();
+    // Gone from the screen at once; what follows may take a moment.
+    if (g_app.main_window) platform_destroy_window(g_app.main_window);
+    cache_canvas_at_exit(g_app.changes_dropped);
+    flush_state_save(platform_microseconds(), true);
     // A picture still on the clipboard stays pasteable after we are gone.
     platform_clipboard_hand_over();
     return 0;

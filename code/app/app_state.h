@@ -8,9 +8,10 @@ struct AppState {
     u8 desired_cursor;   // index into the cursor table, shown once per turn
     u8 shown_cursor;
     bool window_focused;
-    bool portable_mode;  // the state file is neither read nor written
+    bool portable_mode;  // no state file; the cache folder is cache-portable/
     WindowRecord *main_window;
     bool placement_changed;  // the window moved or resized this turn: saved once at its end
+    bool changes_dropped;    // the user chose not to save before closing: nothing to recover
 };
 
 extern AppState g_app;

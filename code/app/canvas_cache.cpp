@@ -1,32 +1,293 @@
-// The canvas kept from one run to the next: restored at start-up from
-// cache/previous_canvas.bmp when remember_canvas is on, written there at exit.
+// The canvas kept in the cache folder: for remember_canvas from one run to the
+// next, and for recovery, so that unsaved work survives a crash, a logout or
+// a lost X connection. The picture goes to previous_canvas.png, and beside it
+// previous_canvas.txt names the document's file and whether the picture held
+// unsaved changes, so it comes back as the same document, still "Not saved".
 // A damaged cache file only ever costs the previous picture, never the start.
+//
+// Periodic writes run on a worker thread from a snapshot of the pixels, so
+// neither the encoder nor the disk holds up the interface; the end of the
+// program writes at once. The picture is encoded only when its pixels differ
+// from what was last written.
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "app/app_state.h"
 #include "app/bmp.h"
+#include "app/canvas_controller.h"
 #include "app/document.h"
 #include "app/settings.h"
 #include "app/state.h"
 #include "foundation/log.h"
+#include "paint/paint_document.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "paint/paint_document.h"
+#include "plugin/plugin_host.h"
 
-static const char CANVAS_FILE[] = "cache/previous_canvas.bmp";
+static const char CANVAS_PICTURE[] = "previous_canvas.png";
+static const char CANVAS_RECORD[] = "previous_canvas.txt";
+// What older versions kept; still read when no picture of the new kind exists.
+static const char CANVAS_BMP[] = "previous_canvas.bmp";
 
-enum : i64 { DEFAULT_CANVAS_WIDTH = 800, DEFAULT_CANVAS_HEIGHT = 600, MIN_REMEMBERED_SIDE = 4 };
+enum : i64 {
+    DEFAULT_CANVAS_WIDTH = 800,
+    DEFAULT_CANVAS_HEIGHT = 600,
+    MIN_REMEMBERED_SIDE = 4,
+    RECORD_CAPACITY = PATH_MAX_BYTES + 16,
+    JOB_POLL_US = 50000,
+};
 
-bool ensure_cache_directory(void) {
-    Span path = data_path("cache");
-    return path.pointer && platform_make_directory(path) == 0;
+// ---------------------------------------------------------------- the record beside the picture
+
+// "1" or "0" for unsaved changes, a line feed, the document's path, a line feed.
+struct CanvasRecord {
+    char text[RECORD_CAPACITY];
+    i64 length;
+};
+
+static CanvasRecord current_record(void) {
+    CanvasRecord r;
+    Span path = strbuf_span(&g_document.path);
+    if (path.length > PATH_MAX_BYTES) path.length = 0;
+    r.length = format_text(r.text, sizeof r.text, "%c\n%.*s\n", g_canvas.modified ? '1' : '0', (int)path.length,
+                           path.pointer ? path.pointer : "");
+    return r;
 }
 
-static bool restore_previous_canvas(void) {
-    if (!g_settings.remember_canvas) return false;
-    Span path = data_path(CANVAS_FILE);
-    if (!path.pointer) return false;
-    FileBuffer file = platform_read_file(path);
+static bool record_says_unsaved(const CanvasRecord &r) { return r.length > 0 && r.text[0] == '1'; }
+
+static bool same_record(const CanvasRecord &a, const CanvasRecord &b) {
+    return a.length == b.length && memcmp(a.text, b.text, (size_t)a.length) == 0;
+}
+
+// ---------------------------------------------------------------- writing
+
+bool copy_canvas_image(Image *copy) {
+    const Image &image = g_canvas.image;
+    u64 bytes = 0;
+    if (!image.pixels || !canvas_byte_size(image.width, image.height, &bytes)) return false;
+    void *pixels = mem_alloc(bytes);
+    if (!pixels) return false;
+    memcpy(pixels, image.pixels, bytes);
+    *copy = image;
+    copy->pixels = (u8 *)pixels;
+    copy->capacity = bytes;
+    return true;
+}
+
+struct CacheWrite {
+    Image snapshot;  // host order, owned
+    u64 generation;
+    CanvasRecord record;
+    char picture_path[PATH_MAX_BYTES], record_path[PATH_MAX_BYTES], old_path[PATH_MAX_BYTES];
+};
+
+// What the files on disk hold: the hash of the pixels and the record.
+struct OnDisk {
+    bool known;
+    u64 hash;
+    i64 width, height;
+    CanvasRecord record;
+};
+
+namespace {
+OnDisk on_disk;
+u64 on_disk_generation = ~u64(0);
+CacheWrite job;
+std::thread worker;
+std::atomic<bool> job_done{false};
+bool job_running;
+i32 job_result;
+i64 changed_at = -1;  // platform clock of the first change not yet on disk; -1 none
+}  // namespace
+
+static u64 pixel_hash(const Image &image) {
+    const u32 *p = (const u32 *)image.pixels;
+    u64 n = (u64)image.width * (u64)image.height, h = 0xcbf29ce484222325ull;
+    for (u64 i = 0; i < n; i++) h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+static void copy_path_text(char *out, Span path) {
+    i64 n = path.pointer && path.length < PATH_MAX_BYTES ? path.length : 0;
+    if (n) memcpy(out, path.pointer, (size_t)n);
+    out[n] = 0;
+}
+
+// Encoded with the PNG encoder when a plug-in has one (much smaller than the
+// BMP), else as the BMP older versions wrote.
+static i32 write_picture(Image *image, const char *picture_path, const char *bmp_path) {
+    CodecRef png = find_encoder(SPAN_LITERAL("png"));
+    if (png.plugin != 0) {
+        PluginFileSpan encoded = {};
+        i32 result = encode_image(png, image, &encoded);
+        if (result != 0) return result;
+        i32 written = platform_write_file(span_from_cstr(picture_path), (u32)encoded.length, encoded.bytes, true);
+        mem_free(encoded.bytes);
+        if (written == 0) platform_delete_file(span_from_cstr(bmp_path));
+        return written;
+    }
+    BmpBytes bmp = encode_bmp(image->width, image->height, (const u32 *)image->pixels);
+    if (!bmp.bytes) return 1;
+    bmp_use_canvas_masks(&bmp);
+    i32 written = platform_write_file(span_from_cstr(bmp_path), (u32)bmp.size, bmp.bytes, true);
+    mem_free(bmp.bytes);
+    if (written == 0) platform_delete_file(span_from_cstr(picture_path));
+    return written;
+}
+
+// Runs on the worker, or on the main thread at the end. Touches only the job
+// and on_disk, which the main thread leaves alone until the job is done.
+static void run_write(CacheWrite *w) {
+    u64 hash = pixel_hash(w->snapshot);
+    bool same_pixels = on_disk.known && on_disk.hash == hash && on_disk.width == w->snapshot.width &&
+                       on_disk.height == w->snapshot.height;
+    i32 result = 0;
+    if (!same_pixels) result = write_picture(&w->snapshot, w->picture_path, w->old_path);
+    if (result == 0 && !(on_disk.known && same_record(on_disk.record, w->record)))
+        result = platform_write_file(span_from_cstr(w->record_path), (u32)w->record.length, w->record.text, true);
+    if (result == 0) {
+        on_disk = OnDisk{true, hash, w->snapshot.width, w->snapshot.height, w->record};
+    } else {
+        // A half-written pair is never trusted as the same again.
+        on_disk.known = false;
+    }
+    job_result = result;
+    mem_free(w->snapshot.pixels);
+    w->snapshot.pixels = nullptr;
+}
+
+// The job's inputs are taken on the main thread: the pixels, the record and
+// the paths (the frame arena is the main thread's only).
+static bool prepare_write(CacheWrite *w) {
+    if (!copy_canvas_image(&w->snapshot)) return false;
+    w->generation = g_canvas.generation;
+    w->record = current_record();
+    ensure_cache_directory();
+    copy_path_text(w->picture_path, cache_path(CANVAS_PICTURE));
+    copy_path_text(w->record_path, cache_path(CANVAS_RECORD));
+    copy_path_text(w->old_path, cache_path(CANVAS_BMP));
+    return w->picture_path[0] && w->record_path[0] && w->old_path[0];
+}
+
+static void finish_job(void) {
+    if (!job_running) return;
+    worker.join();
+    job_running = false;
+    if (job_result == 0) on_disk_generation = job.generation;
+    else log_message("%s not written (%d)\n", CANVAS_PICTURE, job_result);
+}
+
+// Nothing new to keep: the pixels and the record on disk are the canvas's.
+static bool cache_is_current(void) {
+    return on_disk.known && on_disk_generation == g_canvas.generation && same_record(on_disk.record, current_record());
+}
+
+// Worth keeping for recovery: unsaved changes, or a record that still claims
+// some after a save.
+static bool recovery_wanted(void) {
+    return g_canvas.modified || (on_disk.known && record_says_unsaved(on_disk.record));
+}
+
+i64 keep_canvas_for_recovery(i64 now_us) {
+    if (job_running && job_done.load()) finish_job();
+    if (job_running) return now_us + JOB_POLL_US;
+    i64 interval = g_settings.recovery_interval_seconds;
+    if (interval <= 0 || !recovery_wanted() || cache_is_current()) {
+        changed_at = -1;
+        return -1;
+    }
+    if (changed_at < 0) changed_at = now_us;
+    i64 due = changed_at + interval * 1000000;
+    if (now_us < due) return due;
+    changed_at = -1;
+    if (!prepare_write(&job)) {
+        mem_free(job.snapshot.pixels);
+        job.snapshot.pixels = nullptr;
+        return -1;
+    }
+    job_done.store(false);
+    job_running = true;
+    worker = std::thread([] {
+        run_write(&job);
+        job_done.store(true);
+    });
+    return now_us + JOB_POLL_US;
+}
+
+void keep_canvas_now(void) {
+    finish_job();
+    if (cache_is_current()) return;
+    if (prepare_write(&job)) {
+        run_write(&job);
+        if (job_result == 0) on_disk_generation = job.generation;
+        else log_message("%s not written (%d)\n", CANVAS_PICTURE, job_result);
+    }
+    mem_free(job.snapshot.pixels);
+    job.snapshot.pixels = nullptr;
+}
+
+void cache_canvas_at_exit(bool changes_dropped) {
+    finish_job();
+    // Dropped changes are only remembered as a picture, never as unsaved work.
+    if (changes_dropped) canvas_set_modified(&g_paint_document.canvas, false);
+    if (g_settings.remember_canvas || g_canvas.modified) {
+        commit_floating_selection();
+        keep_canvas_now();
+        return;
+    }
+    // Nothing to remember and nothing to recover: an old picture must not come back.
+    platform_delete_file(cache_path(CANVAS_PICTURE));
+    platform_delete_file(cache_path(CANVAS_RECORD));
+}
+
+// ---------------------------------------------------------------- restoring
+
+static CanvasRecord read_record(void) {
+    CanvasRecord r = {};
+    Span path = cache_path(CANVAS_RECORD);
+    FileBuffer file = path.pointer ? platform_read_file(path) : FileBuffer{0, nullptr};
+    if (file.data && file.size < RECORD_CAPACITY) {
+        memcpy(r.text, file.data, (size_t)file.size);
+        r.length = file.size;
+    }
+    file_buffer_free(&file);
+    return r;
+}
+
+// The document's path from the record's second line; empty when there is none.
+static Span record_path(const CanvasRecord &r) {
+    const char *start = (const char *)memchr(r.text, '\n', (size_t)r.length);
+    if (!start) return Span{0, ""};
+    start++;
+    const char *end = (const char *)memchr(start, '\n', (size_t)(r.text + r.length - start));
+    return end ? Span{end - start, start} : Span{0, ""};
+}
+
+static bool restore_picture(void) {
+    Span path = cache_path(CANVAS_PICTURE);
+    CodecRef png = find_decoder(SPAN_LITERAL("png"));
+    FileBuffer file = path.pointer && png.plugin ? platform_read_file(path) : FileBuffer{0, nullptr};
+    if (!file.data) return false;
+    Image image = {};
+    i32 decoded = decode_image(png, Span{file.size, (const char *)file.data}, &image);
+    file_buffer_free(&file);
+    if (decoded != 0) {
+        log_message("%s not restored (%d): starting with a blank canvas\n", CANVAS_PICTURE, decoded);
+        return false;
+    }
+    if (canvas_adopt_image(&g_paint_document.canvas, &image) == CANVAS_OK) return true;
+    free_image(&image);
+    return false;
+}
+
+static bool restore_old_bmp(void) {
+    Span path = cache_path(CANVAS_BMP);
+    FileBuffer file = path.pointer ? platform_read_file(path) : FileBuffer{0, nullptr};
     if (!file.data) return false;
     i32 result = read_previous_canvas(&file, &g_paint_document.canvas);
-    if (result != BMP_OK) log_message("%s not restored (%d): starting with a blank canvas\n", CANVAS_FILE, result);
+    if (result != BMP_OK) log_message("%s not restored (%d): starting with a blank canvas\n", CANVAS_BMP, result);
     return result == BMP_OK;
 }
 
@@ -41,37 +302,37 @@ static void blank_canvas_size(i64 *width, i64 *height) {
     *height = h < least ? least : h;
 }
 
+// Unsaved work comes back even with remember_canvas off; a picture without
+// a record is an old cache, which has no file and no unsaved changes.
+static bool restore_previous_canvas(void) {
+    CanvasRecord record = read_record();
+    bool unsaved = record_says_unsaved(record);
+    if (!g_settings.remember_canvas && !unsaved) return false;
+    bool restored = restore_picture();
+    if (!restored) {
+        record = CanvasRecord{};
+        unsaved = false;
+        if (!g_settings.remember_canvas || !restore_old_bmp()) return false;
+    }
+    document_canvas_replaced();
+    set_document_path(record_path(record));
+    if (unsaved && canvas_set_modified(&g_paint_document.canvas, true)) sync_not_saved_warning();
+    refresh_title();
+    if (restored) {
+        const Image &image = g_canvas.image;
+        on_disk = OnDisk{true, pixel_hash(image), image.width, image.height, current_record()};
+        on_disk_generation = g_canvas.generation;
+    }
+    return true;
+}
+
 i32 restore_or_create_canvas(void) {
     document_start();
-    if (restore_previous_canvas()) {
-        clear_document_path();
-        document_canvas_replaced();
-        refresh_title();
-        return 0;
-    }
+    if (restore_previous_canvas()) return 0;
     i64 width, height;
     blank_canvas_size(&width, &height);
     // A remembered size this machine cannot hold still gets the default canvas.
     if (new_document(width, height) == 0 || new_document(DEFAULT_CANVAS_WIDTH, DEFAULT_CANVAS_HEIGHT) == 0) return 0;
     LOG_FAULT("No memory for a blank canvas\n");
     return 1;
-}
-
-void cache_canvas_at_exit(void) {
-    const Image &image = g_canvas.image;
-    if (!g_settings.remember_canvas || image.width <= 0 || image.height <= 0 || !image.pixels) return;
-    commit_floating_selection();
-    BmpBytes bmp = encode_bmp(image.width, image.height, (const u32 *)image.pixels);
-    if (!bmp.bytes) {
-        log_message("%s not written: the canvas does not fit the file\n", CANVAS_FILE);
-        return;
-    }
-    bmp_use_canvas_masks(&bmp);
-    ensure_cache_directory();
-    Span path = data_path(CANVAS_FILE);
-    // Replacing writes a new file and renames it over the old one, so a write
-    // that fails half-way leaves the previous canvas as it was.
-    i32 written = path.pointer ? platform_write_file(path, (u32)bmp.size, bmp.bytes, true) : 1;
-    if (written != 0) log_message("%s not written (%d)\n", CANVAS_FILE, written);
-    mem_free(bmp.bytes);
 }

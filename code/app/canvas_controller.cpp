@@ -296,3 +296,13 @@ void canvas_event(u32 canvas_node, const InputEvent *e) {
     finish_paint_operation(&target, route(&target, e));
     paint_track_event_done(&g_paint_document);
 }
+
+void canvas_pointer_left(void) {
+    Rect square = canvas_overlay.tool_preview;
+    if (rect_empty(square)) return;
+    canvas_overlay.tool_preview = Rect{0, 0, 0, 0};
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    repaint_canvas_rect(&target, square);
+    finish_paint_operation(&target, 0);
+}

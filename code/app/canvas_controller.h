@@ -12,6 +12,8 @@
 
 // Handles one event of the CANVAS node (its node index).
 void canvas_event(u32 canvas_node, const InputEvent *event);
+// The pointer went from the canvas to another node: its square is not left behind.
+void canvas_pointer_left(void);
 // The pointer shape the last canvas event asked for.
 u8 canvas_cursor(void);
 

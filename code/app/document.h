@@ -4,6 +4,7 @@
 // the canvas in cache/ from one run to the next.
 #pragma once
 #include "app/path_record.h"
+#include "foundation/image.h"
 #include "foundation/memory.h"
 
 struct Document {
@@ -56,14 +57,29 @@ void document_canvas_replaced(void);
 // canvas (one undo step) before the canvas is written anywhere.
 void commit_floating_selection(void);
 
-// Start-up: the cached previous canvas when remember_canvas is on and the file
-// is sound, else a blank canvas of the remembered size (or 800 x 600); then
-// the zoom is fitted and the title set. 0, or 1 when not even the default
-// blank canvas could be made.
+// Start-up: the cached canvas when remember_canvas is on or it held unsaved
+// changes (then with its file name and the "Not saved" mark), else a blank
+// canvas of the remembered size (or 800 x 600); then the zoom is fitted and
+// the title set. 0, or 1 when not even the default blank canvas could be made.
 i32 restore_or_create_canvas(void);
-// Shutdown: with remember_canvas on, the canvas goes to cache/previous_canvas.bmp,
-// replacing the old file only once the new one is complete.
-void cache_canvas_at_exit(void);
+// A copy of the canvas picture for a worker thread to encode (free its pixels
+// with mem_free); false when there is no memory for one.
+bool copy_canvas_image(Image *copy);
+// Once a turn: a picture with unsaved changes goes to the cache the recovery
+// interval after its first change, written on a worker thread. Returns the
+// platform-clock time the loop should look again, or -1.
+i64 keep_canvas_for_recovery(i64 now_us);
+// The canvas goes to the cache now, on this thread, unless the cache holds it
+// already (the end of the program, a lost X connection).
+void keep_canvas_now(void);
+// Shutdown: with remember_canvas on, or with unsaved changes the user did not
+// drop, the canvas is kept; otherwise the cached picture is deleted.
+void cache_canvas_at_exit(bool changes_dropped);
 
-// cache/ beside the executable, created when missing. False when it cannot be.
+// A file of the cache folder: cache/ beside the executable, cache-portable/
+// for a portable copy; relative to the executable's folder, or full. In the
+// frame arena, NUL-terminated; {0, null} when the arena refuses.
+Span cache_relative_path(const char *name);
+Span cache_path(const char *name);
+// That folder, created when missing. False when it cannot be.
 bool ensure_cache_directory(void);

@@ -13,6 +13,7 @@
 #include "app/canvas_controller.h"
 #include "ui/dirty_rects.h"
 #include "repaint.h"
+#include "save_prompt.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
 #include "ui/layout.h"
@@ -51,6 +52,8 @@ static void pointer_moved(const InputEvent *e) {
     ui_set_pointer_window(e->pointer.x - e->window->client_x, e->pointer.y - e->window->client_y);
     update_pointer_position();
     HitResult hit = hit_test(interaction.pointer_window[0], interaction.pointer_window[1]);
+    u32 canvas = ui_find(ElementId::CANVAS);
+    if (interaction.hovered == canvas && hit.node != canvas && !interaction.pressed) canvas_pointer_left();
     ui_set_hovered(hit.node);
     // A drag keeps going to the node it started on; cursor and tooltip stay.
     if (interaction.pressed) {
@@ -109,6 +112,8 @@ static void window_resized(WindowRecord *window) {
     repaint(window);
 }
 
+static void quit(Span) { g_app.running = false; }
+
 void handle_input_event(InputEvent *e) {
     debug_print_event(e);
     if (interaction.file_dialog_open) return;
@@ -128,9 +133,12 @@ void handle_input_event(InputEvent *e) {
     case EVENT_WHEEL:
         if (interaction.target) element_event(interaction.target, e);
         break;
-    case EVENT_KEY: key_event(e); break;
+    case EVENT_KEY:
+        if (save_prompt_shown()) save_prompt_key(e);
+        else key_event(e);
+        break;
     case EVENT_CHARACTER:
-        if (interaction.focused_field) edit_focused_field(e);
+        if (interaction.focused_field && !save_prompt_shown()) edit_focused_field(e);
         break;
     case EVENT_WINDOW_RESIZED:
         window_resized(window);
@@ -144,8 +152,10 @@ void handle_input_event(InputEvent *e) {
             ui_set_focused_field(0);
         }
         break;
-    case EVENT_FILES_DROPPED: import_dropped_files(e); break;
-    case EVENT_WINDOW_CLOSED: g_app.running = false; break;
+    case EVENT_FILES_DROPPED:
+        if (!save_prompt_shown()) import_dropped_files(e);
+        break;
+    case EVENT_WINDOW_CLOSED: unless_changes_unsaved(quit, Span{0, ""}); break;
     default: break;
     }
     carry_out_app_effects();

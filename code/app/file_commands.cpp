@@ -4,10 +4,12 @@
 #include "app/file_commands.h"
 
 #include "app/actions.h"
+#include "app/background_save.h"
 #include "app/document.h"
 #include "app/document_message.h"
 #include "app/file_dialogs.h"
 #include "app/recent_files.h"
+#include "app/save_prompt.h"
 #include "foundation/log.h"
 #include "paint/canvas.h"
 #include "paint/paint_document.h"
@@ -83,26 +85,34 @@ bool open_file_reporting(Span path) {
     return true;
 }
 
-void open_file_clicked(u32) {
+// The chooser comes after the prompt: the picture may go before a new one is chosen.
+static void open_through_dialog(Span) {
     Span chosen;
     if (ask_for_file_to_open(&chosen)) open_file_reporting(chosen);
 }
 
+static void open_path(Span path) { open_file_reporting(path); }
+
+void open_file_clicked(u32) { unless_changes_unsaved(open_through_dialog, Span{0, ""}); }
+
 void open_file_shortcut(void) { open_file_clicked(0); }
 
 void open_command_line_file(Span path) {
-    if (path.length > 0) open_file_reporting(path);
+    // A picture brought back with unsaved changes is not dropped unasked.
+    if (path.length > 0) unless_changes_unsaved(open_path, path);
 }
 
 void reload_clicked(u32) {
-    if (g_document.path.length > 0) open_file_reporting(strbuf_span(&g_document.path));
+    if (g_document.path.length > 0) unless_changes_unsaved(open_path, strbuf_span(&g_document.path));
 }
 
-void new_document_clicked(u32) {
+static void start_new_document(Span) {
     if (new_document(NEW_DOCUMENT_WIDTH, NEW_DOCUMENT_HEIGHT) != 0)
         show_document_message(SPAN_LITERAL("Could not start a new picture: not enough memory"));
     else close_open_popup();
 }
+
+void new_document_clicked(u32) { unless_changes_unsaved(start_new_document, Span{0, ""}); }
 
 void new_document_shortcut(void) { new_document_clicked(0); }
 
@@ -120,7 +130,8 @@ static i64 recent_line_under_pointer(const UiNode *node) {
 void recent_file_clicked(u32 n) {
     if (n == 0 || n >= ui_node_count()) return;
     i64 line = recent_line_under_pointer(ui_node(n));
-    if (line < 0 || !open_file_reporting(recent_file_path(line))) mark_node_dirty(n);
+    if (line < 0) mark_node_dirty(n);
+    else unless_changes_unsaved(open_path, recent_file_path(line));
 }
 
 // ---------------------------------------------------------------- saving
@@ -131,7 +142,7 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
     Span own = join_path(frame_arena(), parts);
     if (!own.pointer) return false;
     commit_floating_selection();
-    i32 result = save_image_with_encoder(&g_paint_document.canvas.image, encoder, own);
+    i32 result = save_canvas_answering(encoder, own);
     if (result != 0) {
         say_save_failed(own, result);
         return false;
@@ -148,23 +159,26 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
     return true;
 }
 
-void save_overwrite_clicked(u32) {
+static bool save_overwrite(void) {
     Span path = strbuf_span(&g_document.path);
-    if (path.length == 0) return;
+    if (path.length == 0) return false;
     CodecRef encoder = find_encoder(path_extension(path));
-    if (encoder.plugin == 0) say_no_encoder(path);
-    else save_file_reporting(encoder, path, false);
+    if (encoder.plugin != 0) return save_file_reporting(encoder, path, false);
+    say_no_encoder(path);
+    return false;
 }
 
+void save_overwrite_clicked(u32) { save_overwrite(); }
+
 // The save dialog for one encoder: a typed name without an extension gets the encoder's.
-static void save_as_with(CodecRef encoder) {
+static bool save_as_with(CodecRef encoder) {
     const PluginEncoder *e = encoder_at(encoder);
-    if (!e) return;
+    if (!e) return false;
     Span extension = {(i64)e->extension_length, e->extension};
     Span chosen;
-    if (!ask_for_file_to_save(extension, false, &chosen)) return;
+    if (!ask_for_file_to_save(extension, false, &chosen)) return false;
     Span path = save_as_path(frame_arena(), chosen, extension);
-    if (path.pointer) save_file_reporting(encoder, path, true);
+    return path.pointer && save_file_reporting(encoder, path, true);
 }
 
 void save_export_clicked(u32 n) {
@@ -177,15 +191,15 @@ static CodecRef png_encoder(void) { return find_encoder(SPAN_LITERAL("png")); }
 
 static void say_no_png_encoder(void) { say_no_encoder(SPAN_LITERAL("pellimo_image.png")); }
 
-void save_shortcut(void) {
-    if (g_document.path.length > 0) {
-        save_overwrite_clicked(0);
-        return;
-    }
+bool save_document(void) {
+    if (g_document.path.length > 0) return save_overwrite();
     CodecRef png = png_encoder();
-    if (png.plugin == 0) say_no_png_encoder();
-    else save_as_with(png);
+    if (png.plugin != 0) return save_as_with(png);
+    say_no_png_encoder();
+    return false;
 }
+
+void save_shortcut(void) { save_document(); }
 
 // Any format a plug-in writes: the typed extension chooses, none means PNG.
 void save_as_shortcut(void) {

@@ -21,6 +21,10 @@ void save_shortcut(void);          // CTRL+S: overwrite, or the PNG save dialog 
 void save_as_shortcut(void);       // CTRL+SHIFT+S: the encoder follows the typed extension
 void new_document_shortcut(void);  // CTRL+N
 
+// What CTRL+S does, with its answer: true once the canvas is on disk; false
+// when the save failed (and said why) or its dialog was cancelled.
+bool save_document(void);
+
 // Start-up: the file named on the command line (nothing for an empty span).
 void open_command_line_file(Span path);
 

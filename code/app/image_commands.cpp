@@ -9,6 +9,7 @@
 #include "paint/image_ops.h"
 #include "paint/paint_document.h"
 #include "paint/resize.h"
+#include "paint/selection.h"
 #include "paint/tools.h"
 #include "ui/hit_test.h"
 #include "ui/node.h"
@@ -31,7 +32,7 @@ static void run_on_document(u32 (*operation)(PaintTarget *, const void *), const
     if ((effects & PAINT_REFUSED) && refusal) show_document_message(span_from_cstr(refusal));
 }
 
-static u32 undo_operation(PaintTarget *target, const void *) { return undo_canvas(target); }
+static u32 undo_operation(PaintTarget *target, const void *) { return undo_step(target); }
 static u32 redo_operation(PaintTarget *target, const void *) { return redo_canvas(target); }
 
 void undo_command(void) { run_on_document(undo_operation, nullptr, nullptr); }

@@ -4,11 +4,14 @@
 
 #include <cstring>
 
+#include "app/document.h"
 #include "app/settings.h"
 #include "foundation/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "ui/ui_settings.h"
+
+static const char RECENT_FILES[] = "recent_files.txt";
 
 DynArray g_recent_files;
 
@@ -81,12 +84,13 @@ void recent_files_load_text(Span text) {
         }
         if (!push_line(line)) break;
     }
-    if (skipped) log_message("cache/recent_files.txt: %lld lines skipped\n", (long long)skipped);
+    if (skipped) log_message("recent_files.txt: %lld lines skipped\n", (long long)skipped);
 }
 
 void load_recent_files(void) {
     if (!create_list()) return;
-    FileBuffer file = read_data_file("cache/recent_files.txt", RECENT_FILE_LIMIT);
+    Span relative = cache_relative_path(RECENT_FILES);
+    FileBuffer file = relative.pointer ? read_data_file(relative.pointer, RECENT_FILE_LIMIT) : FileBuffer{};
     if (!file.data) return;
     recent_files_load_text(Span{file.size, (const char *)file.data});
     file_buffer_free(&file);
@@ -167,7 +171,7 @@ i32 write_recent_files(void) {
         end += full.length;
         *end++ = '\n';
     }
-    Span path = data_path("cache/recent_files.txt");
+    Span path = cache_path(RECENT_FILES);
     if (!path.pointer) return 1;
     return platform_write_file(path, (u32)total, text, true);
 }

@@ -70,6 +70,11 @@ static void set_max_recent(SettingsRecord *, Span key, Span value) {
     if (in_range(key, n, 0, SETTINGS_MAX_RECENT_FILES)) g_settings.max_recent_files = n;
 }
 
+static void set_recovery_interval(SettingsRecord *, Span key, Span value) {
+    i64 n = settings_integer(value);
+    if (in_range(key, n, 0, SETTINGS_MAX_RECOVERY_INTERVAL)) g_settings.recovery_interval_seconds = n;
+}
+
 static void set_grid_size(SettingsRecord *record, Span key, Span value) {
     i64 n = settings_integer(value);
     if (in_range(key, n, 1, SETTINGS_MAX_GRID_CELL)) record->theme.canvas_transparency_grid_size = n;
@@ -201,6 +206,7 @@ struct KeyHandler {
 static const KeyHandler key_handlers[] = {
     {"zoom_center_on_window", set_zoom_center},
     {"max_recent_files", set_max_recent},
+    {"recovery_interval", set_recovery_interval},
     {"canvas_transparency_grid_size", set_grid_size},
     {"inactive_icon_fade", set_icon_fade},
     {"zoom_levels_list", set_zoom_levels},

@@ -13,9 +13,10 @@ struct AppSettings {
     bool remove_selection_on_cut;
     bool remove_selection_on_delete;
     i64 max_recent_files;  // 0 keeps no new entries
+    i64 recovery_interval_seconds;  // a changed canvas goes to the cache this long after the change; 0: never
 };
 
-constexpr AppSettings app_settings_defaults(void) { return AppSettings{true, false, false, false, false, 10}; }
+constexpr AppSettings app_settings_defaults(void) { return AppSettings{true, false, false, false, false, 10, 30}; }
 
 extern AppSettings g_settings;
 
@@ -29,6 +30,7 @@ static const i64 SETTINGS_FILE_LIMIT = (i64)1 << 20;
 // Upper bounds that keep outside numbers from turning into huge allocations.
 enum : i64 {
     SETTINGS_MAX_RECENT_FILES = 1000,
+    SETTINGS_MAX_RECOVERY_INTERVAL = 86400,
     SETTINGS_MAX_GRID_CELL = 1024,
     SETTINGS_MAX_SWATCH_CELL = 256,
     SETTINGS_MAX_SWATCH_SIDE = 256,

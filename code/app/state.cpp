@@ -1,6 +1,6 @@
-// Reading, applying and writing the session record. A file is applied only
-// when every value in it is one the program can use; anything else leaves the
-// built-in defaults in place.
+// Reading, applying and writing the session record. A whole record of the
+// right version is applied field by field: a value the program cannot use
+// keeps its built-in default, the rest is applied.
 #include "app/state.h"
 
 #include <climits>
@@ -50,19 +50,54 @@ static bool position_valid(i32 v) {
 
 static bool between(i64 v, i64 low, i64 high) { return v >= low && v <= high; }
 
-static bool colours_valid(const StateRecord &r) {
-    return colour_valid(load_colour(r, offsetof(StateRecord, colour1))) &&
-           colour_valid(load_colour(r, offsetof(StateRecord, colour2)));
+// A value the program cannot use falls back to its own default alone: one
+// damaged field must not cost the window placement, the colours and the tools.
+struct Sanitised {
+    StateRecord record;
+    bool any_reset;
+};
+
+// By value: the record's fields are packed, so no pointer to one may be taken.
+template <typename T>
+static T kept_or_default(Sanitised *s, T value, bool valid, T fallback) {
+    if (valid) return value;
+    s->any_reset = true;
+    return fallback;
 }
 
-static bool record_valid(const StateRecord &r) {
-    bool canvas = (r.canvas_width == 0 || r.canvas_height == 0) ||
-                  image_size_allowed(r.canvas_width, r.canvas_height);
-    return canvas && position_valid(r.window_x) && position_valid(r.window_y) &&
-           r.window_width <= STATE_MAX_WINDOW_SIDE && r.window_height <= STATE_MAX_WINDOW_SIDE &&
-           colours_valid(r) && between(r.tool, 1, TOOL_COUNT) &&
-           between(r.brush_size, 1, STATE_MAX_TOOL_SIZE) && between(r.air_brush_size, 1, STATE_MAX_TOOL_SIZE) &&
-           between(r.eraser_size, 1, STATE_MAX_TOOL_SIZE) && between(r.air_brush_density, 0, STATE_MAX_DENSITY);
+static void colour_or_default(Sanitised *s, size_t offset, Colour fallback) {
+    if (colour_valid(load_colour(s->record, offset))) return;
+    store_colour(&s->record, offset, fallback);
+    s->any_reset = true;
+}
+
+static Sanitised sanitise(const StateRecord &r) {
+    Sanitised s = {r, false};
+    StateRecord &v = s.record;
+    const SessionState d = session_state_defaults();
+    const StrokeSettings &strokes = g_tools.strokes;
+    bool canvas = (v.canvas_width == 0 || v.canvas_height == 0) || image_size_allowed(v.canvas_width, v.canvas_height);
+    if (!canvas) {
+        v.canvas_width = v.canvas_height = 0;
+        s.any_reset = true;
+    }
+    v.window_x = kept_or_default(&s, v.window_x, position_valid(v.window_x), d.window_x);
+    v.window_y = kept_or_default(&s, v.window_y, position_valid(v.window_y), d.window_y);
+    v.window_width = kept_or_default(&s, v.window_width, v.window_width <= STATE_MAX_WINDOW_SIDE, d.window_width);
+    v.window_height = kept_or_default(&s, v.window_height, v.window_height <= STATE_MAX_WINDOW_SIDE, d.window_height);
+    colour_or_default(&s, offsetof(StateRecord, colour1), g_colours.colour1);
+    colour_or_default(&s, offsetof(StateRecord, colour2), g_colours.colour2);
+    v.tool = kept_or_default(&s, v.tool, between(v.tool, 1, TOOL_COUNT), g_tools.last_tool);
+    auto size = [&s](i32 value, i32 fallback) {
+        return kept_or_default(&s, value, between(value, 1, STATE_MAX_TOOL_SIZE), fallback);
+    };
+    v.brush_size = size(v.brush_size, strokes.brush_size);
+    v.air_brush_size = size(v.air_brush_size, strokes.air_brush_size);
+    v.eraser_size = size(v.eraser_size, strokes.eraser_size);
+    i32 density = v.air_brush_density;
+    i32 density_default = strokes.air_brush_density;
+    v.air_brush_density = kept_or_default(&s, density, between(density, 0, STATE_MAX_DENSITY), density_default);
+    return s;
 }
 
 static void apply_record(const StateRecord &r) {
@@ -100,15 +135,14 @@ static StateResult check_and_apply(const u8 *bytes, i64 size) {
     StateRecord r;
     memcpy(&r, bytes, sizeof r);
     if (r.version != STATE_VERSION) return STATE_WRONG_VERSION;
-    if (!record_valid(r)) {
-        log_message("cache/pellimo.state ignored: it holds values out of range\n");
-        return STATE_OUT_OF_RANGE;
-    }
-    apply_record(r);
+    Sanitised s = sanitise(r);
+    if (s.any_reset) log_message("cache/pellimo.state: values out of range went back to their defaults\n");
+    apply_record(s.record);
+    // The file as read, so that a repaired record is written back at the next save.
     last_record = r;
     last_record.flags &= STATE_FLAG_MASK;
     last_record_valid = true;
-    return STATE_APPLIED;
+    return s.any_reset ? STATE_OUT_OF_RANGE : STATE_APPLIED;
 }
 
 StateResult state_apply_bytes(const u8 *bytes, i64 size) {
@@ -158,10 +192,12 @@ StateRecord state_record_current(void) {
     store_colour(&r, offsetof(StateRecord, colour1), g_colours.colour1);
     store_colour(&r, offsetof(StateRecord, colour2), g_colours.colour2);
     r.tool = g_tools.last_tool;
-    r.brush_size = g_tools.strokes.brush_size;
-    r.air_brush_size = g_tools.strokes.air_brush_size;
-    r.air_brush_density = g_tools.strokes.air_brush_density;
-    r.eraser_size = g_tools.strokes.eraser_size;
+    // A typed value may lie beyond what the record holds; it is stored clamped,
+    // so the next start reads it back instead of refusing it.
+    r.brush_size = (i32)clamp_i64(g_tools.strokes.brush_size, 1, STATE_MAX_TOOL_SIZE);
+    r.air_brush_size = (i32)clamp_i64(g_tools.strokes.air_brush_size, 1, STATE_MAX_TOOL_SIZE);
+    r.air_brush_density = (i32)clamp_i64(g_tools.strokes.air_brush_density, 0, STATE_MAX_DENSITY);
+    r.eraser_size = (i32)clamp_i64(g_tools.strokes.eraser_size, 1, STATE_MAX_TOOL_SIZE);
     r.fill_tolerance = g_tools.fill_tolerance;
     r.select_fill_tolerance = g_tools.select_fill_tolerance;
     return r;
@@ -181,4 +217,21 @@ i32 save_state(void) {
         last_record_valid = true;
     }
     return result;
+}
+
+// ---------------------------------------------------------------- coalesced writes
+
+static bool save_waiting;
+static i64 last_write_us = INT64_MIN / 2;
+
+void request_state_save(void) { save_waiting = true; }
+
+i64 flush_state_save(i64 now_us, bool force) {
+    if (!save_waiting) return -1;
+    i64 due = last_write_us + STATE_WRITE_INTERVAL_US;
+    if (!force && now_us < due) return due;
+    save_waiting = false;
+    last_write_us = now_us;
+    save_state();
+    return -1;
 }

@@ -68,7 +68,7 @@ enum StateResult : i32 {
     STATE_TOO_SHORT = 2,      // below 4 bytes: not even the size floor applies
     STATE_WRONG_SIZE = 3,
     STATE_WRONG_VERSION = 4,
-    STATE_OUT_OF_RANGE = 5,   // a value the program cannot use; nothing applied
+    STATE_OUT_OF_RANGE = 5,   // applied, but values the program cannot use took their defaults
 };
 
 // Bounds on restored values, so a damaged file cannot ask for a huge window or canvas.
@@ -92,3 +92,14 @@ StateRecord state_record_current(void);
 // Writes the record unless portable mode is on (then 0, nothing written);
 // otherwise the platform writer's result. An unchanged record is not rewritten.
 i32 save_state(void);
+
+enum : i64 { STATE_WRITE_INTERVAL_US = 500000 };
+
+// A value changed: the record is written by flush_state_save, at most once per
+// half second while values keep changing (a slider drag), so no drag replaces
+// the file on every pointer move.
+void request_state_save(void);
+// Writes a waiting record when its half second is up, or at once with force
+// (a drag ended, the program ends). Returns when the waiting write is due
+// (microseconds, platform clock), or -1 when nothing waits.
+i64 flush_state_save(i64 now_us, bool force);

@@ -178,6 +178,7 @@ i32 canvas_replaced(CanvasState *canvas, bool *was_modified) {
     canvas->pending = empty_change_box();
     clear_undo_history(canvas);
     *was_modified = canvas_set_modified(canvas, false);
+    canvas->generation++;
     return CANVAS_OK;
 }
 
@@ -185,6 +186,7 @@ bool canvas_set_modified(CanvasState *canvas, bool modified) {
     u8 value = modified ? 1 : 0;
     bool changed = canvas->modified != value;
     canvas->modified = value;
+    if (modified) canvas->generation++;
     return changed;
 }
 

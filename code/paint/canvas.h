@@ -48,6 +48,7 @@ struct CanvasState {
     u64 mask_capacity;
     u8 modified;  // changes not yet saved
     UndoHistory history;
+    u64 generation;  // grows with every change of the pixels, so a copy kept elsewhere knows it is stale
 };
 
 enum CanvasResult : i32 { CANVAS_OK = 0, CANVAS_NO_MEMORY = 1, CANVAS_BAD_SIZE = 2 };
@@ -111,4 +112,5 @@ i32 canvas_create_blank(CanvasState *canvas, i64 width, i64 height, u32 fill);
 i32 canvas_replaced(CanvasState *canvas, bool *was_modified);
 
 // Returns whether the flag changed, so the caller updates NOT_SAVED_WARNING.
+// Setting it counts as a change of the pixels (generation).
 bool canvas_set_modified(CanvasState *canvas, bool modified);

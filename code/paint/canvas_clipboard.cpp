@@ -98,6 +98,7 @@ u32 paste_place(PaintTarget *target, Image *picture) {
     s->floating = *picture;
     *picture = Image{};
     s->flags |= SELECTION_FLOATING;
+    s->lift_history = -1;  // nothing on this canvas was lifted: undo drops the picture
     target->tools->selection = Rect{x, y, s->floating.width, s->floating.height};
     update_selection_screen_rect(target);
     repaint_canvas_node(target);

@@ -45,3 +45,7 @@ struct ResampleWork;
 ResampleWork *resample_prepare(i64 width, i64 height, i64 out_width, i64 out_height);
 void resample_run(ResampleWork *work, const u32 *source, u32 *out);
 void resample_release(ResampleWork *work);  // takes null
+// The widest kernels the processor has are used, up to this level; tests
+// lower it so the narrower ones run on a machine that has the wide ones.
+enum ResampleKernels : u8 { RESAMPLE_PLAIN, RESAMPLE_SSE2, RESAMPLE_AVX2 };
+void resample_limit_kernels(ResampleKernels most);

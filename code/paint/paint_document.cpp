@@ -29,6 +29,8 @@ void paint_document_renew(PaintDocument *document) {
     fresh.view.zoom_center_on_window = document->view.zoom_center_on_window;
     fresh.selection.floating = document->selection.floating;
     fresh.selection.outline = document->selection.outline;
+    fresh.selection.lift_mask = document->selection.lift_mask;
+    fresh.selection.lift_mask_capacity = document->selection.lift_mask_capacity;
     *document = fresh;
 }
 

@@ -294,6 +294,116 @@ WIDE void finish_row_wide(const f32 *const *rows, const f32 *w, i64 count, i64, 
 }
 #endif
 
+// ------------------------------------------------------------ whole blocks
+// Where each output pixel covers a whole block of fx x fy source pixels, the
+// area average is a plain sum: the premultiplied colours (c * a, in integers)
+// and the alphas are summed exactly, and the pixel made straight is the
+// colour sum over the alpha sum, which is what the weights give with no
+// rounding on the way. The block has at most this many pixels, so a sum is
+// exact in a float and a quotient is never rounded across a half.
+const i64 BLOCK_MOST = 64;
+
+// Rounded to nearest, halves to even, in every level alike: each step is
+// one correctly rounded division, so the levels give the same pixels.
+u32 block_pixel(const i32 *sum, i64 block) {
+    f32 alpha = (f32)sum[3] / (f32)block;
+    if (!(alpha >= 0.5f)) return 0;
+    u32 out = (u32)lrintf(alpha) << 24;
+    for (int i = 0; i < 3; i++) out |= (u32)lrintf((f32)sum[i] / (f32)sum[3]) << (8 * i);
+    return out;
+}
+
+// `rows` is the first of the fy source rows behind output row `line`.
+void block_row(const u32 *rows, i64 width, i64 fx, i64 fy, i64 from, i64 out_width, u32 *line) {
+    for (i64 x = from; x < out_width; x++) {
+        i32 sum[4] = {0, 0, 0, 0};
+        for (i64 j = 0; j < fy; j++)
+            for (i64 i = 0; i < fx; i++) {
+                u32 p = rows[j * width + x * fx + i];
+                i32 a = (i32)(p >> 24);
+                for (int c = 0; c < 3; c++) sum[c] += (i32)(p >> (8 * c) & 255) * a;
+                sum[3] += a;
+            }
+        line[x] = block_pixel(sum, fx * fy);
+    }
+}
+
+#if defined(__SSE2__)
+void block_row_sse2(const u32 *rows, i64 width, i64 fx, i64 fy, i64 from, i64 out_width, u32 *line) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colours = _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1), one = _mm_set_epi16(0, 0, 0, 0, 1, 0, 0, 0);
+    const __m128 block = _mm_set1_ps((f32)(fx * fy)), half = _mm_set1_ps(0.5f);
+    for (i64 x = from; x < out_width; x++) {
+        __m128i sum = zero;
+        for (i64 j = 0; j < fy; j++) {
+            const u32 *p = rows + j * width + x * fx;
+            for (i64 i = 0; i < fx; i++) {
+                __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi32_si128((int)p[i]), zero);
+                // The alpha lane is multiplied by one, so it sums the alphas.
+                __m128i factor = _mm_or_si128(_mm_and_si128(_mm_shufflelo_epi16(wide, 0xFF), colours), one);
+                sum = _mm_add_epi32(sum, _mm_unpacklo_epi16(_mm_mullo_epi16(wide, factor), zero));
+            }
+        }
+        __m128 s = _mm_cvtepi32_ps(sum), alphas = _mm_shuffle_ps(s, s, 0xFF);
+        __m128 alpha = _mm_div_ps(alphas, block);
+        __m128 v = _mm_div_ps(s, _mm_max_ps(alphas, _mm_set1_ps(1.0f)));
+        v = _mm_or_ps(_mm_and_ps(v, colour_mask()), _mm_andnot_ps(colour_mask(), alpha));
+        __m128i i = _mm_cvtps_epi32(_mm_and_ps(v, _mm_cmpge_ps(alpha, half)));
+        i = _mm_packs_epi32(i, i);
+        line[x] = (u32)_mm_cvtsi128_si32(_mm_packus_epi16(i, i));
+    }
+}
+#endif
+
+#if defined(__x86_64__)
+// Halving both sides, the commonest shrink: two source rows at a time, eight
+// pixels of each a load, each pair's channels interleaved as 16-bit lanes so
+// one multiply-add premultiplies them and sums the pair.
+WIDE void block_row_wide(const u32 *rows, i64 width, i64 fx, i64 fy, i64 from, i64 out_width, u32 *line) {
+    if (fx != 2 || fy != 2) {
+        block_row_sse2(rows, width, fx, fy, from, out_width, line);
+        return;
+    }
+    const i8 z = -128;
+    // In each 128-bit half: the b, g, r, a of pixels 0 and 1 (or 2 and 3)
+    // paired, and the alphas that multiply them, with one for the alphas.
+    const __m256i colours01 = _mm256_setr_epi8(0, z, 4, z, 1, z, 5, z, 2, z, 6, z, 3, z, 7, z, 0, z, 4, z, 1, z, 5, z,
+                                               2, z, 6, z, 3, z, 7, z);
+    const __m256i colours23 = _mm256_setr_epi8(8, z, 12, z, 9, z, 13, z, 10, z, 14, z, 11, z, 15, z, 8, z, 12, z, 9,
+                                               z, 13, z, 10, z, 14, z, 11, z, 15, z);
+    const __m256i alphas01 = _mm256_setr_epi8(3, z, 7, z, 3, z, 7, z, 3, z, 7, z, z, z, z, z, 3, z, 7, z, 3, z, 7, z, 3,
+                                              z, 7, z, z, z, z, z);
+    const __m256i alphas23 = _mm256_setr_epi8(11, z, 15, z, 11, z, 15, z, 11, z, 15, z, z, z, z, z, 11, z, 15, z, 11, z,
+                                              15, z, 11, z, 15, z, z, z, z, z);
+    const __m256i ones = _mm256_setr_epi16(0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1);
+    const __m256 quarter = _mm256_set1_ps(0.25f), half = _mm256_set1_ps(0.5f), least = _mm256_set1_ps(1.0f);
+    const u32 *top = rows, *bottom = rows + width;
+    i64 x = from;
+    for (; x + 4 <= out_width; x += 4) {
+        __m256i a = _mm256_loadu_si256((const __m256i *)(top + 2 * x));
+        __m256i b = _mm256_loadu_si256((const __m256i *)(bottom + 2 * x));
+        // Output pixels 0 and 2 in the first, 1 and 3 in the second.
+        __m256i even = _mm256_add_epi32(
+            _mm256_madd_epi16(_mm256_shuffle_epi8(a, colours01), _mm256_or_si256(_mm256_shuffle_epi8(a, alphas01), ones)),
+            _mm256_madd_epi16(_mm256_shuffle_epi8(b, colours01), _mm256_or_si256(_mm256_shuffle_epi8(b, alphas01), ones)));
+        __m256i odd = _mm256_add_epi32(
+            _mm256_madd_epi16(_mm256_shuffle_epi8(a, colours23), _mm256_or_si256(_mm256_shuffle_epi8(a, alphas23), ones)),
+            _mm256_madd_epi16(_mm256_shuffle_epi8(b, colours23), _mm256_or_si256(_mm256_shuffle_epi8(b, alphas23), ones)));
+        __m256i straight[2];
+        for (int k = 0; k < 2; k++) {
+            __m256 s = _mm256_cvtepi32_ps(k ? odd : even), alphas = _mm256_permute_ps(s, 0xFF);
+            __m256 alpha = _mm256_mul_ps(alphas, quarter);
+            __m256 v = _mm256_blend_ps(_mm256_div_ps(s, _mm256_max_ps(alphas, least)), alpha, 0x88);
+            straight[k] = _mm256_cvtps_epi32(_mm256_and_ps(v, _mm256_cmp_ps(alpha, half, _CMP_GE_OQ)));
+        }
+        __m256i p = _mm256_packs_epi32(straight[0], straight[1]);
+        p = _mm256_permute4x64_epi64(_mm256_packus_epi16(p, p), 0x08);
+        _mm_storeu_si128((__m128i *)(line + x), _mm256_castsi256_si128(p));
+    }
+    block_row_sse2(rows, width, fx, fy, x, out_width, line);
+}
+#endif
+
 struct Kernels {
     // Shrinking across: premultiplies while it filters; null where that is
     // no quicker than premultiply and filter.
@@ -301,14 +411,34 @@ struct Kernels {
     void (*premultiply)(const u32 *row, i64 count, f32 *out);
     void (*filter)(const f32 *in_row, const Contributions *across, i64 out_width, f32 *out);
     void (*finish)(const f32 *const *rows, const f32 *w, i64 count, i64 from, i64 out_width, u32 *line);
+    void (*block)(const u32 *rows, i64 width, i64 fx, i64 fy, i64 from, i64 out_width, u32 *line);
 };
 
-Kernels kernels_for_this_processor(void) {
+ResampleKernels widest_for_this_processor(void) {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-        return Kernels{filter_pixels_wide, premultiply_row_wide, filter_row_wide, finish_row_wide};
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return RESAMPLE_AVX2;
 #endif
-    return Kernels{nullptr, premultiply_row, filter_row, finish_row};
+#if defined(__SSE2__)
+    return RESAMPLE_SSE2;
+#else
+    return RESAMPLE_PLAIN;
+#endif
+}
+
+ResampleKernels kernel_limit = RESAMPLE_AVX2;
+
+// Below the SSE2 level only the whole-block kernel is plain C++: the
+// filtering kernels are built for one level, the widest the compiler allows.
+Kernels kernels_at(ResampleKernels level) {
+#if defined(__x86_64__)
+    if (level == RESAMPLE_AVX2)
+        return Kernels{filter_pixels_wide, premultiply_row_wide, filter_row_wide, finish_row_wide, block_row_wide};
+#endif
+#if defined(__SSE2__)
+    if (level >= RESAMPLE_SSE2) return Kernels{nullptr, premultiply_row, filter_row, finish_row, block_row_sse2};
+#endif
+    return Kernels{nullptr, premultiply_row, filter_row, finish_row, block_row};
 }
 
 }  // namespace
@@ -352,9 +482,21 @@ ResampleWork *resample_prepare(i64 width, i64 height, i64 out_width, i64 out_hei
     return work;
 }
 
+void resample_limit_kernels(ResampleKernels most) { kernel_limit = most; }
+
 void resample_run(ResampleWork *work, const u32 *source, u32 *out) {
-    static const Kernels kernels = kernels_for_this_processor();
+    static const ResampleKernels widest = widest_for_this_processor();
+    const Kernels kernels = kernels_at(kernel_limit < widest ? kernel_limit : widest);
     i64 width = work->width, out_width = work->out_width;
+    if (out_width <= width && work->out_height <= work->height && width % out_width == 0 &&
+        work->height % work->out_height == 0) {
+        i64 fx = width / out_width, fy = work->height / work->out_height;
+        if (fx * fy <= BLOCK_MOST) {
+            for (i64 y = 0; y < work->out_height; y++)
+                kernels.block(source + y * fy * width, width, fx, fy, 0, out_width, out + y * out_width);
+            return;
+        }
+    }
     const Contributions &across = work->across, &down = work->down;
     bool fused = kernels.filter_pixels && out_width < width;
     i64 ring = down.taps, row_floats = out_width * 4;

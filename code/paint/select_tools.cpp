@@ -71,6 +71,15 @@ static void end_rect_drag(PaintTarget *target, const CanvasEventContext *context
     repaint_canvas_node(target);
 }
 
+// A selection drag takes the place of the pointer's square, which would
+// otherwise be drawn again at the press point once the drag is over.
+static void hide_pointer_square(PaintTarget *target) {
+    CanvasOverlay *o = target->overlay;
+    if (!o) return;
+    repaint_canvas_rect(target, o->tool_preview);
+    o->tool_preview = Rect{0, 0, 0, 0};
+}
+
 u32 select_rect_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event) {
     SelectionState *s = target->selection;
     u32 effects = 0;
@@ -85,6 +94,7 @@ u32 select_rect_event(PaintTarget *target, const CanvasEventContext *context, co
             show_pointer_square(target, context);
         }
     } else if (is_press(event, BUTTON_LEFT)) {
+        hide_pointer_square(target);
         effects = clear_for_new_selection(target, context->shift || context->alt);
         s->drag_subtract = context->alt ? 1 : 0;
         s->drag_active = 1;
@@ -209,6 +219,7 @@ u32 select_outline_event(PaintTarget *target, const CanvasEventContext *context,
         else if (!s->outline_active && view->hover_target == GRAB_NOTHING)
             show_pointer_square(target, context);
     } else if (is_press(event, BUTTON_LEFT)) {
+        hide_pointer_square(target);
         effects = clear_for_new_selection(target, context->shift || context->alt);
         s->outline.length = 0;
         s->outline_subtract = context->alt ? 1 : 0;

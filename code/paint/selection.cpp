@@ -9,6 +9,7 @@
 #include "foundation/log.h"
 #include "paint/canvas_view.h"
 #include "ui/render.h"
+#include "resize.h"
 #include "undo.h"
 
 
@@ -159,6 +160,26 @@ static bool reserve_floating(Image *floating, i64 w, i64 h) {
     return true;
 }
 
+// The mask bytes of the lifted rectangle, for an undo that puts the
+// selection back where it was; bytes off the canvas count as unselected.
+static bool remember_lift(SelectionState *s, const CanvasState *canvas, Rect r) {
+    u64 bytes = (u64)r.w * (u64)r.h;
+    if (bytes > s->lift_mask_capacity) {
+        u8 *p = (u8 *)mem_alloc(next_power_of_two(bytes));
+        if (!p) return false;
+        mem_free(s->lift_mask);
+        s->lift_mask = p;
+        s->lift_mask_capacity = next_power_of_two(bytes);
+    }
+    memset(s->lift_mask, 0, (size_t)bytes);
+    Rect c = clip_to_canvas(canvas, r);
+    i64 w = canvas->image.width;
+    for (i64 y = c.y; y < c.y + c.h; y++)
+        memcpy(s->lift_mask + (y - r.y) * r.w + (c.x - r.x), canvas->mask + y * w + c.x, (size_t)c.w);
+    s->lift_rect = r;
+    return true;
+}
+
 u32 lift_selection(PaintTarget *target) {
     CanvasState *canvas = target->canvas;
     SelectionState *s = target->selection;
@@ -168,7 +189,17 @@ u32 lift_selection(PaintTarget *target) {
         LOG_FAULT("Cannot lift a selection of %lld x %lld pixels\n", (long long)r.w, (long long)r.h);
         return PAINT_REFUSED;
     }
-    if (!rect_empty(c) && !record_before_change(canvas, c)) return PAINT_REFUSED;
+    if (!remember_lift(s, canvas, r)) {
+        LOG_FAULT("Cannot lift a selection of %lld x %lld pixels\n", (long long)r.w, (long long)r.h);
+        return PAINT_REFUSED;
+    }
+    if (!rect_empty(c)) {
+        commit_pending_changes(canvas);
+        s->lift_history = canvas->history.records.length;
+        if (push_pixel_record(canvas, c.x, c.y, c.w, c.h, false) != UNDO_OK) return PAINT_REFUSED;
+    } else {
+        s->lift_history = -1;
+    }
     Image *f = &s->floating;
     f->width = r.w;
     f->height = r.h;
@@ -199,8 +230,12 @@ u32 anchor_selection(PaintTarget *target) {
     const Image *f = &s->floating;
     Rect c = clip_to_canvas(canvas, Rect{r.x, r.y, f->width, f->height});
     if (!selection_floating(s) || rect_empty(c)) return 0;
-    // Anchoring goes ahead without an undo record: dropping the picture would lose more.
-    bool recorded = record_before_change(canvas, c);
+    // A move is one undo step: the stamp joins the lift's record and what
+    // was done to the piece since. Anchoring goes ahead without an undo
+    // record: dropping the picture would lose more.
+    commit_pending_changes(canvas);
+    bool recorded = push_pixel_record(canvas, c.x, c.y, c.w, c.h, false) == UNDO_OK;
+    if (recorded && s->lift_history >= 0) join_records_since(canvas, s->lift_history);
     if (!recorded) LOG_FAULT("Anchoring a selection that cannot be undone\n");
     u32 *pixels = canvas_pixels(canvas);
     const u32 *source = (const u32 *)f->pixels;
@@ -296,6 +331,42 @@ u32 delete_selection(PaintTarget *target, bool remove_rect) {
         effects = clear_selected_pixels(target);
         if (remove_rect && !(effects & PAINT_REFUSED)) empty_rect(&target->tools->selection);
     }
+    update_selection_screen_rect(target);
+    repaint_canvas_node(target);
+    return effects;
+}
+
+// The lifted selection back where it was, its mask bytes as they were.
+static void restore_lifted_selection(PaintTarget *target) {
+    SelectionState *s = target->selection;
+    CanvasState *canvas = target->canvas;
+    Rect r = s->lift_rect, c = clip_to_canvas(canvas, r);
+    i64 w = canvas->image.width;
+    for (i64 y = c.y; y < c.y + c.h; y++)
+        memcpy(canvas->mask + y * w + c.x, s->lift_mask + (y - r.y) * r.w + (c.x - r.x), (size_t)c.w);
+    target->tools->selection = r;
+}
+
+u32 undo_step(PaintTarget *target) {
+    SelectionState *s = target->selection;
+    if (!selection_floating(s)) return undo_canvas(target);
+    // A floating picture goes back to before its lift in one step, whatever
+    // nudges, copies and turns came between; a pasted one is dropped. What
+    // was undone cannot be redone: without the piece it would leave a hole.
+    u32 effects = PAINT_REPAINT_WINDOW;
+    const DynArray &records = target->canvas->history.records;
+    bool lifted = s->lift_history >= 0 && records.length > s->lift_history;
+    while (lifted && records.length > s->lift_history) {
+        i64 before = records.length;
+        effects |= undo_canvas(target);
+        if (records.length == before) break;
+    }
+    if (lifted) drop_redo_steps(target->canvas);
+    s->flags &= (u8)~SELECTION_FLOATING;
+    s->body_grabbed = 0;
+    if (lifted) restore_lifted_selection(target);
+    else empty_rect(&target->tools->selection);
+    s->lift_history = -1;
     update_selection_screen_rect(target);
     repaint_canvas_node(target);
     return effects;

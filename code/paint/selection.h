@@ -34,6 +34,9 @@ u32 empty_selection_rect(PaintTarget *target);
 u32 invert_selection(PaintTarget *target);
 // Moves the selection by (dx, dy), lifting it first; copy leaves a copy behind (SHIFT).
 u32 nudge_selection(PaintTarget *target, i64 dx, i64 dy, bool copy);
+// CTRL+Z: the newest undo step; while a picture floats, back to before its
+// lift (the selection where it was) or, for a pasted one, without it.
+u32 undo_step(PaintTarget *target);
 // DELETE: the selected pixels cleared; a floating picture is dropped.
 // remove_rect empties the rectangle afterwards (remove_selection_on_delete).
 u32 delete_selection(PaintTarget *target, bool remove_rect);

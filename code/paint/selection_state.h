@@ -32,6 +32,14 @@ struct SelectionState {
 
     u8 handle_grabbed;     // canvas handle 3-10 being dragged, 0 = none
     i64 pending_margins[4];  // top, bottom, left, right of that drag
+
+    // What undo needs to take a floating move back to before its lift: the
+    // undo records there were before the lift's own (-1: the picture was not
+    // lifted from this canvas), and where it came from with its mask bytes.
+    i64 lift_history;
+    Rect lift_rect;
+    u8 *lift_mask;  // lift_rect.w * lift_rect.h bytes
+    u64 lift_mask_capacity;
 };
 
 enum : i64 { OUTLINE_INITIAL_POINTS = 1024 };

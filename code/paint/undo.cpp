@@ -313,12 +313,21 @@ static bool walk(CanvasState *canvas, const UndoEnvironment *environment, bool f
         }
         if (!forwards && !(record.flags & UNDO_CONTINUES_BELOW)) break;
     }
+    if (changed) canvas->generation++;
     return changed;
 }
 
 bool do_undo(CanvasState *canvas, const UndoEnvironment *environment) { return walk(canvas, environment, false); }
 
 bool do_redo(CanvasState *canvas, const UndoEnvironment *environment) { return walk(canvas, environment, true); }
+
+void join_records_since(CanvasState *canvas, i64 first) {
+    UndoHistory *history = &canvas->history;
+    for (i64 i = first < 0 ? 0 : first; i + 1 < history->records.length; i++) {
+        record_at(history, i)->flags |= UNDO_CONTINUED_ABOVE;
+        record_at(history, i + 1)->flags |= UNDO_CONTINUES_BELOW;
+    }
+}
 
 bool undo_available(const CanvasState *canvas) { return canvas->history.records.length > 0; }
 bool redo_available(const CanvasState *canvas) { return canvas->history.redo.length > 0; }

@@ -51,4 +51,7 @@ bool redo_available(const CanvasState *canvas);
 bool reserve_undo_records(CanvasState *canvas, i64 count);
 // Forgets the undone steps, as any new step does.
 void drop_redo_steps(CanvasState *canvas);
+// The records from index first to the newest become one group, undone and
+// redone together (a selection's lift, its turns and its anchoring).
+void join_records_since(CanvasState *canvas, i64 first);
 void clear_undo_history(CanvasState *canvas);

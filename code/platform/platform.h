@@ -59,6 +59,9 @@ struct WindowWish {
 };
 
 WindowRecord *platform_create_window(WindowWish wish, Span title);  // null on failure
+// Takes the window off the screen; the record stays readable. The close
+// button only reports EVENT_WINDOW_CLOSED and leaves the window to this.
+void platform_destroy_window(WindowRecord *window);
 void platform_set_title(WindowRecord *window, Span title);
 void platform_set_always_on_top(WindowRecord *window, bool on);
 void platform_present_rect(WindowRecord *window, i64 x, i64 y, i64 w, i64 h);
@@ -105,7 +108,20 @@ typedef void (*EventCallback)(InputEvent *event);
 void platform_set_event_callback(EventCallback callback);
 
 void platform_wait_for_events(void);   // blocks until the window system has input
+// The same, but also returns once the platform clock (platform_microseconds)
+// reaches wake_us (-1: no limit) or a quit signal arrives.
+void platform_wait_for_events_until(i64 wake_us);
 void platform_dispatch_events(void);   // hands every queued event to the callback
+
+// From now on SIGTERM, SIGHUP and SIGINT no longer end the process at once:
+// they wake the event wait and set the quit request instead.
+void platform_catch_quit_signals(void);
+// The session asked the program to end (SIGTERM, SIGHUP, SIGINT): it should
+// keep what must survive and end as if closed, without asking anything.
+bool platform_quit_requested(void);
+// Runs once when the connection to the window system is lost, just before the
+// process ends (with 1): the last chance to keep the user's work.
+void platform_set_connection_lost_callback(void (*callback)(void));
 
 // ---------------------------------------------------------------- files and paths
 // Whole file contents; data is preceded by 32 zero bytes and followed by at

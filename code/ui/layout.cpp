@@ -116,6 +116,18 @@ static void forced_break(Flow *flow, u32 c) {
     flow->previous_right_margin = 0;
 }
 
+// A floating node sits at its parent's content corner, or, with center_content,
+// in the middle of the parent's room: measured once there, then placed.
+static void layout_floating(u32 c, i64 origin_x, i64 origin_y, i64 room_w, i64 room_h) {
+    layout_node(c, origin_x, origin_y, room_w, room_h);
+    const UiNode *child = ui_node(c);
+    u8 centre = child->flags_a & (NODE_A_CENTER_X | NODE_A_CENTER_Y);
+    if (!centre) return;
+    i64 x = (centre & NODE_A_CENTER_X) ? origin_x + max_i64(room_w - child->w, 0) / 2 : origin_x;
+    i64 y = (centre & NODE_A_CENTER_Y) ? origin_y + max_i64(room_h - child->h, 0) / 2 : origin_y;
+    layout_node(c, x, y, room_w, room_h);
+}
+
 static LayoutSize flow_children(u32 index, i64 origin_x, i64 origin_y, i64 room_w, i64 room_h) {
     u32 first = first_child(index);
     Flow flow = {origin_x, origin_y, room_w, room_h, origin_x, origin_y, 0, 0, 0, 0, origin_x, 0, first};
@@ -123,7 +135,7 @@ static LayoutSize flow_children(u32 index, i64 origin_x, i64 origin_y, i64 room_
         const UiNode *child = ui_node(c);
         if (child->flags_a & NODE_A_DISABLED) continue;
         if (child->flags_a & NODE_A_FLOATING) {
-            layout_node(c, origin_x, origin_y, room_w, room_h);
+            layout_floating(c, origin_x, origin_y, room_w, room_h);
             continue;
         }
         if (child->element_id == ElementId::TOOLTIP) continue;

@@ -18,7 +18,7 @@ enum : u8 {
     NODE_A_PASS_THROUGH_GROUP = 1u << 3, // mouse_pass_through:group
     NODE_A_PASS_THROUGH_SELF = 1u << 4,  // mouse_pass_through:self
     NODE_A_RESET_TOOLTIP = 1u << 5,      // cancels the ancestors' tooltip
-    NODE_A_CENTER_X = 1u << 6,           // centre content horizontally
+    NODE_A_CENTER_X = 1u << 6,           // centre content horizontally; a floating node centres itself
     NODE_A_CENTER_Y = 1u << 7,           // centre content vertically
 };
 
@@ -103,11 +103,12 @@ enum : u8 {
     BUTTON_ROTATE_LEFT, BUTTON_ROTATE_RIGHT, BUTTON_INVERT_COLORS, BUTTON_RESIZE_IMAGE,
     TOGGLE_PIXEL_GRID, INPUT_RESIZE_WIDTH, INPUT_RESIZE_HEIGHT,
     INPUT_RESIZE_PERCENT, TOGGLE_RESIZE_KEEP_ASPECT, RESIZE_POPUP, BUTTON_RESIZE_APPLY,
+    SAVE_PROMPT, SAVE_PROMPT_TEXT, BUTTON_PROMPT_SAVE, BUTTON_PROMPT_DISCARD, BUTTON_PROMPT_CANCEL,
     COUNT
 };
 }
 static_assert(ElementId::TOOL_BRUSH == 38 && ElementId::TOOL_COLOR_PICKER == 49 &&
-              ElementId::SWATCH_LIST == 86 && ElementId::COUNT == 102, "element ids");
+              ElementId::SWATCH_LIST == 86 && ElementId::COUNT == 107, "element ids");
 
 // A tool's number (TOOL_BRUSH = 1 ... TOOL_COLOR_PICKER = 12) is its element id minus this.
 enum : u8 { TOOL_ELEMENT_OFFSET = 37 };

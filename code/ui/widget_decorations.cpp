@@ -86,6 +86,7 @@ static const Decoration decorations[] = {
     {ElementId::BUTTON_ERASER_SIZE, full_size_square},
     {ElementId::MAIN_MENU_POPUP, popup_background},
     {ElementId::RESIZE_POPUP, popup_background},
+    {ElementId::SAVE_PROMPT, popup_background},
     {ElementId::RECENT_FILES_CONTAINER, recent_files},
 };
 

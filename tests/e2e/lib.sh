@@ -437,10 +437,18 @@ e2e_wait_exit() {
     e2e_forget_pid "$PELLIMO_PID"
 }
 
-# Closes the window as a window manager would; the program must end with 0
-# within $1 ms (default 3000).
+# The program ended, or it asks whether to save the changes (after line $1).
+e2e_ended_or_asked() { e2e_ended || e2e_output_has '^prompt: Save changes to' "$1"; }
+
+# Closes the window as a window manager would; a picture with unsaved changes
+# is closed without saving (D). The program must end with 0 within $1 ms
+# (default 3000).
 e2e_quit() {
+    local before
+    before=$(e2e_output_lines)
     xh close "$WIN" || e2e_fail "cannot close the window"
+    e2e_poll "${1:-3000}" "the program neither ended nor asked to save" e2e_ended_or_asked "$before"
+    e2e_ended || e2e_key d
     e2e_wait_exit "${1:-3000}"
     [ "$EXIT_CODE" = 0 ] || { cat "$E2E_DIR/pellimo.err" >&2; e2e_fail "exit code $EXIT_CODE"; }
 }

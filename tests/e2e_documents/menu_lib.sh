@@ -94,3 +94,12 @@ wait_dialog_over() {
 expect_arg() {
     grep -qx -- "$1" "$ARGS" || e2e_fail "the chooser was not given $1: $(cat "$ARGS" 2>/dev/null)"
 }
+
+# The unsaved-changes prompt is shown (after output line $1); D drops the
+# changes and lets the action go on.
+wait_prompt() { e2e_wait_output '^prompt: Save changes to' 3000 "$1"; }
+drop_changes() {
+    wait_prompt "$1"
+    e2e_key d
+    e2e_wait_output '^prompt answered: discard' 3000 "$1"
+}

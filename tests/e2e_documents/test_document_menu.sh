@@ -34,7 +34,10 @@ park_pointer
 for ext in jpg gif bmp png; do
     answer "$PICS/cat.$ext"
     open_menu
+    before=$(e2e_output_lines)
     e2e_click_node BUTTON_OPEN_FILE
+    # The dot is unsaved: asked first.
+    [ "$ext" != jpg ] || drop_changes "$before"
     expect_title "Pellimo  |  0.5.1  |  cat.$ext"
     [ "$(head -n 1 "$RECENT")" = "$PICS/cat.$ext" ] || e2e_fail "cat.$ext is not the most recent file"
     # JPEG only comes close to the colours; the others keep them exactly.
@@ -160,7 +163,9 @@ e2e_click_at $((DOT_X - 20)) "$CY"
 park_pointer
 expect_picture 14998 15000
 open_menu
+before=$(e2e_output_lines)
 e2e_click_node BUTTON_OPEN_RELOAD
+drop_changes "$before"
 # The brush's pointer preview can linger where the pointer last was on the
 # canvas; one pass over the canvas beside the picture takes it away.
 e2e_move $((CX - 400)) $((CY + 250))

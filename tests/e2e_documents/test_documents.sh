@@ -37,11 +37,11 @@ e2e_poll 3000 "CTRL+S did not write cat.png" differ "$PICS/cat.png" "$E2E_DIR/or
     e2e_fail "the saved file is not the picture"
 ls "$PICS" | grep -q tmp && e2e_fail "a temporary file was left: $(ls "$PICS")"
 quit
-[ -s "$E2E_DIR/install/cache/previous_canvas.bmp" ] || e2e_fail "the canvas was not kept at exit"
+[ -s "$E2E_DIR/install/cache/previous_canvas.png" ] || e2e_fail "the canvas was not kept at exit"
 
-# The next start shows the same picture, without a file.
+# The next start shows the same picture, as the same document.
 start
-expect_title "Pellimo  |  0.5.1"
+expect_title "Pellimo  |  0.5.1  |  cat.png"
 expect_colour_count "$LEFT" 15000
 expect_colour_count "$RIGHT" 15000
 

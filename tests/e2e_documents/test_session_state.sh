@@ -2,7 +2,8 @@
 # What a user chose survives a restart: the tool (E for the eraser), its size,
 # Colour 1 from a swatch, the active colour, the replace-alpha toggle and the
 # window's place and size. A copy of the program with "portable" in its name
-# neither reads nor writes the session file.
+# neither reads nor writes the session file, and leaves the installed copy's
+# cache as it was (its own goes to cache-portable/).
 source "$(dirname "$0")/menu_lib.sh"
 
 STATE="$E2E_DIR/install/cache/pellimo.state"
@@ -96,6 +97,9 @@ e2e_settle
 [ "$(node_look FILL_SETTINGS)" = "$fill_chosen" ] || e2e_fail "the fill tolerance or Contiguous was not kept"
 quit
 cp "$STATE" "$E2E_DIR/state-before"
+# Everything the installed copy keeps, to compare after the portable runs.
+cache_sums() { (cd "$E2E_DIR/install/cache" && md5sum -- *); }
+cache_sums >"$E2E_DIR/cache-before"
 
 # The portable copy starts with the defaults, and its choices are not kept.
 cp "$INSTALLED" "$E2E_DIR/install/pellimo-Portable"
@@ -115,8 +119,13 @@ e2e_key e
 expect_tool_settings ERASER_SETTINGS
 e2e_click_node BUTTON_COLOR1
 e2e_click_at $((sx + 3 * 18 + 9)) $((sy + 2 * 18 + 9))
+# A stroke, so the portable copy has a canvas of its own to keep.
+e2e_node_rect CANVAS
+e2e_click_at $((NX + NW / 2)) $((NY + NH / 2))
 quit
 cmp -s "$STATE" "$E2E_DIR/state-before" || e2e_fail "the portable copy wrote the session file"
+cache_sums | cmp -s - "$E2E_DIR/cache-before" || e2e_fail "the portable copy changed the installed copy's cache"
+[ -s "$E2E_DIR/install/cache-portable/previous_canvas.png" ] || e2e_fail "the portable copy kept no canvas of its own"
 
 rm "$STATE"
 start_portable

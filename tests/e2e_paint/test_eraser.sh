@@ -27,7 +27,8 @@ e2e_quit 5000
 
 # The next start restores a picture whose top half is opaque red and whose
 # bottom half is transparent.
-cache_bmp "$(dirname "$INSTALLED")/cache/previous_canvas.bmp" split ||
+rm -f "$(dirname "$INSTALLED")"/cache-portable/previous_canvas.*
+cache_bmp "$(dirname "$INSTALLED")/cache-portable/previous_canvas.bmp" split ||
     e2e_fail "cannot write the cached canvas"
 : >"$OUT"
 e2e_start_focused

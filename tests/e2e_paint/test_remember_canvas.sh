@@ -9,7 +9,11 @@ e2e_use_portable_copy
 # Writes the cached canvas $1 as cache_bmp.py builds its kind $2.
 cache_bmp() { python3 "$(dirname "$0")/cache_bmp.py" "$@"; }
 e2e_install
-CACHED="$(dirname "$INSTALLED")/cache/previous_canvas.bmp"
+# A portable copy keeps its cache in a folder of its own; the picture goes
+# there as PNG, and a BMP of older versions is still read when no PNG is there.
+CACHE="$(dirname "$INSTALLED")/cache-portable"
+CACHED="$CACHE/previous_canvas.bmp"
+old_cache() { rm -f "$CACHE/previous_canvas.png" "$CACHE/previous_canvas.txt"; cache_bmp "$CACHED" "$1"; }
 
 e2e_start_xvfb
 e2e_start_focused
@@ -19,8 +23,7 @@ e2e_drag 1 $((X + 0)) $((Y + 599)) $((X + 799)) $((Y + 0))
 e2e_park
 e2e_wait_shot painted expect $((X + 100)) $((Y + 100)) 201 1 $BLACK
 e2e_quit 5000
-[ "$(stat -c %s "$CACHED" 2>/dev/null)" = $((122 + 800 * 600 * 4)) ] ||
-    e2e_fail "the canvas was not written to cache/previous_canvas.bmp"
+[ -s "$CACHE/previous_canvas.png" ] || e2e_fail "the canvas was not written to cache-portable/previous_canvas.png"
 
 e2e_start_focused
 e2e_park
@@ -28,7 +31,7 @@ e2e_wait_shot restored same "$E2E_DIR/painted.ppm" "$X" "$Y" 800 600
 e2e_quit 5000
 
 for kind in truncated bottom-up narrow far-pixels huge; do
-    cache_bmp "$CACHED" "$kind" || e2e_fail "cannot write a $kind file"
+    old_cache "$kind" || e2e_fail "cannot write a $kind file"
     e2e_start_focused
     e2e_park
     e2e_wait_canvas_at "$X" "$Y"
@@ -39,7 +42,7 @@ for kind in truncated bottom-up narrow far-pixels huge; do
 done
 
 # Transparent pixels survive the round trip too: half red, half checkerboard.
-cache_bmp "$CACHED" split || e2e_fail "cannot write the split file"
+old_cache split || e2e_fail "cannot write the split file"
 e2e_start_focused
 e2e_park
 e2e_wait_box 800 300 $RED "$X" "$Y"

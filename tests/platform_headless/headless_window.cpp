@@ -123,7 +123,13 @@ void headless_queue_event(const InputEvent &event) {
 
 i64 headless_queued_events(void) { return g.events.length; }
 
+void platform_destroy_window(WindowRecord *window) {
+    if (window) window->flags &= ~u32(WINDOW_ALIVE);
+}
+
 void platform_wait_for_events(void) {}
+void platform_wait_for_events_until(i64) {}
+void platform_set_connection_lost_callback(void (*)(void)) {}
 
 void platform_dispatch_events(void) {
     // Events queued by the callback itself wait for the next turn, as on a real system.

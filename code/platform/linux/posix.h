@@ -4,3 +4,7 @@
 
 // Full path of the running executable from /proc/self/exe, computed once.
 Span posix_self_executable_path(void);
+
+// Readable once a quit signal arrived (platform_catch_quit_signals), so a
+// wait in poll wakes; -1 before the signals are caught.
+int posix_quit_signal_fd(void);

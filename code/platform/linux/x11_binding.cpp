@@ -3,6 +3,7 @@
 // has no link-time dependency on X11 and runs (to a clear message) without it.
 #include <dlfcn.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "foundation/log.h"
 #include "x11_internal.h"
@@ -38,6 +39,18 @@ int log_x_error(Display *display, XErrorEvent *error) {
     log_message("X error %u (%s), request %u.%u\n", (unsigned)error->error_code, text,
                 (unsigned)error->request_code, (unsigned)error->minor_code);
     return 0;
+}
+
+void (*g_connection_lost)(void);
+
+// Xlib ends the process once this returns; the program first keeps the
+// user's work, without touching the dead connection.
+int connection_lost(Display *) {
+    log_message("The connection to the X server was lost\n");
+    void (*callback)(void) = g_connection_lost;
+    g_connection_lost = nullptr;
+    if (callback) callback();
+    _exit(1);
 }
 
 // Returns false when a function the window cannot do without is missing.
@@ -145,6 +158,7 @@ bool platform_bind(void) {
         return false;
     }
     x11.XSetErrorHandler(log_x_error);
+    x11.XSetIOErrorHandler(connection_lost);
     x11_state.display = display;
     x11_state.screen = DefaultScreen(display);
     x11_state.root = RootWindow(display, x11_state.screen);
@@ -160,3 +174,5 @@ bool platform_bind(void) {
     intern_atoms();
     return true;
 }
+
+void platform_set_connection_lost_callback(void (*callback)(void)) { g_connection_lost = callback; }

@@ -97,7 +97,13 @@ Span initial_path(const DialogRequest *request) {
 void zenity_arguments(Arguments *args, const DialogRequest *request) {
     add_argument(args, SPAN_LITERAL("--file-selection"));
     add_argument(args, request->save ? SPAN_LITERAL("--title=Save As") : SPAN_LITERAL("--title=Open"));
-    if (request->save) add_argument(args, SPAN_LITERAL("--save"));
+    // Tied to the window (zenity 4 dropped --attach); zenity before 3.91 asks
+    // before overwriting only when told to, later ones accept the flag and always ask.
+    add_argument(args, SPAN_LITERAL("--modal"));
+    if (request->save) {
+        add_argument(args, SPAN_LITERAL("--save"));
+        add_argument(args, SPAN_LITERAL("--confirm-overwrite"));
+    }
     Span start = initial_path(request);
     if (start.length > 0) add_argument(args, SPAN_LITERAL("--filename="), start);
     Span filter = build_filter(request->extensions, false);
@@ -114,6 +120,13 @@ void kdialog_arguments(Arguments *args, const DialogRequest *request) {
     if (filter.length > 0) add_argument(args, filter);
     add_argument(args, SPAN_LITERAL("--title"));
     add_argument(args, request->save ? SPAN_LITERAL("Save As") : SPAN_LITERAL("Open"));
+    // kdialog asks before overwriting on its own; --attach makes it the window's.
+    if (x11_state.xwindow != None) {
+        char id[32];
+        i64 n = format_text(id, sizeof id, "%lu", (unsigned long)x11_state.xwindow);
+        add_argument(args, SPAN_LITERAL("--attach"));
+        add_argument(args, Span{n, id});
+    }
 }
 
 struct Chooser {

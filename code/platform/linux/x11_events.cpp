@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "platform/back_buffer.h"
+#include "platform/linux/posix.h"
 #include "x11_internal.h"
 
 namespace {
@@ -149,14 +150,17 @@ void on_key(XKeyEvent *k) {
     bool press = k->type == KeyPress;
     if (!press && is_repeat_release(*k)) return;
     u8 &down = x11_state.keys_down[k->keycode & 0xff];
+    bool was_down = down != 0;
+    // Noted before the program sees the key: a press that opens a dialog or
+    // runs a save dispatches the release inside the callback.
+    down = press ? 1 : 0;
     u16 vk = x11_virtual_key(k);
     if (vk) {
         InputEvent e = make_event(EVENT_KEY);
-        e.key.state = !press ? KEY_RELEASED : down ? KEY_REPEATED : KEY_PRESSED;
+        e.key.state = !press ? KEY_RELEASED : was_down ? KEY_REPEATED : KEY_PRESSED;
         e.key.key = vk;
         x11_send_event(&e);
     }
-    down = press ? 1 : 0;
     if (press) lookup_characters(k);
 }
 
@@ -232,7 +236,10 @@ void on_client_message(const XClientMessageEvent &c) {
     if (c.message_type != a.wm_protocols || c.format != 32) return;
     Atom protocol = (Atom)c.data.l[0];
     if (protocol == a.wm_delete_window) {
-        x11_close_window();
+        // Only a request: the program may ask about unsaved work first, so
+        // the window stays until it is destroyed.
+        InputEvent e = make_event(EVENT_WINDOW_CLOSED);
+        x11_send_event(&e);
     } else if (protocol == a.net_wm_ping) {
         // Answering tells the window manager the program is not hung.
         XEvent reply;
@@ -299,6 +306,10 @@ void x11_send_event(InputEvent *event) {
     if (x11_state.callback) x11_state.callback(event);
 }
 
+void platform_destroy_window(WindowRecord *window) {
+    if (window == x11_state.window) x11_close_window();
+}
+
 void x11_close_window(void) {
     WindowRecord *w = x11_state.window;
     if (!w || !(w->flags & WINDOW_ALIVE)) return;
@@ -308,8 +319,6 @@ void x11_close_window(void) {
     w->flags &= ~(u32)WINDOW_HAS_BACK_BUFFER;
     x11.XDestroyWindow(x11_state.display, x11_state.xwindow);
     x11.XFlush(x11_state.display);
-    InputEvent e = make_event(EVENT_WINDOW_CLOSED);
-    x11_send_event(&e);
     // The record stays valid for the program; only the platform forgets it.
     x11_state.window = nullptr;
     x11_state.xwindow = None;
@@ -317,21 +326,34 @@ void x11_close_window(void) {
 
 void platform_set_event_callback(EventCallback callback) { x11_state.callback = callback; }
 
-void platform_wait_for_events(void) {
+// The poll's limit: the nearer of the clipboard's deadline and the caller's
+// wake time (-1 for none).
+static int wait_limit_ms(i64 wake_us) {
+    int selection = x11_selection_timeout_ms();
+    if (wake_us < 0) return selection;
+    i64 left = (wake_us - platform_microseconds() + 999) / 1000;
+    int wake = left < 0 ? 0 : left > 1000000 ? 1000000 : (int)left;
+    return selection < 0 || wake < selection ? wake : selection;
+}
+
+void platform_wait_for_events_until(i64 wake_us) {
     Display *d = x11_state.display;
     if (!d) return;
-    pollfd fd = {ConnectionNumber(d), POLLIN, 0};
+    pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {posix_quit_signal_fd(), POLLIN, 0}};
     // XPending reads what arrived; data that holds no event (replies, errors)
     // sends us back to sleep. Clipboard transfers in flight wake us at their
     // deadlines, so a peer that goes silent is given up on even when nothing else happens.
     while (x11.XPending(d) == 0) {
-        if (x11_selection_has_delivery()) return;
-        int ready = poll(&fd, 1, x11_selection_timeout_ms());
+        if (x11_selection_has_delivery() || platform_quit_requested()) return;
+        if (wake_us >= 0 && platform_microseconds() >= wake_us) return;
+        int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, wait_limit_ms(wake_us));
         if (ready < 0 && errno != EINTR) return;
         if (ready == 0) x11_selection_expire();
-        if (ready > 0 && (fd.revents & (POLLERR | POLLNVAL))) return;
+        if (ready > 0 && (fds[0].revents & (POLLERR | POLLNVAL))) return;
     }
 }
+
+void platform_wait_for_events(void) { platform_wait_for_events_until(-1); }
 
 void platform_dispatch_events(void) {
     Display *d = x11_state.display;

@@ -37,6 +37,7 @@ enum X11Library : u8 { LIB_X11, LIB_XEXT, LIB_XRANDR, LIB_XCURSOR, LIB_COUNT };
     F(LIB_X11, X11_CORE, XPutImage)                     \
     F(LIB_X11, X11_CORE, XCreateGC)                     \
     F(LIB_X11, X11_CORE, XSetErrorHandler)              \
+    F(LIB_X11, X11_CORE, XSetIOErrorHandler)            \
     F(LIB_X11, X11_CORE, XTranslateCoordinates)         \
     F(LIB_X11, X11_CORE, XLookupKeysym)                 \
     F(LIB_X11, X11_CORE, XLookupString)                 \

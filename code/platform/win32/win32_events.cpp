@@ -161,8 +161,6 @@ void close_window(WindowRecord *w) {
     w32_state.dc = nullptr;
     w32.SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     w32.DestroyWindow(hwnd);
-    InputEvent e = make_event(EVENT_WINDOW_CLOSED);
-    w32_send_event(&e);
     // The record stays valid for the program; only the platform forgets it.
     w32_state.window = nullptr;
     w32_state.hwnd = nullptr;
@@ -217,7 +215,13 @@ LRESULT CALLBACK w32_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LP
         w32_send_event(&e);
         break;
     }
-    case WM_CLOSE:
+    case WM_CLOSE: {
+        // Only a request: the program may ask about unsaved work first, so
+        // the window stays until it is destroyed.
+        InputEvent e = make_event(EVENT_WINDOW_CLOSED);
+        w32_send_event(&e);
+        return 0;
+    }
     case WM_DESTROY:
     case WM_QUIT:
     case WM_NCDESTROY:
@@ -236,6 +240,9 @@ LRESULT CALLBACK w32_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LP
         if (w->flags & WINDOW_SNAP_TO_EDGES) w32_snap_sizing(wparam, (RECT *)lparam);
         break;
     case WM_DPICHANGED: on_dpi_changed(w, wparam, lparam); return 0;
+    case WM_ENDSESSION:
+        if (wparam) windows_note_quit();
+        return 0;
     case WM_DROPFILES: on_drop((HDROP)wparam); return 0;
     case WM_SETCURSOR:
         // The program chooses the pointer over its client area; the frame keeps the system's.
@@ -249,19 +256,39 @@ LRESULT CALLBACK w32_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LP
     return w32.DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
+void platform_destroy_window(WindowRecord *window) {
+    if (window && window == w32_state.window) close_window(window);
+}
+
 void platform_set_event_callback(EventCallback callback) { w32_state.callback = callback; }
 
-void platform_wait_for_events(void) {
+// Windows has no connection to lose: the window system is part of the system.
+void platform_set_connection_lost_callback(void (*)(void)) {}
+
+void platform_wait_for_events_until(i64 wake_us) {
     MSG message;
-    // WaitMessage sleeps until a message arrives that no earlier look saw.
-    if (!w32.PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) w32.WaitMessage();
+    if (w32.PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) || platform_quit_requested()) return;
+    DWORD timeout = INFINITE;
+    if (wake_us >= 0) {
+        i64 left = wake_us - platform_microseconds();
+        if (left <= 0) return;
+        timeout = left / 1000 + 1 < (i64)INFINITE ? (DWORD)(left / 1000 + 1) : INFINITE - 1;
+    }
+    // Input already seen by the look above counts too, so a message that came
+    // in between is never slept past.
+    HANDLE quit = windows_quit_event();
+    w32.MsgWaitForMultipleObjectsEx(quit ? 1 : 0, quit ? &quit : nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
+
+void platform_wait_for_events(void) { platform_wait_for_events_until(-1); }
 
 void platform_dispatch_events(void) {
     MSG message;
     while (w32.PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        // A posted quit asks as the close button does.
         if (message.message == WM_QUIT) {
-            if (w32_state.window) close_window(w32_state.window);
+            InputEvent e = make_event(EVENT_WINDOW_CLOSED);
+            if (w32_state.window) w32_send_event(&e);
             continue;
         }
         w32.TranslateMessage(&message);

@@ -53,6 +53,7 @@ enum W32Library : u8 { LIB_SHELL32, LIB_COMDLG32, LIB_USER32, LIB_GDI32, LIB_DWM
     F(LIB_USER32, W32_CORE, GetWindowRect)                     \
     F(LIB_USER32, W32_CORE, ClientToScreen)                    \
     F(LIB_USER32, W32_CORE, WaitMessage)                       \
+    F(LIB_USER32, W32_CORE, MsgWaitForMultipleObjectsEx)       \
     F(LIB_USER32, W32_CORE, PostMessageW)                      \
     F(LIB_USER32, W32_CORE, GetFocus)                          \
     F(LIB_USER32, W32_CORE, PeekMessageW)                      \

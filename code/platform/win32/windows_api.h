@@ -32,3 +32,8 @@ i64 utf8_path_from_wide(const wchar_t *text, i64 units, char *out, i64 capacity)
 
 // The full path of the running program, UTF-8 with '/' separators, kept.
 Span windows_module_path(void);
+
+// The session's request to end (kernel_quit.cpp): noted, and the event the
+// message wait also waits on is set; null before platform_catch_quit_signals.
+void windows_note_quit(void);
+HANDLE windows_quit_event(void);

@@ -1,21 +1,25 @@
-// The canvas kept between runs: the round trip through cache/, the cache/
-// folder made when missing, and damaged or lying cache files.
+// The canvas kept between runs: the round trip through the cache folder (a
+// portable copy's own here), the folder made when missing, unsaved work that
+// comes back with its file, and damaged or lying cache files.
 #include "documents_fixture.h"
 
 #include "app/bmp.h"
 #include "app/state.h"
 
 struct CanvasCacheTest : DocumentFixture {
-    std::string cache_dir, cache_file;
+    std::string cache_dir, cache_file, old_file, record_file;
     void SetUp() override {
         DocumentFixture::SetUp();
-        cache_dir = text(data_path("cache"));
-        cache_file = text(data_path("cache/previous_canvas.bmp"));
-        remove(cache_file.c_str());
+        cache_dir = text(data_path("cache-portable"));
+        cache_file = cache_dir + "/previous_canvas.png";
+        old_file = cache_dir + "/previous_canvas.bmp";
+        record_file = cache_dir + "/previous_canvas.txt";
+        for (const std::string *f : {&cache_file, &old_file, &record_file}) remove(f->c_str());
         g_session.canvas_width = g_session.canvas_height = 0;
     }
     void TearDown() override {
-        remove(cache_file.c_str());
+        std::error_code ignored;
+        for (const std::string *f : {&cache_file, &old_file, &record_file}) std::filesystem::remove(*f, ignored);
         std::filesystem::create_directory(cache_dir);
         g_session.canvas_width = g_session.canvas_height = 0;
         DocumentFixture::TearDown();
@@ -27,7 +31,7 @@ struct CanvasCacheTest : DocumentFixture {
     }
 };
 
-TEST_F(CanvasCacheTest, TheCanvasComesBackAtTheNextStartWithoutAFile) {
+TEST_F(CanvasCacheTest, TheCanvasComesBackAtTheNextStartAsTheSameDocument) {
     g_settings.remember_canvas = true;
     std::string path = at("cat.png");
     std::vector<u32> pixels = pattern(33, 17);
@@ -36,8 +40,9 @@ TEST_F(CanvasCacheTest, TheCanvasComesBackAtTheNextStartWithoutAFile) {
     // The folder is gone, as after a fresh unpacking; the exit makes it again.
     headless_remove_tree(cache_dir);
     ASSERT_FALSE(exists(cache_dir));
-    cache_canvas_at_exit();
+    cache_canvas_at_exit(false);
     ASSERT_TRUE(exists(cache_file));
+    EXPECT_FALSE(exists(text(data_path("cache/previous_canvas.png"))));  // never the installed copy's
 
     new_document(10, 10);
     restore_or_create_canvas();
@@ -45,24 +50,68 @@ TEST_F(CanvasCacheTest, TheCanvasComesBackAtTheNextStartWithoutAFile) {
     EXPECT_EQ(g_canvas.image.height, 17);
     EXPECT_EQ(canvas(), pixels);
     EXPECT_TRUE(g_canvas.flags & CANVAS_TRANSPARENT);
-    EXPECT_EQ(title(), "Pellimo  |  0.5.1");
-    EXPECT_EQ(g_document.path.length, 0);
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  cat.png");
+    EXPECT_EQ(g_canvas.modified, 0);
     EXPECT_EQ(undo_steps(), 0u);
 }
 
-TEST_F(CanvasCacheTest, WithoutRememberCanvasNothingIsKeptOrRead) {
+// Unsaved work is kept even with remember_canvas off, and comes back with its
+// file and its mark, so that Ctrl+S writes to the right file; dropped
+// changes and a clean exit leave nothing behind.
+TEST_F(CanvasCacheTest, UnsavedChangesComeBackWithTheirFile) {
+    std::string path = at("cat.png");
+    encode_to(path, 20, 10, pattern(20, 10));
+    open_path(path);
+    g_paint_document.canvas.image.pixels[0] ^= 0xff;
+    canvas_set_modified(&g_paint_document.canvas, true);
+    std::vector<u32> changed = canvas();
+    keep_canvas_now();
+    ASSERT_TRUE(exists(cache_file));
+    EXPECT_EQ(read_bytes(record_file), "1\n" + path + "\n");
+
+    new_document(10, 10);
+    restore_or_create_canvas();
+    EXPECT_EQ(canvas(), changed);
+    EXPECT_EQ(g_canvas.modified, 1);
+    EXPECT_EQ(text(strbuf_span(&g_document.path)), path);
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  cat.png");
+
+    cache_canvas_at_exit(true);
+    EXPECT_FALSE(exists(cache_file));
+    EXPECT_FALSE(exists(record_file));
+    new_document(10, 10);
+    restore_or_create_canvas();
+    expect_blank(800, 600);
+}
+
+TEST_F(CanvasCacheTest, WithoutRememberCanvasASavedPictureIsNeitherKeptNorRead) {
     open_path(copy_fixture("rgb24.bmp", "cat.bmp"));
-    cache_canvas_at_exit();
+    cache_canvas_at_exit(false);
     EXPECT_FALSE(exists(cache_file));
     g_settings.remember_canvas = true;
-    cache_canvas_at_exit();
+    cache_canvas_at_exit(false);
     g_settings.remember_canvas = false;
     restore_or_create_canvas();
     expect_blank(800, 600);
 }
 
+TEST_F(CanvasCacheTest, AnOldBmpCacheIsStillRead) {
+    g_settings.remember_canvas = true;
+    std::vector<u32> pixels = pattern(8, 8);
+    BmpBytes bmp = encode_bmp(8, 8, pixels.data());
+    ASSERT_NE(bmp.bytes, nullptr);
+    bmp_use_canvas_masks(&bmp);
+    std::filesystem::create_directory(cache_dir);
+    write_bytes(old_file, std::string((const char *)bmp.bytes, (size_t)bmp.size));
+    mem_free(bmp.bytes);
+    restore_or_create_canvas();
+    EXPECT_EQ(canvas(), pixels);
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1");
+}
+
 TEST_F(CanvasCacheTest, ADamagedCacheFileGivesABlankCanvas) {
     g_settings.remember_canvas = true;
+    std::filesystem::create_directory(cache_dir);
     BmpBytes good = encode_bmp(8, 8, pattern(8, 8).data());
     ASSERT_NE(good.bytes, nullptr);
     std::string whole((const char *)good.bytes, (size_t)good.size);
@@ -85,7 +134,7 @@ TEST_F(CanvasCacheTest, ADamagedCacheFileGivesABlankCanvas) {
     };
     for (const std::string &bytes : cases) {
         SCOPED_TRACE(bytes.size());
-        write_bytes(cache_file, bytes);
+        write_bytes(old_file, bytes);
         new_document(10, 10);
         restore_or_create_canvas();
         expect_blank(800, 600);
@@ -109,14 +158,19 @@ TEST_F(CanvasCacheTest, ABlankCanvasTakesTheRememberedSize) {
 TEST_F(CanvasCacheTest, AFailedWriteAtExitKeepsThePreviousCanvas) {
     g_settings.remember_canvas = true;
     open_path(copy_fixture("rgb24.bmp", "small.bmp"));
-    cache_canvas_at_exit();
+    cache_canvas_at_exit(false);
     std::string previous = read_bytes(cache_file);
     ASSERT_FALSE(previous.empty());
     new_document(400, 400);
+    // Noise, so that no encoder packs it below the file-size limit set below.
+    u32 seed = 1;
+    u32 *pixels = canvas_pixels(&g_paint_document.canvas);
+    for (i64 i = 0; i < 400 * 400; i++) pixels[i] = seed = seed * 1664525u + 1013904223u;
+    canvas_set_modified(&g_paint_document.canvas, true);
     {
         HeadlessFileSizeLimit limit(4096);
         if (!limit.active) GTEST_SKIP() << "this system has no file-size limit";
-        cache_canvas_at_exit();
+        cache_canvas_at_exit(false);
     }
     EXPECT_EQ(read_bytes(cache_file), previous);
     std::vector<std::string> left;

@@ -3,6 +3,8 @@
 #include "paint/paint_document.h"
 #include "documents_fixture.h"
 
+#include "app/save_prompt.h"
+
 #include "ui/font.h"
 #include "ui/input_state.h"
 #include "ui/layout.h"
@@ -169,7 +171,9 @@ TEST_F(OpenTest, ReloadReadsTheFileAgainAndNewStartsBlankInColour2) {
     open_path(path);
     canvas_pixels(&g_canvas)[9] = 0xff00ff00u;
     canvas_set_modified(&g_paint_document.canvas, true);
-    reload_clicked(0);
+    reload_clicked(0);  // unsaved changes: asked first
+    ASSERT_TRUE(save_prompt_shown());
+    save_prompt_clicked(ElementId::BUTTON_PROMPT_DISCARD);
     EXPECT_EQ(canvas(), pixels);
     EXPECT_FALSE(g_canvas.modified);
     EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  cat.png");

@@ -106,24 +106,14 @@ TEST_F(State, RefusedFilesLeaveTheDefaults) {
     StateRecord small = sample_record();
     small.window_width = 100;
     small.window_height = 10;
-    StateRecord v1 = small, huge_canvas = small, bad_tool = small, nan_colour = small, wide = small, neg = small;
+    StateRecord v1 = small;
     v1.version = 1;
-    huge_canvas.canvas_width = huge_canvas.canvas_height = 60000;
-    bad_tool.tool = 13;
-    nan_colour.colour2[1] = NAN;
-    wide.window_width = 1 << 30;
-    neg.brush_size = -4;
     const Case cases[] = {
         {"three bytes", std::string("\x02\0\0", 3), STATE_TOO_SHORT, false},
         {"four bytes", std::string("\x02\0\0\0", 4), STATE_WRONG_SIZE, true},
         {"113 bytes", bytes_of(small) + "x", STATE_WRONG_SIZE, true},
         {"111 bytes", bytes_of(small).substr(0, 111), STATE_WRONG_SIZE, true},
         {"version 1", bytes_of(v1), STATE_WRONG_VERSION, true},
-        {"huge canvas", bytes_of(huge_canvas), STATE_OUT_OF_RANGE, true},
-        {"tool 13", bytes_of(bad_tool), STATE_OUT_OF_RANGE, true},
-        {"NaN colour", bytes_of(nan_colour), STATE_OUT_OF_RANGE, true},
-        {"huge window", bytes_of(wide), STATE_OUT_OF_RANGE, true},
-        {"negative brush", bytes_of(neg), STATE_OUT_OF_RANGE, true},
     };
     for (const Case &c : cases) {
         reset_values();
@@ -144,6 +134,76 @@ TEST_F(State, RefusedFilesLeaveTheDefaults) {
     EXPECT_EQ(load_state(), STATE_APPLIED);
     EXPECT_EQ(g_session.window_width, 250);
     EXPECT_EQ(g_session.window_height, 40);
+}
+
+// One value the program cannot use costs that value alone: it takes its
+// default, and the placement, colours and tools of the record still apply.
+TEST_F(State, AnOutOfRangeFieldFallsBackAloneToItsDefault) {
+    struct Case {
+        const char *what;
+        void (*damage)(StateRecord *r);
+        bool (*defaulted)(void);
+    };
+    const Case cases[] = {
+        {"huge canvas", [](StateRecord *r) { r->canvas_width = r->canvas_height = 60000; },
+         [] { return g_session.canvas_width == 0; }},
+        {"tool 13", [](StateRecord *r) { r->tool = 13; }, [] { return g_tools.current_tool == TOOL_BRUSH; }},
+        {"NaN colour", [](StateRecord *r) { r->colour2[1] = NAN; },
+         [] { return g_colours.colour2.g == working_colours_initial().colour2.g; }},
+        {"huge window", [](StateRecord *r) { r->window_width = 1 << 30; },
+         [] { return g_session.window_width == 1280; }},
+        {"window far away", [](StateRecord *r) { r->window_x = 1 << 20; },
+         [] { return g_session.window_x == INT32_MIN; }},
+        {"negative brush", [](StateRecord *r) { r->brush_size = -4; }, [] { return g_tools.strokes.brush_size == 1; }},
+        {"negative density", [](StateRecord *r) { r->air_brush_density = -5; },
+         [] { return g_tools.strokes.air_brush_density == tool_state_initial().strokes.air_brush_density; }},
+    };
+    for (const Case &c : cases) {
+        reset_values();
+        StateRecord r = sample_record();
+        c.damage(&r);
+        write("cache/pellimo.state", bytes_of(r));
+        EXPECT_EQ(load_state(), STATE_OUT_OF_RANGE) << c.what;
+        EXPECT_TRUE(c.defaulted()) << c.what;
+        // The rest of the record: every case leaves these untouched.
+        EXPECT_EQ(g_colours.active, ACTIVE_COLOUR_2) << c.what;
+        EXPECT_FLOAT_EQ(g_colours.colour1.b, 0.75f) << c.what;
+        EXPECT_EQ(g_session.window_y, 30) << c.what;
+        EXPECT_EQ(g_session.window_height, 500) << c.what;
+        EXPECT_EQ(g_tools.strokes.eraser_size, 12) << c.what;
+        EXPECT_EQ(g_tools.select_fill_tolerance, 200) << c.what;
+    }
+}
+
+// A typed value beyond what the record holds is stored clamped, so that it
+// reads back at the next start instead of being refused.
+TEST_F(State, TypedValuesBeyondTheRecordAreStoredClamped) {
+    g_paint_document.tools.strokes.air_brush_density = -5;
+    g_paint_document.tools.strokes.brush_size = 100000;
+    ASSERT_EQ(save_state(), 0);
+    reset_values();
+    EXPECT_EQ(load_state(), STATE_APPLIED);
+    EXPECT_EQ(g_tools.strokes.air_brush_density, 0);
+    EXPECT_EQ(g_tools.strokes.brush_size, STATE_MAX_TOOL_SIZE);
+}
+
+// While values keep changing the file is written at most once per half
+// second; a forced flush (a drag ended, the exit) writes what waits at once.
+TEST_F(State, WritesAreCoalesced) {
+    i64 t = 1000000000;
+    request_state_save();
+    EXPECT_EQ(flush_state_save(t, false), -1);
+    ASSERT_TRUE(exists("cache/pellimo.state"));
+    for (i32 step = 1; step <= 40; step++) {
+        g_paint_document.tools.strokes.brush_size = step;
+        request_state_save();
+        i64 due = flush_state_save(t + step * 10000, false);
+        EXPECT_EQ(due, t + STATE_WRITE_INTERVAL_US) << step;
+    }
+    EXPECT_NE(read("cache/pellimo.state").substr(94, 4), std::string("\x28\0\0\0", 4));
+    EXPECT_EQ(flush_state_save(t + 410000, true), -1);
+    EXPECT_EQ(read("cache/pellimo.state").substr(94, 4), std::string("\x28\0\0\0", 4));
+    EXPECT_EQ(flush_state_save(t + 420000, true), -1);  // nothing waits: nothing written
 }
 
 TEST_F(State, PortableModeNeverReadsOrWrites) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "ops_fixture.h"
 #include "paint/image_ops.h"
@@ -215,7 +216,19 @@ static std::vector<u32> resampled(const std::vector<u32> &in, i64 w, i64 h, i64 
 
 static int channel(u32 p, int shift) { return (int)(p >> shift & 255); }
 
-TEST(Resample, AConstantPictureStaysConstant) {
+// The filter's tests run with each level of kernels, so the narrower ones
+// are covered on a processor that has the widest.
+struct ResampleAtEveryLevel : testing::TestWithParam<ResampleKernels> {
+    void SetUp() override { resample_limit_kernels(GetParam()); }
+    void TearDown() override { resample_limit_kernels(RESAMPLE_AVX2); }
+};
+static void PrintTo(ResampleKernels level, std::ostream *out) {
+    *out << (level == RESAMPLE_PLAIN ? "Plain" : level == RESAMPLE_SSE2 ? "SSE2" : "AVX2");
+}
+INSTANTIATE_TEST_SUITE_P(Kernels, ResampleAtEveryLevel, testing::Values(RESAMPLE_PLAIN, RESAMPLE_SSE2, RESAMPLE_AVX2),
+                         testing::PrintToStringParamName());
+
+TEST_P(ResampleAtEveryLevel, AConstantPictureStaysConstant) {
     const u32 colours[] = {0xFF336699u, 0x80FF0000u, 0x00000000u};
     const i64 sizes[][2] = {{7, 5}, {16, 16}, {3, 2}, {31, 1}};
     for (u32 c : colours)
@@ -225,7 +238,7 @@ TEST(Resample, AConstantPictureStaysConstant) {
         }
 }
 
-TEST(Resample, ShrinkingByTwoAveragesEachBlock) {
+TEST_P(ResampleAtEveryLevel, ShrinkingByTwoAveragesEachBlock) {
     std::vector<u32> in(4 * 2);
     for (i64 i = 0; i < 8; i++) in[i] = 0xFF000000u | (u32)(i * 20) << 16 | (u32)(200 - i * 20);
     std::vector<u32> out = resampled(in, 4, 2, 2, 1);
@@ -237,7 +250,7 @@ TEST(Resample, ShrinkingByTwoAveragesEachBlock) {
     }
 }
 
-TEST(Resample, GrowingKeepsARampStraightInside) {
+TEST_P(ResampleAtEveryLevel, GrowingKeepsARampStraightInside) {
     // Bicubic reproduces a linear ramp away from the edges.
     std::vector<u32> in(16);
     for (i64 x = 0; x < 16; x++) in[x] = 0xFF000000u | (u32)(x * 16);
@@ -248,7 +261,7 @@ TEST(Resample, GrowingKeepsARampStraightInside) {
     }
 }
 
-TEST(Resample, ATransparentBorderGivesNoDarkFringe) {
+TEST_P(ResampleAtEveryLevel, ATransparentBorderGivesNoDarkFringe) {
     // Opaque red in the middle, transparent black around it.
     std::vector<u32> in(12 * 12, 0x00000000u);
     for (i64 y = 4; y < 8; y++)
@@ -259,6 +272,43 @@ TEST(Resample, ATransparentBorderGivesNoDarkFringe) {
             EXPECT_GE(channel(p, 16), 250) << std::hex << p;
             EXPECT_LE(channel(p, 8), 4) << std::hex << p;
         }
+    }
+}
+
+// Whole blocks are averaged exactly: each channel within a half of the
+// premultiplied mean, whatever the alphas, with every level giving the same
+// pixels. The widths leave a few pixels past the wide kernel's last load.
+TEST_P(ResampleAtEveryLevel, WholeBlocksAreAveragedExactly) {
+    const i64 shapes[][4] = {{22, 6, 11, 3}, {9, 8, 3, 4}, {12, 3, 12, 1}, {8, 8, 8, 8}};
+    std::mt19937 random(3);
+    for (const auto &s : shapes) {
+        std::vector<u32> in((size_t)(s[0] * s[1]));
+        for (size_t i = 0; i < in.size(); i++) {
+            const u32 alphas[] = {0, 1, 2, 255, (u32)random() & 255};
+            in[i] = alphas[random() % 5] << 24 | (random() & 0xFFFFFF);
+        }
+        std::vector<u32> out = resampled(in, s[0], s[1], s[2], s[3]);
+        resample_limit_kernels(RESAMPLE_AVX2);
+        EXPECT_EQ(out, resampled(in, s[0], s[1], s[2], s[3])) << s[0];
+        resample_limit_kernels(GetParam());
+        i64 fx = s[0] / s[2], fy = s[1] / s[3];
+        for (i64 y = 0; y < s[3]; y++)
+            for (i64 x = 0; x < s[2]; x++) {
+                f64 alpha = 0, colour[3] = {0, 0, 0};
+                for (i64 j = y * fy; j < (y + 1) * fy; j++)
+                    for (i64 i = x * fx; i < (x + 1) * fx; i++) {
+                        u32 p = in[(size_t)(j * s[0] + i)];
+                        alpha += channel(p, 24);
+                        for (int c = 0; c < 3; c++) colour[c] += channel(p, 8 * c) * channel(p, 24);
+                    }
+                u32 p = out[(size_t)(y * s[2] + x)];
+                if (alpha / (f64)(fx * fy) < 0.5) {
+                    EXPECT_EQ(p, 0u);
+                    continue;
+                }
+                EXPECT_NEAR(channel(p, 24), alpha / (f64)(fx * fy), 0.5);
+                for (int c = 0; c < 3; c++) EXPECT_NEAR(channel(p, 8 * c), colour[c] / alpha, 0.5) << std::hex << p;
+            }
     }
 }
 

@@ -31,6 +31,7 @@ struct OpsFixture : PaintFixture {
     }
     ~OpsFixture() {
         mem_free(selection.floating.pixels);
+        mem_free(selection.lift_mask);
         dynarray_free(&selection.outline);
     }
     // Rows of characters, one per pixel, each mapped through the palette.

@@ -5,6 +5,8 @@
 
 #include "ops_fixture.h"
 #include "paint/fill.h"
+#include "paint/image_ops.h"
+#include "paint/resize.h"
 #include "paint/selection.h"
 
 static const u32 WHITE = 0xFFFFFFFF, RED = 0xFFFF0000, GREEN = 0xFF00FF00;
@@ -313,4 +315,100 @@ TEST(SelectOutlineTool, SelfCrossingOutlineLeavesTheInnerPartOut) {
     std::vector<u8> small(4 * 4, 0);
     const OutlinePoint big[] = {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}};
     EXPECT_EQ(fill_outline_polygon(small.data(), 4, 4, big, 4, 1), (Rect{0, 0, 4, 4}));
+}
+
+// Undo around a moved selection, as sequences of steps: a floating move is
+// taken back to before its lift in one step, an anchored move (with any
+// copies it left) is one step, and undo after undo walks back through the
+// history without holes or doubled pieces.
+TEST(SelectionUndo, SequencesOfLiftNudgeAnchorAndUndo) {
+    // ANCHOR drops the selection as ESC does; RESELECT selects the moved piece again.
+    enum Step : char {
+        LIFT = 'l', NUDGE = 'n', COPY = 'c', ANCHOR = 'a', RESELECT = 'r', UNDO = 'u', REDO = 'R', STROKE = 's',
+        FLIP = 'f',
+    };
+    struct Case {
+        const char *steps;
+        const char *want;  // the picture afterwards: which of the states below it shows
+        bool floating, selected_at_start;
+    };
+    // "o" the original picture; "s" with the stroke; "m" the piece moved
+    // right by 3; "c" a copy left at the start and the piece moved by 3 more;
+    // "sm" the stroke and the moved piece.
+    const Case cases[] = {
+        {"lu", "o", false, true},
+        {"nu", "o", false, true},
+        {"nnnu", "o", false, true},
+        {"nau", "o", false, false},
+        {"na", "m", false, false},
+        {"nauu", "o", false, false},
+        {"cnau", "o", false, false},
+        {"cna", "c", false, false},
+        {"snau", "s", false, false},
+        {"snauu", "o", false, false},
+        {"snuu", "o", false, false},
+        {"narnau", "m", false, false},
+        {"narnauu", "o", false, false},
+        {"narnu", "m", false, false},
+        {"u", "o", false, true},
+        {"n", "m", true, false},
+        {"nfau", "o", false, false},
+        {"nfa", "m", false, false},
+        {"nuR", "o", false, true},  // nothing to redo: the piece is gone with its lift
+        {"nauR", "m", false, false},
+        {"snauR", "sm", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.steps);
+        OpsFixture f(12, 4, WHITE);
+        f.at(1, 1) = RED;
+        bool was_modified;
+        canvas_replaced(&f.canvas, &was_modified);
+        std::vector<u32> original = f.snapshot();
+        auto piece_at = [&](std::vector<u32> pixels, i64 from, i64 to) {
+            pixels[(size_t)(1 * 12 + from)] = WHITE;
+            pixels[(size_t)(1 * 12 + to)] = RED;
+            return pixels;
+        };
+        std::vector<u32> stroked = original;
+        stroked[3 * 12 + 11] = GREEN;
+        std::vector<u32> moved = piece_at(original, 1, 4), copied = original;
+        copied[1 * 12 + 7] = RED;
+        std::vector<u32> stroked_moved = piece_at(stroked, 1, 4);
+        mask_add_rect(&f.target, Rect{1, 1, 1, 1});
+        for (const char *p = c.steps; *p; p++) {
+            switch (*p) {
+            case LIFT: lift_selection(&f.target); break;
+            case NUDGE: nudge_selection(&f.target, 3, 0, false); break;
+            case COPY: nudge_selection(&f.target, 3, 0, true); break;
+            case ANCHOR: deselect(&f.target); break;
+            case RESELECT: mask_add_rect(&f.target, Rect{4, 1, 1, 1}); break;
+            case UNDO: undo_step(&f.target); break;
+            case REDO: redo_canvas(&f.target); break;
+            case FLIP: run_image_op(&f.target, IMAGE_FLIP_X); break;
+            case STROKE:
+                f.at(11, 3) = GREEN;
+                change_box_include(&f.canvas.pending, 11, 3, 11, 3);
+                commit_pending_changes(&f.canvas);
+                break;
+            }
+        }
+        std::string want = c.want;
+        const std::vector<u32> &expected = want == "o"   ? original
+                                           : want == "s"  ? stroked
+                                           : want == "m"  ? moved
+                                           : want == "c"  ? copied
+                                                          : stroked_moved;
+        if (c.floating) {
+            // The piece is drawn over the canvas, not in it: the canvas shows the hole.
+            EXPECT_EQ(f.at(1, 1), WHITE);
+        } else {
+            EXPECT_EQ(f.snapshot(), expected);
+        }
+        EXPECT_EQ(selection_floating(&f.selection), c.floating);
+        if (c.selected_at_start) {
+            EXPECT_EQ(f.selected(), (Rect{1, 1, 1, 1}));
+            EXPECT_EQ(f.canvas.mask[1 * 12 + 1], 1);
+        }
+    }
 }

@@ -15,8 +15,11 @@ static WindowRecord *window;  // lives as long as the program, as the real one's
 static bool in_dialog;
 static bool closed_during_dialog;
 
+// A close request only reports; taking the window down is the program's answer.
 static void on_event(InputEvent *event) {
-    if (event->type == EVENT_WINDOW_CLOSED && in_dialog) closed_during_dialog = true;
+    if (event->type != EVENT_WINDOW_CLOSED) return;
+    if (in_dialog) closed_during_dialog = true;
+    platform_destroy_window(window);
 }
 
 static Span env_span(const char *name) {

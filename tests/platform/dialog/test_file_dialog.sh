@@ -53,17 +53,19 @@ expect_args() { diff <(printf '%s\n' "$@") "$ARGS" >&2 || e2e_fail "unexpected c
 answer='/tmp/a b/$(touch pwned);`touch pwned2` c.png'
 run_probe ":.:rel:$BIN" PROBE_DIR="/tmp/some dir" PROBE_EXTS="png,jpg" FAKE_ANSWER="$answer"
 expect_output "answer 0" "path [$answer]"
-expect_args --file-selection --title=Open "--filename=/tmp/some dir/" "--file-filter=.png .jpg | *.png *.jpg"
+expect_args --file-selection --title=Open --modal "--filename=/tmp/some dir/" "--file-filter=.png .jpg | *.png *.jpg"
 [ ! -e "$WORK/pwned" ] && [ ! -e "$WORK/pwned2" ] || e2e_fail "the answer was run by a shell"
 
-# Save: directory and name joined; extensions that are not plain names are left out.
+# Save: directory and name joined; extensions that are not plain names are
+# left out; the chooser asks before it overwrites a file.
 run_probe "$BIN" PROBE_SAVE=1 PROBE_DIR="/d/" PROBE_NAME="pic.png" PROBE_EXTS="png,p g,*,x|y" FAKE_ANSWER="/d/out.png"
 expect_output "answer 0" "path [/d/out.png]"
-expect_args --file-selection "--title=Save As" --save --filename=/d/pic.png "--file-filter=.png | *.png"
+expect_args --file-selection "--title=Save As" --modal --save --confirm-overwrite --filename=/d/pic.png \
+    "--file-filter=.png | *.png"
 
 # No initial path and no extensions: neither option is passed.
 run_probe "$BIN" FAKE_ANSWER="/x"
-expect_args --file-selection --title=Open
+expect_args --file-selection --title=Open --modal
 
 # Cancel answers 0 with an empty list; a failing chooser answers 2.
 run_probe "$BIN" FAKE_EXIT=1
@@ -76,10 +78,13 @@ head -c 1100000 /dev/zero | tr '\0' 'a' >"$E2E_DIR/long"
 run_probe "$BIN" FAKE_ANSWER_FILE="$E2E_DIR/long"
 grep -q "^answer 0$" "$OUT" && ! grep -q "^path" "$OUT" || e2e_fail "overlong answer: $(head -c 200 "$OUT")"
 
-# kdialog when there is no zenity, with its own argument order and filter form.
+# kdialog when there is no zenity, with its own argument order and filter
+# form, attached to the probe's window (whose id differs from run to run).
 run_probe "$KDE_BIN" PROBE_DIR="-odd" PROBE_EXTS="png,jpg" FAKE_ANSWER="/k.png"
 expect_output "answer 0" "path [/k.png]"
-expect_args --getopenfilename ./-odd/ "*.png *.jpg|.png .jpg" --title Open
+grep -Eq '^[0-9]+$' <(tail -n 1 "$ARGS") || e2e_fail "kdialog was not given a window id: $(cat "$ARGS")"
+sed -i '$d' "$ARGS"
+expect_args --getopenfilename ./-odd/ "*.png *.jpg|.png .jpg" --title Open --attach
 
 # No chooser at all.
 run_probe "$EMPTY_BIN"

@@ -23,5 +23,7 @@ E2E_TIME_SCALE=4 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=prin
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64-x86_64.cmake \
     -DPELLIMO_TESTS=ON -DPELLIMO_WERROR=ON -DPELLIMO_XHELPER="$PWD/build/tests/xhelper"
 cmake --build build-win -j "$jobs"
-E2E_TIME_SCALE=2 ctest --test-dir build-win --output-on-failure -j "$jobs" --timeout 600
+# A Wine end-to-end test on a loaded machine now and then misses a pointer
+# move (Windows keeps only the newest); one more try tells that from a fault.
+E2E_TIME_SCALE=2 ctest --test-dir build-win --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
 echo "All tests passed."

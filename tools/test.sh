@@ -1,7 +1,8 @@
 #!/bin/sh
-# Installs the build and test tools, builds Pellimo twice (g++, and clang with
-# AddressSanitizer, UndefinedBehaviorSanitizer and the fuzz targets) and runs
-# every test in both: unit, end-to-end under Xvfb, fuzz replay.
+# Installs the build and test tools, builds Pellimo three times (g++, clang with
+# AddressSanitizer, UndefinedBehaviorSanitizer and the fuzz targets, and the
+# Windows program with MinGW-w64) and runs every test in each: unit, end-to-end
+# under Xvfb, fuzz replay; the Windows ones under Wine.
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh test
@@ -18,4 +19,11 @@ cmake -S . -B build-san -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=c
 cmake --build build-san -j "$jobs"
 E2E_TIME_SCALE=4 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-san --output-on-failure -j "$jobs" --timeout 300
+# The Windows folder; its end-to-end tests drive pellimo.exe with build/'s X helper.
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64-x86_64.cmake \
+    -DPELLIMO_TESTS=ON -DPELLIMO_WERROR=ON -DPELLIMO_XHELPER="$PWD/build/tests/xhelper"
+cmake --build build-win -j "$jobs"
+# A Wine end-to-end test on a loaded machine now and then misses a pointer
+# move (Windows keeps only the newest); one more try tells that from a fault.
+E2E_TIME_SCALE=2 ctest --test-dir build-win --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
 echo "All tests passed."

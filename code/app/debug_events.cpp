@@ -8,7 +8,8 @@ static bool events_wanted(void) {
     static int wanted = -1;
     if (wanted < 0) {
         Span value = platform_environment("PELLIMO_DEBUG");
-        wanted = value.length > 0 && memmem(value.pointer, size_t(value.length), "events", 6) != nullptr;
+        wanted = 0;
+        for (i64 i = 0; i + 6 <= value.length && !wanted; i++) wanted = memcmp(value.pointer + i, "events", 6) == 0;
     }
     return wanted == 1;
 }

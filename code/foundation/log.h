@@ -4,12 +4,6 @@
 #include <cstdarg>
 #include "types.h"
 
-#if defined(__GNUC__)
-#define PRINTF_LIKE(f, a) __attribute__((format(printf, f, a)))
-#else
-#define PRINTF_LIKE(f, a)
-#endif
-
 void log_message(const char *format, ...) PRINTF_LIKE(1, 2);
 void log_message_v(const char *format, va_list args);
 

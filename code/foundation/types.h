@@ -73,3 +73,13 @@ static inline Rect rect_union(Rect a, Rect b) {
     i64 x1 = max_i64(a.x + a.w, b.x + b.w), y1 = max_i64(a.y + a.h, b.y + b.h);
     return Rect{x0, y0, x1 - x0, y1 - y0};
 }
+
+// Format checking by the C99 rules that stb_sprintf follows; GCC's plain
+// "printf" means the system C library's dialect, which on some systems lacks %zu.
+#if defined(__clang__)
+#define PRINTF_LIKE(f, a) __attribute__((format(printf, f, a)))
+#elif defined(__GNUC__)
+#define PRINTF_LIKE(f, a) __attribute__((format(gnu_printf, f, a)))
+#else
+#define PRINTF_LIKE(f, a)
+#endif

@@ -12,6 +12,8 @@
 // window pixel.
 #include <cstring>
 
+#include "foundation/cpu.h"
+
 #include "paint/canvas_view_parts.h"
 
 namespace {
@@ -121,7 +123,7 @@ static_assert((CANVAS_CHECKER_LIGHT & 0xFF) * 0x010101u == (CANVAS_CHECKER_LIGHT
                   (CANVAS_CHECKER_DARK & 0xFF) * 0x010101u == (CANVAS_CHECKER_DARK & 0xFFFFFF),
               "checker colours are greys");
 
-inline u32 over_grey(u32 s, u32 grey) {
+CPU_BODY u32 over_grey(u32 s, u32 grey) {
     const u32 a = s >> 24, k = grey * (255 - a) + 255;
     const u32 rb = (((s & 0x00FF00FFu) * a + k * 0x00010001u) >> 8) & 0x00FF00FFu;
     const u32 g = (((s & 0x0000FF00u) * a + (k << 8)) >> 8) & 0x0000FF00u;
@@ -131,15 +133,16 @@ inline u32 over_grey(u32 s, u32 grey) {
 // One pass that reads the picture and writes the frame, as memcpy does, so
 // the frame's cache misses overlap the picture's. Wider vectors are used where
 // the processor has them.
-__attribute__((target_clones("avx2", "default"))) void compose_over_grey(u32 *__restrict out,
-                                                                         const u32 *__restrict source,
-                                                                         const u32 *__restrict pattern, u32 flip,
-                                                                         i64 count) {
+CPU_BODY void compose_over_grey_body(u32 *__restrict out, const u32 *__restrict source, const u32 *__restrict pattern,
+                                    u32 flip, i64 count) {
     i64 i = 0;
     for (; i + LANE_BLOCK <= count; i += LANE_BLOCK)
         for (i64 k = 0; k < LANE_BLOCK; k++) out[i + k] = over_grey(source[i + k], (pattern[i + k] ^ flip) & 0xFF);
     for (; i < count; i++) out[i] = over_grey(source[i], (pattern[i] ^ flip) & 0xFF);
 }
+CPU_VARIANTS(compose_over_grey,
+             (u32 *__restrict out, const u32 *__restrict source, const u32 *__restrict pattern, u32 flip, i64 count),
+             (out, source, pattern, flip, count))
 
 void compose_over_checker(u32 *row, const u32 *source, CheckerPass *pass, i64 x, i64 y, i64 u, i64 count, i64 m,
                           i64 cell) {
@@ -247,15 +250,18 @@ struct ColumnSums {
 // acc += the bytes of up to four rows; rows past the count read as zero rows.
 // Wider vectors are used where the processor has them: this loop is most of
 // the time of a reduced view.
-__attribute__((target_clones("avx2", "default"))) void add_rows(u16 *__restrict acc, const u8 *__restrict s0,
-                                                                const u8 *__restrict s1, const u8 *__restrict s2,
-                                                                const u8 *__restrict s3, i64 n) {
+CPU_BODY void add_rows_body(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1,
+                            const u8 *__restrict s2, const u8 *__restrict s3, i64 n) {
     i64 i = 0;
     for (; i + LANE_BLOCK <= n; i += LANE_BLOCK)
         for (i64 k = 0; k < LANE_BLOCK; k++)
             acc[i + k] = u16(acc[i + k] + s0[i + k] + s1[i + k] + s2[i + k] + s3[i + k]);
     for (; i < n; i++) acc[i] = u16(acc[i] + s0[i] + s1[i] + s2[i] + s3[i]);
 }
+CPU_VARIANTS(add_rows,
+             (u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1, const u8 *__restrict s2,
+              const u8 *__restrict s3, i64 n),
+             (acc, s0, s1, s2, s3, n))
 
 // A zero row stands in for the rows missing from the last group of four.
 constexpr u32 zero_row[CHUNK_COLUMNS] = {};

@@ -49,6 +49,25 @@ i64 put_utf8(u32 code, u8 *out) {
     return 4;
 }
 
+// A PNG is whole when its chunks lead from the signature to IEND inside the
+// bytes; anything after IEND is cut. A truncated or foreign file is refused here
+// with a clear result, before any decoder sees it.
+bool png_complete(FileBuffer *b) {
+    static const u8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b->size < 8 || memcmp(b->data, signature, 8) != 0) return false;
+    for (i64 at = 8; b->size - at >= 12;) {
+        const u8 *c = b->data + at;
+        i64 length = (i64)c[0] << 24 | (i64)c[1] << 16 | (i64)c[2] << 8 | c[3];
+        if (length > 0x7fffffff || length > b->size - at - 12) return false;
+        at += 12 + length;
+        if (memcmp(c + 4, "IEND", 4) == 0) {
+            b->size = at;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool clipboard_is_png_name(Span name) {
@@ -123,4 +142,10 @@ i64 clipboard_latin1_from_utf8(Span utf8, char *out) {
         i += u.length;
     }
     return n;
+}
+
+FileBuffer clipboard_checked_png(FileBuffer b) {
+    if (!b.data || png_complete(&b)) return b;
+    file_buffer_free(&b);
+    return b;
 }

@@ -17,6 +17,9 @@ bool clipboard_is_png_name(Span name);              // "image/png", or "PNG" in 
 FileBuffer clipboard_buffer(i64 size);
 FileBuffer clipboard_buffer_copy(Span bytes);
 
+// A PNG file as another program handed it over, cut after its IEND chunk; a
+// truncated or foreign file is freed and comes back empty, before any decoder sees it.
+FileBuffer clipboard_checked_png(FileBuffer png);
 FileBuffer clipboard_bitmap_file(Span data);                                  // empty when refused
 FileBuffer clipboard_file_list(Span uri_list, Span this_host, u32 *count);  // empty when no path
 // Text for the program: cut at the first NUL, every malformed UTF-8 sequence

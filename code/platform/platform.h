@@ -170,6 +170,8 @@ struct LoadedLibrary {
     void *handle;
 };
 LoadedLibrary platform_load_library(Span path);
+// The file-name extension of the system's loadable libraries, without the dot.
+Span platform_library_suffix(void);
 void *platform_library_symbol(void *handle, const char *name);
 
 // ---------------------------------------------------------------- clipboard

@@ -1,14 +1,14 @@
-// Finds and binds the plug-in libraries: plugins/<folder>/<name>.so, one level
-// down only, so that a stray library dropped straight into plugins/ is never run.
+// Finds and binds the plug-in libraries: plugins/<folder>/<name>.<suffix>, with
+// the system's own suffix ("so", "dll"), one level down only, so that a stray
+// library dropped straight into plugins/ is never run.
 #include <cstring>
 #include "platform/platform.h"
 #include "plugin_host.h"
 
-// The suffix takes the place of the "dll" the Windows build looks for; it is
-// compared exactly, so "x.SO" and "x.so.1" are not plug-ins.
+// The suffix is compared exactly, so "x.SO" and "x.so.1" are not plug-ins.
 static bool is_library_name(Span name) {
-    Span ext = path_extension(name);
-    return ext.length == 2 && memcmp(ext.pointer, "so", 2) == 0;
+    Span ext = path_extension(name), suffix = platform_library_suffix();
+    return ext.length == suffix.length && memcmp(ext.pointer, suffix.pointer, (size_t)suffix.length) == 0;
 }
 
 // directory + '/' + name (+ '/'), NUL-terminated in the caller's buffer of

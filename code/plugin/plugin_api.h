@@ -7,6 +7,15 @@
 #include <cstdint>
 #include "../foundation/image.h"
 
+// Marks the three names a plug-in library exports (init_plugin, plugin and its
+// decoders or encoders). ELF libraries hide everything else by the build's
+// default visibility; a DLL lists exactly these names in its module-definition file.
+#if defined(__ELF__)
+#define PLUGIN_EXPORT __attribute__((visibility("default")))
+#else
+#define PLUGIN_EXPORT
+#endif
+
 extern "C" {
 
 // The image record is the host's own (foundation/image.h), flags and limits

@@ -4,6 +4,7 @@
 // compiler turns into 16-bit vector lanes; any other block goes pixel by pixel
 // through blend_pixel. Both give the same bits (tests check every input).
 #include "ui/render.h"
+#include "foundation/cpu.h"
 
 #include <cwchar>
 
@@ -100,14 +101,9 @@ static constexpr i64 BIG_BLOCK = 128, SMALL_BLOCK = 16;
 typedef u16 __attribute__((__may_alias__)) PixelWord;
 
 // The span functions are built twice on x86-64, for the baseline and for
-// AVX2, and the loader picks one by the processor: the same loops, twice the
-// lanes. The kernels are forced inline so that each copy compiles them for
-// its own instruction set.
-#if defined(__x86_64__) && defined(__ELF__)
-#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VECTOR_CLONES
-#endif
+// AVX2, and one is picked by the processor: the same loops, twice the lanes.
+// The kernels are forced inline so that each copy compiles them for its own
+// instruction set.
 #define KERNEL static inline __attribute__((always_inline))
 
 template <i64 N>
@@ -117,10 +113,11 @@ KERNEL bool block_opaque(const u32 *p) {
     return all >= 0xFF000000u;
 }
 
-// Where wchar_t is a 32-bit unit the C library's wide fill is used for long
-// spans: it takes the same string-store path as memset, which writes whole
-// cache lines without reading them first, and that is the difference between
-// memset speed and twice memset once the frame no longer fits the cache.
+// Long spans are filled by string stores, as memset is, which write whole
+// cache lines without reading them first: that is the difference between
+// memset speed and twice memset once the frame no longer fits the cache. The
+// C library's wide fill does it where wchar_t is a 32-bit unit; elsewhere on
+// x86-64 the instruction itself.
 static constexpr i64 LIBRARY_FILL_MIN = 256;
 
 void store_span(u32 *row, i64 count, u32 colour) {
@@ -130,6 +127,13 @@ void store_span(u32 *row, i64 count, u32 colour) {
             return;
         }
     }
+#if defined(__x86_64__)
+    if (sizeof(wchar_t) != sizeof(u32) && count >= LIBRARY_FILL_MIN) {
+        u64 n = u64(count);
+        asm volatile("rep stosl" : "+D"(row), "+c"(n) : "a"(colour) : "memory");
+        return;
+    }
+#endif
     i64 i = 0;
     for (; i + SMALL_BLOCK <= count; i += SMALL_BLOCK)
         for (i64 k = 0; k < SMALL_BLOCK; k++) row[i + k] = colour;
@@ -176,7 +180,7 @@ KERNEL void blend_blocks_colour(u32 *row, i64 count, i64 *i, u32 colour, ColourT
     }
 }
 
-VECTOR_CLONES static void blend_colour_over(u32 *row, i64 count, u32 colour) {
+CPU_BODY void blend_colour_over_body(u32 *row, i64 count, u32 colour) {
     u16 sa = u16(colour >> 24), ia = u16(255 - sa);
     if (sa == 255) {
         store_span(row, count, colour);
@@ -189,6 +193,7 @@ VECTOR_CLONES static void blend_colour_over(u32 *row, i64 count, u32 colour) {
     blend_blocks_colour<SMALL_BLOCK>(row, count, &i, colour, t);
     for (; i < count; i++) row[i] = blend_rule(row[i], colour);
 }
+CPU_VARIANTS(blend_colour_over, (u32 * row, i64 count, u32 colour), (row, count, colour))
 
 // Per-pixel source alpha over an opaque block, as blend_opaque does it.
 template <i64 N>
@@ -209,15 +214,15 @@ KERNEL void blend_blocks_pixels(u32 *row, const u32 *source, i64 count, i64 *i) 
     }
 }
 
-VECTOR_CLONES static void blend_pixels_over(u32 *row, const u32 *source, i64 count) {
+CPU_BODY void blend_pixels_over_body(u32 *row, const u32 *source, i64 count) {
     i64 i = 0;
     blend_blocks_pixels<BIG_BLOCK>(row, source, count, &i);
     blend_blocks_pixels<SMALL_BLOCK>(row, source, count, &i);
     for (; i < count; i++) row[i] = blend_rule(row[i], source[i]);
 }
+CPU_VARIANTS(blend_pixels_over, (u32 * row, const u32 *source, i64 count), (row, source, count))
 
-// The clones stay inside this file: the compilers disagree on how a cloned
-// function is named for other files. Spans shorter than a block (glyph and
+// Spans shorter than a block (glyph and
 // icon rows) skip the indirect call.
 void blend_span(u32 *row, i64 count, u32 colour) {
     if (count < SMALL_BLOCK) {

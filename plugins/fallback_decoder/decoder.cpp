@@ -9,7 +9,6 @@
 #include "plugin/plugin_api.h"
 
 // The three symbols the library exports; everything else stays hidden.
-#define PLUGIN_EXPORT __attribute__((visibility("default")))
 extern "C" {
 PLUGIN_EXPORT extern const PluginDecoder decoders[5];
 PLUGIN_EXPORT extern PluginDescriptor plugin;

@@ -12,7 +12,6 @@ extern "C" unsigned char *stbi_write_png_to_mem(const unsigned char *pixels, int
                                                 int *out_len);
 
 // The three symbols the library exports; everything else stays hidden.
-#define PLUGIN_EXPORT __attribute__((visibility("default")))
 extern "C" {
 PLUGIN_EXPORT extern const PluginEncoder encoders[2];
 PLUGIN_EXPORT extern PluginDescriptor plugin;

@@ -111,13 +111,15 @@ e2e_install() {
 
 # Makes PELLIMO a portable copy: it neither reads nor writes a state file, so
 # tools and colours start at their defaults whatever other runs left behind.
+# The copy keeps the program's extension (Wine runs programs by their .exe name).
 e2e_use_portable_copy() {
-    local app="$E2E_DIR/app"
+    local app="$E2E_DIR/app" ext=""
+    [[ $PELLIMO == *.exe ]] && ext=.exe
     mkdir -p "$app/cache"
-    cp "$PELLIMO" "$app/pellimo_portable" || e2e_fail "cannot copy the program"
+    cp "$PELLIMO" "$app/pellimo_portable$ext" || e2e_fail "cannot copy the program"
     ln -s "$(dirname "$PELLIMO")/config" "$app/config"
     ln -s "$(dirname "$PELLIMO")/plugins" "$app/plugins"
-    PELLIMO="$app/pellimo_portable"
+    PELLIMO="$app/pellimo_portable$ext"
 }
 
 e2e_start_pellimo() {
@@ -349,12 +351,17 @@ e2e_press_moves() {
     xdotool mousedown "$b" || e2e_fail "mousedown $b"
     while [ $# -ge 2 ]; do
         e2e_move "$1" "$2"
+        e2e_drag_moved "$1" "$2"
         shift 2
     done
     xdotool mouseup "$b" || e2e_fail "mouseup $b"
     e2e_wait_output "^event button 1 $((259 + b)) " 3000 "$mark"
     E2E_PRESS_MS[b]=$(e2e_now_ms) E2E_PRESS_X[b]=$x E2E_PRESS_Y[b]=$y
 }
+
+# Called after each point of a drag; a platform whose pointer moves may merge
+# waits there.
+e2e_drag_moved() { :; }
 
 # Clicks with button $3 (default left) at window position $1 $2.
 e2e_click_at() { e2e_press_moves "${3:-1}" "$1" "$2"; }
@@ -405,6 +412,10 @@ e2e_xclip_get() {
 }
 
 # ---------------------------------------------------------------- files and exits
+# What stands before a Unix path when the program names a file it was handed
+# (Wine hands over Z:/tmp/x for /tmp/x).
+E2E_DROPPED_PREFIX=""
+
 # Waits until file $1 exists and is not empty.
 e2e_wait_file() { e2e_poll 3000 "$1 was not written" test -s "$1"; }
 
@@ -449,3 +460,8 @@ e2e_start_all() {
     e2e_wait_window
     e2e_wait_filled
 }
+
+# ---------------------------------------------------------------- other systems
+# E2E_PLATFORM names a file beside this one that starts the program its own
+# way (platform_wine.sh: the Windows program under Wine).
+[ -z "${E2E_PLATFORM:-}" ] || source "$(dirname "${BASH_SOURCE[0]}")/platform_${E2E_PLATFORM}.sh"

@@ -389,6 +389,14 @@ static const char *text_argument(const char *text) {
     return contents;
 }
 
+static void answer_drop_request(XSelectionRequestEvent *r, Atom uri_list, const char *list) {
+    int ok = r->target == uri_list && r->property != None;
+    if (ok)
+        XChangeProperty(display, r->requestor, r->property, uri_list, 8, PropModeReplace, (const unsigned char *)list,
+                        (int)strlen(list));
+    notify(r, ok ? r->property : None);
+}
+
 /* An XDND source dropping a text/uri-list (or @file) at window coordinates x, y.
  * Prints "status <accept>" and "finished <accepted>". */
 static int drop(Window target, int x, int y, const char *list) {
@@ -408,22 +416,19 @@ static int drop(Window target, int x, int y, const char *list) {
                    (long)atom("XdndActionCopy"));
     int accepted = -1;
     long deadline = now_ms() + 5000;
-    while (accepted < 0 && now_ms() < deadline)
-        if (wait_event(None, ClientMessage, &e, 200) && e.type == ClientMessage &&
-            e.xclient.message_type == atom("XdndStatus"))
-            accepted = (int)(e.xclient.data.l[1] & 1);
+    /* Some targets (Wine) read the data as soon as they see the source. */
+    while (accepted < 0 && now_ms() < deadline) {
+        if (!wait_event(None, ClientMessage, &e, 200)) continue;
+        if (e.type == SelectionRequest) answer_drop_request(&e.xselectionrequest, uri_list, list);
+        else if (e.xclient.message_type == atom("XdndStatus")) accepted = (int)(e.xclient.data.l[1] & 1);
+    }
     printf("status %d\n", accepted);
     client_message(target, atom("XdndDrop"), (long)source, 0, (long)time, 0, 0);
     deadline = now_ms() + 15000;
     while (now_ms() < deadline) {
         if (!wait_event(None, ClientMessage, &e, 200)) continue;
         if (e.type == SelectionRequest) {
-            XSelectionRequestEvent *r = &e.xselectionrequest;
-            int ok = r->target == uri_list && r->property != None;
-            if (ok)
-                XChangeProperty(display, r->requestor, r->property, uri_list, 8, PropModeReplace,
-                                (const unsigned char *)list, (int)strlen(list));
-            notify(r, ok ? r->property : None);
+            answer_drop_request(&e.xselectionrequest, uri_list, list);
         } else if (e.xclient.message_type == atom("XdndFinished")) {
             printf("finished %ld\n", e.xclient.data.l[1] & 1);
             return 0;

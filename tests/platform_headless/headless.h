@@ -1,6 +1,8 @@
 // Control of the test platform: the test queues events, reads what was presented,
 // fills the clipboard and scripts the file dialog's answers.
 #pragma once
+#include <string>
+
 #include "platform/platform.h"
 
 // Forgets every window, event, clipboard entry and scripted answer. The window that
@@ -47,3 +49,20 @@ void headless_resize(i64 client_width, i64 client_height);
 // What the program last put on the clipboard, by format; empty when absent.
 Span headless_clipboard(Span format);
 void headless_set_clipboard(const ClipboardItem *items, i64 count);
+
+// A new empty directory under the system's temporary directory, named from
+// prefix, as a '/'-separated UTF-8 path; empty when none could be made.
+std::string headless_temp_directory(const char *prefix);
+// Removes the directory and everything in it; links go, never what they name.
+void headless_remove_tree(const std::string &path);
+
+// While it lives, files this process writes cannot grow past bytes, so a write
+// fails part-way. Not every system can do this: active is then false, and a
+// test that needs it skips.
+struct HeadlessFileSizeLimit {
+    bool active;
+    explicit HeadlessFileSizeLimit(i64 bytes);
+    ~HeadlessFileSizeLimit();
+    HeadlessFileSizeLimit(const HeadlessFileSizeLimit &) = delete;
+    HeadlessFileSizeLimit &operator=(const HeadlessFileSizeLimit &) = delete;
+};

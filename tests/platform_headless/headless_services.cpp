@@ -1,41 +1,70 @@
 // The test platform's executable path, clipboard and file dialog.
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
 
 #include "headless.h"
 #include "platform/clipboard_formats.h"
-#include "platform/linux/posix.h"
+
+namespace fs = std::filesystem;
+
+// The program's paths are UTF-8 on every system; the library's narrow strings are not.
+static fs::path utf8_path(const std::string &text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
 static char g_exe_path[PATH_MAX_BYTES + 16];
-static char g_installation[64];
+static fs::path g_installation;
 
-static int remove_entry(const char *path, const struct stat *, int, struct FTW *) { return remove(path); }
+// The links themselves go, never what they point to: the build's own files stay.
+static void remove_installation(void) {
+    std::error_code ignored;
+    fs::remove_all(g_installation, ignored);
+}
 
-// Depth first and without following the two links, so the build's own files stay.
-static void remove_installation(void) { nftw(g_installation, remove_entry, 16, FTW_DEPTH | FTW_PHYS); }
+// A link where the system makes one, else a copy, which serves as well for
+// files the tests only read.
+static void link_or_copy(const fs::path &from, const fs::path &to) {
+    std::error_code error;
+    fs::create_directory_symlink(from, to, error);
+    if (!error) return;
+    fs::copy(from, to, fs::copy_options::recursive, error);
+    if (error) fprintf(stderr, "cannot install %s: %s\n", to.string().c_str(), error.message().c_str());
+}
+
+std::string headless_temp_directory(const char *prefix) {
+    std::error_code error;
+    fs::path base = fs::temp_directory_path(error);
+    std::random_device random;
+    for (int attempt = 0; !error && attempt < 16; attempt++) {
+        fs::path candidate = base / (std::string(prefix) + "." + std::to_string(random()));
+        if (fs::create_directory(candidate, error)) return (const char *)candidate.generic_u8string().c_str();
+    }
+    return std::string();
+}
+
+void headless_remove_tree(const std::string &path) {
+    std::error_code ignored;
+    fs::remove_all(utf8_path(path), ignored);
+}
 
 // Each test process gets an installation of its own: config/ and plugins/ of the
 // build, and a cache/ nobody else writes, so tests running side by side never
 // see each other's state or cached canvas.
 static void make_installation(void) {
-    snprintf(g_installation, sizeof g_installation, "%s", "/tmp/pellimo-test.XXXXXX");
-    if (!mkdtemp(g_installation)) {
+    std::string root = headless_temp_directory("pellimo-test");
+    if (root.empty()) {
         snprintf(g_exe_path, sizeof g_exe_path, "%s", PELLIMO_BUILD_DIR "pellimo");
         return;
     }
-    char path[PATH_MAX_BYTES + 32];
-    snprintf(path, sizeof path, "%s/config", g_installation);
-    if (symlink(PELLIMO_BUILD_DIR "config", path) != 0) perror("symlink config");
-    snprintf(path, sizeof path, "%s/plugins", g_installation);
-    if (symlink(PELLIMO_BUILD_DIR "plugins", path) != 0) perror("symlink plugins");
-    snprintf(path, sizeof path, "%s/cache", g_installation);
-    if (mkdir(path, 0700) != 0) perror("mkdir cache");
-    snprintf(g_exe_path, sizeof g_exe_path, "%s/pellimo", g_installation);
+    g_installation = utf8_path(root);
+    link_or_copy(PELLIMO_BUILD_DIR "config", g_installation / "config");
+    link_or_copy(PELLIMO_BUILD_DIR "plugins", g_installation / "plugins");
+    std::error_code error;
+    if (!fs::create_directory(g_installation / "cache", error)) perror("mkdir cache");
+    snprintf(g_exe_path, sizeof g_exe_path, "%s/pellimo", root.c_str());
     atexit(remove_installation);
 }
 

@@ -9,22 +9,30 @@
 
 namespace fs = std::filesystem;
 
-static std::string module(const char *name) { return std::string(PELLIMO_TEST_MODULE_DIR) + name + ".so"; }
+// The system's own library suffix, and the same in capitals.
+static const std::string suffix(platform_library_suffix().pointer, (size_t)platform_library_suffix().length);
+static std::string upper(std::string text) {
+    for (char &c : text) c = (char)toupper((unsigned char)c);
+    return text;
+}
 
-// A plug-in tree of the test's own: every entry but good/good.so must be passed over.
+static std::string module(const char *name) { return std::string(PELLIMO_TEST_MODULE_DIR) + name + "." + suffix; }
+
+// A plug-in tree of the test's own: every entry but good/good.<suffix> must be passed over.
 static fs::path make_tree(const char *test_name) {
     fs::path root = fs::path(PELLIMO_BUILD_DIR) / "tests" / (std::string("plugin_tree_") + test_name);
-    fs::remove_all(root);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
     fs::path plugins = root / "plugins";
     for (const char *folder : {"good", "upper", "versioned", "no_init", "null_init", "garbage"})
         fs::create_directories(plugins / folder);
-    fs::copy_file(module("test_plugin_good"), plugins / "good" / "good.so");
-    fs::copy_file(module("test_plugin_good"), plugins / "loose.so");  // not one level down
-    fs::copy_file(module("test_plugin_good"), plugins / "upper" / "x.SO");
-    fs::copy_file(module("test_plugin_good"), plugins / "versioned" / "x.so.1");
-    fs::copy_file(module("test_plugin_no_init"), plugins / "no_init" / "no_init.so");
-    fs::copy_file(module("test_plugin_null_init"), plugins / "null_init" / "null_init.so");
-    std::ofstream(plugins / "garbage" / "garbage.so") << "not a shared library";
+    fs::copy_file(module("test_plugin_good"), plugins / "good" / ("good." + suffix));
+    fs::copy_file(module("test_plugin_good"), plugins / ("loose." + suffix));  // not one level down
+    fs::copy_file(module("test_plugin_good"), plugins / "upper" / ("x." + upper(suffix)));
+    fs::copy_file(module("test_plugin_good"), plugins / "versioned" / ("x." + suffix + ".1"));
+    fs::copy_file(module("test_plugin_no_init"), plugins / "no_init" / ("no_init." + suffix));
+    fs::copy_file(module("test_plugin_null_init"), plugins / "null_init" / ("null_init." + suffix));
+    std::ofstream(plugins / "garbage" / ("garbage." + suffix)) << "not a shared library";
     std::ofstream(plugins / "readme.txt") << "plug-ins live one folder down";
     return root;
 }
@@ -34,7 +42,7 @@ TEST(Loader, LoadsOnlyUsableLibrariesOneFolderDown) {
     ASSERT_TRUE(plugins_create_list());
     std::string plugins = (root / "plugins").string();
     plugins_load_directory(span_of(plugins));
-    ASSERT_EQ(plugin_list()->length, 2) << "entry 0 and good/good.so";
+    ASSERT_EQ(plugin_list()->length, 2) << "entry 0 and good/good." << suffix;
     EXPECT_EQ(std::string(plugin_at(1)->description, plugin_at(1)->description_length), "test");
 
     // The decoder creates its image through the services in its own record.
@@ -44,7 +52,9 @@ TEST(Loader, LoadsOnlyUsableLibrariesOneFolderDown) {
     ASSERT_EQ(decode_image(decoder, SPAN_LITERAL("x"), &image), 0);
     EXPECT_EQ(*(u32 *)image.pixels, 0xffff0000u);  // red, now in host order
     free_image(&image);
-    fs::remove_all(root);
+    // Where a loaded library's file cannot be deleted the tree stays until the next run.
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
 }
 
 TEST(Loader, AMissingDirectoryLoadsNothing) {
@@ -114,14 +124,15 @@ TEST(Loader, StartUpLoadsTheDeliveredPluginsFromBesideTheExecutable) {
 
 TEST(Loader, TheDeliveredLibrariesExportTheirRecordsAndNothingOfStb) {
     struct Library {
-        const char *path, *table;
+        std::string path;
+        const char *table;
     };
     const Library libraries[] = {
-        {PELLIMO_BUILD_DIR "plugins/fallback_decoder/fallback_decoder.so", "decoders"},
-        {PELLIMO_BUILD_DIR "plugins/fallback_encoder/fallback_encoder.so", "encoders"},
+        {PELLIMO_BUILD_DIR "plugins/fallback_decoder/fallback_decoder." + suffix, "decoders"},
+        {PELLIMO_BUILD_DIR "plugins/fallback_encoder/fallback_encoder." + suffix, "encoders"},
     };
     for (const Library &l : libraries) {
-        LoadedLibrary library = platform_load_library(span_from_cstr(l.path));
+        LoadedLibrary library = platform_load_library(span_of(l.path));
         ASSERT_TRUE(library.loaded) << l.path;
         auto init = (PluginInitFn)platform_library_symbol(library.handle, "init_plugin");
         ASSERT_NE(init, nullptr);

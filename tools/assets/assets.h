@@ -41,7 +41,7 @@ enum AssetResult : i32 { ASSET_OK = 0, ASSET_BAD_SOURCE = 1, ASSET_IO_FAILED = 2
 // source_text.cpp
 i32 read_source(const char *path, SourceText *out);
 void report(const SourceText &src, i64 line_index, const char *format, ...)
-    __attribute__((format(printf, 3, 4)));
+    PRINTF_LIKE(3, 4);
 std::vector<std::string> split_words(const std::string &line);
 bool parse_int(const std::string &word, i64 *out);
 bool is_skipped_line(const std::string &line);  // empty or a comment

@@ -18,3 +18,5 @@ void *platform_library_symbol(void *handle, const char *name) {
     if (!handle || !name) return nullptr;
     return dlsym(handle, name);
 }
+
+Span platform_library_suffix(void) { return SPAN_LITERAL("so"); }

@@ -90,30 +90,13 @@ FileBuffer read_first_listed(const char *const *names) {
     return b;
 }
 
-// A PNG is whole when its chunks lead from the signature to IEND inside the
-// bytes; anything after IEND is cut. A truncated or foreign file is refused here
-// with a clear result, before any decoder sees it.
-bool png_complete(FileBuffer *b) {
-    static const u8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b->size < 8 || memcmp(b->data, signature, 8) != 0) return false;
-    for (i64 at = 8; b->size - at >= 12;) {
-        const u8 *c = b->data + at;
-        i64 length = (i64)c[0] << 24 | (i64)c[1] << 16 | (i64)c[2] << 8 | c[3];
-        if (length > 0x7fffffff || length > b->size - at - 12) return false;
-        at += 12 + length;
-        if (memcmp(c + 4, "IEND", 4) == 0) {
-            b->size = at;
-            return true;
-        }
-    }
-    return false;
-}
-
+// A truncated or foreign PNG is refused before any decoder sees it, and the
+// refusal is remembered for the message.
 FileBuffer checked_png(FileBuffer b) {
-    if (!b.data || png_complete(&b)) return b;
-    note_failure(RECEIVE_FAILED);
-    file_buffer_free(&b);
-    return b;
+    if (!b.data) return b;
+    FileBuffer whole = clipboard_checked_png(b);
+    if (!whole.data) note_failure(RECEIVE_FAILED);
+    return whole;
 }
 
 }  // namespace
@@ -149,7 +132,8 @@ FileBuffer platform_clipboard_get_png(WindowRecord *) {
     fetch_targets(list);
     // "image/png" first; a target named PNG in any case when that is absent or unreadable.
     Atom type = None;
-    FileBuffer b = listed(*list, x11_sel.atoms.png) ? checked_png(read_target(x11_sel.atoms.png, &type)) : FileBuffer{};
+    FileBuffer b =
+        listed(*list, x11_sel.atoms.png) ? checked_png(read_target(x11_sel.atoms.png, &type)) : FileBuffer{};
     for (int v = 0; v < PNG_NAME_VARIANTS && !b.data; v++)
         if (listed(*list, x11_sel.atoms.png_variants[v]))
             b = checked_png(read_target(x11_sel.atoms.png_variants[v], &type));

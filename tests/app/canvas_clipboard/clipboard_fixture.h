@@ -3,9 +3,8 @@
 // another program would see them, and files to import in a directory of the
 // test's own.
 #pragma once
-#include <unistd.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,13 @@ struct ClipboardFixture : InputFixture {
     void SetUp() override {
         InputFixture::SetUp();
         g_settings = app_settings_defaults();
-        char pattern[] = "/tmp/pellimo-clip.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = headless_temp_directory("pellimo-clip");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override {
-        for (const std::string &f : files) unlink(f.c_str());
-        rmdir(dir.c_str());
+        std::error_code ignored;
+        for (const std::string &f : files) std::filesystem::remove(f, ignored);
+        std::filesystem::remove(dir, ignored);
         g_settings = app_settings_defaults();
     }
 

@@ -3,10 +3,6 @@
 // comes back with its file, and damaged or lying cache files.
 #include "documents_fixture.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-
 #include "app/bmp.h"
 #include "app/state.h"
 
@@ -22,8 +18,9 @@ struct CanvasCacheTest : DocumentFixture {
         g_session.canvas_width = g_session.canvas_height = 0;
     }
     void TearDown() override {
-        for (const std::string *f : {&cache_file, &old_file, &record_file}) remove(f->c_str());
-        mkdir(cache_dir.c_str(), 0700);
+        std::error_code ignored;
+        for (const std::string *f : {&cache_file, &old_file, &record_file}) std::filesystem::remove(*f, ignored);
+        std::filesystem::create_directory(cache_dir);
         g_session.canvas_width = g_session.canvas_height = 0;
         DocumentFixture::TearDown();
     }
@@ -41,7 +38,7 @@ TEST_F(CanvasCacheTest, TheCanvasComesBackAtTheNextStartAsTheSameDocument) {
     encode_to(path, 33, 17, pixels);
     open_path(path);
     // The folder is gone, as after a fresh unpacking; the exit makes it again.
-    nftw(cache_dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    headless_remove_tree(cache_dir);
     ASSERT_FALSE(exists(cache_dir));
     cache_canvas_at_exit(false);
     ASSERT_TRUE(exists(cache_file));
@@ -104,7 +101,7 @@ TEST_F(CanvasCacheTest, AnOldBmpCacheIsStillRead) {
     BmpBytes bmp = encode_bmp(8, 8, pixels.data());
     ASSERT_NE(bmp.bytes, nullptr);
     bmp_use_canvas_masks(&bmp);
-    mkdir(cache_dir.c_str(), 0700);
+    std::filesystem::create_directory(cache_dir);
     write_bytes(old_file, std::string((const char *)bmp.bytes, (size_t)bmp.size));
     mem_free(bmp.bytes);
     restore_or_create_canvas();
@@ -114,7 +111,7 @@ TEST_F(CanvasCacheTest, AnOldBmpCacheIsStillRead) {
 
 TEST_F(CanvasCacheTest, ADamagedCacheFileGivesABlankCanvas) {
     g_settings.remember_canvas = true;
-    mkdir(cache_dir.c_str(), 0700);
+    std::filesystem::create_directory(cache_dir);
     BmpBytes good = encode_bmp(8, 8, pattern(8, 8).data());
     ASSERT_NE(good.bytes, nullptr);
     std::string whole((const char *)good.bytes, (size_t)good.size);
@@ -171,14 +168,9 @@ TEST_F(CanvasCacheTest, AFailedWriteAtExitKeepsThePreviousCanvas) {
     for (i64 i = 0; i < 400 * 400; i++) pixels[i] = seed = seed * 1664525u + 1013904223u;
     canvas_set_modified(&g_paint_document.canvas, true);
     {
-        rlimit saved, small;
-        getrlimit(RLIMIT_FSIZE, &saved);
-        small = {4096, saved.rlim_max};
-        auto handler = signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
+        HeadlessFileSizeLimit limit(4096);
+        if (!limit.active) GTEST_SKIP() << "this system has no file-size limit";
         cache_canvas_at_exit(false);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, handler);
     }
     EXPECT_EQ(read_bytes(cache_file), previous);
     std::vector<std::string> left;

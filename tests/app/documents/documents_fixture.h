@@ -3,11 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <ftw.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,8 +25,6 @@
 #include "ui/colour.h"
 #include "ui/node.h"
 
-static int remove_entry(const char *path, const struct stat *, int, struct FTW *) { return remove(path); }
-
 struct DocumentFixture : ::testing::Test {
     std::string dir;
 
@@ -42,11 +37,10 @@ struct DocumentFixture : ::testing::Test {
         recent_files_load_text(Span{0, ""});
         dismiss_document_message();
         restore_or_create_canvas();
-        char name[] = "/tmp/pellimo-documents.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        dir = headless_temp_directory("pellimo-documents");
+        ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override { nftw(dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS); }
+    void TearDown() override { headless_remove_tree(dir); }
 
     std::string at(const char *name) const { return dir + "/" + name; }
     static Span span(const std::string &s) { return Span{(i64)s.size(), s.c_str()}; }
@@ -64,7 +58,7 @@ struct DocumentFixture : ::testing::Test {
         file_buffer_free(&file);
         return bytes;
     }
-    static bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+    static bool exists(const std::string &path) { return std::filesystem::exists(path); }
     std::vector<std::string> files() const {
         std::vector<std::string> names;
         platform_walk_directory(span(dir), [](void *user, Span, Span name, i64, const DirDateTime *, bool) {

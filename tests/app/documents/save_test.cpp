@@ -3,9 +3,6 @@
 #include "paint/paint_document.h"
 #include "documents_fixture.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 
 #include "paint/selection_state.h"
@@ -155,21 +152,6 @@ TEST_F(SaveTest, SaveShortcutsChooseTheEncoder) {
 // The write stops part-way when the file would pass the size limit. The old
 // file must come through whole, the temporary one must go, and the document
 // keeps its own path.
-struct SizeLimit {
-    rlimit saved;
-    void (*previous)(int);
-    explicit SizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previous = signal(SIGXFSZ, SIG_IGN);
-        rlimit small = {bytes, saved.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~SizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        signal(SIGXFSZ, previous);
-    }
-};
-
 TEST_F(SaveTest, AWriteThatFailsPartWayKeepsTheOldFile) {
     std::string document = at("mine.png"), other = at("keep.png");
     encode_to(document, 4, 4, pattern(4, 4));
@@ -178,7 +160,8 @@ TEST_F(SaveTest, AWriteThatFailsPartWayKeepsTheOldFile) {
     std::vector<u32> noise = paint_pattern(300, 300);  // far above the limit as a PNG
     set_document_path(span(document));
     {
-        SizeLimit limit(4096);
+        HeadlessFileSizeLimit limit(4096);
+        if (!limit.active) GTEST_SKIP() << "this system has no file-size limit";
         headless_script_dialog(DIALOG_OK, other.c_str());
         save_as_shortcut();
         save_shortcut();

@@ -3,9 +3,9 @@
 // write, put back to their built-in defaults for every test.
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,11 +29,10 @@ protected:
     std::string root;
 
     void SetUp() override {
-        char pattern[] = "/tmp/pellimo-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        mkdir((root + "/config").c_str(), 0700);
-        mkdir((root + "/cache").c_str(), 0700);
+        root = headless_temp_directory("pellimo-settings");
+        ASSERT_FALSE(root.empty());
+        std::filesystem::create_directory(root + "/config");
+        std::filesystem::create_directory(root + "/cache");
         headless_set_executable_path((root + "/pellimo").c_str());
         saved_icons_ = new IconEntry[ICON_TABLE_COUNT];
         for (i32 i = 0; i < ICON_TABLE_COUNT; i++) saved_icons_[i] = icon_table[i];
@@ -45,8 +44,7 @@ protected:
         delete[] saved_icons_;
         reset_values();
         headless_set_executable_path(PELLIMO_BUILD_DIR "pellimo");
-        std::string command = "rm -rf '" + root + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
+        headless_remove_tree(root);
     }
 
     static void reset_values() {
@@ -75,10 +73,7 @@ protected:
         out << bytes;
     }
 
-    bool exists(const std::string &relative) const {
-        struct stat info;
-        return stat(path(relative).c_str(), &info) == 0;
-    }
+    bool exists(const std::string &relative) const { return std::filesystem::exists(path(relative)); }
 
     std::string read(const std::string &relative) const {
         std::ifstream in(path(relative), std::ios::binary);

@@ -90,16 +90,14 @@ TEST_F(RecentFiles, WriteReplacesTheFileAtomically) {
     load_recent_files();
     ASSERT_EQ(add("/a.png"), RECENT_OK);
     // A directory where the file should be: the write fails and nothing is lost.
-    ASSERT_EQ(unlink(path("cache/recent_files.txt").c_str()), 0);
-    ASSERT_EQ(mkdir(path("cache/recent_files.txt").c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::remove(path("cache/recent_files.txt")));
+    ASSERT_TRUE(std::filesystem::create_directory(path("cache/recent_files.txt")));
     EXPECT_NE(write_recent_files(), 0);
     EXPECT_EQ(entries(), (Paths{"/a.png"}));
     // No temporary file is left behind in cache/.
     std::string listing;
-    FILE *ls = popen(("ls -A '" + path("cache") + "'").c_str(), "r");
-    ASSERT_NE(ls, nullptr);
-    for (int c; (c = fgetc(ls)) != EOF;) listing += (char)c;
-    pclose(ls);
+    for (const auto &entry : std::filesystem::directory_iterator(path("cache")))
+        listing += entry.path().filename().string() + "\n";
     EXPECT_EQ(listing, "recent_files.txt\n");
 }
 

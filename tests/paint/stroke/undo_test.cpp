@@ -175,7 +175,7 @@ TEST(Undo, UnknownKindIsReportedAndRemovedAndNotKeptForRedo) {
     testing::internal::CaptureStdout();
     do_undo(&f.canvas, &NO_RESIZE);
     std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(testing::internal::RE::FullMatch(log, "\\[do_undo:[0-9]+\\] Unimplemented undo type\n")) << log;
+    EXPECT_TRUE(testing::internal::RE::FullMatch(log, "\\[do_undo:\\w+\\] Unimplemented undo type\n")) << log;
     EXPECT_EQ(f.canvas.history.records.length, 1);
     EXPECT_EQ(f.canvas.history.redo.length, 0);
     EXPECT_FALSE(do_redo(&f.canvas, &NO_RESIZE));

@@ -264,16 +264,18 @@ TEST(LayoutDebug, PrintsOneLinePerLaidOutNodeOnlyWhenAsked) {
     add_node(1, 10, 10, 0, NODE_A_DISABLED);
     link_tree();
 
-    unsetenv("PELLIMO_DEBUG");
+    // putenv keeps the very strings, and an empty value counts as unset.
+    static char unset[] = "PELLIMO_DEBUG=", wanted[] = "PELLIMO_DEBUG=events,layout";
+    putenv(unset);
     testing::internal::CaptureStdout();
     layout_interface(64, 48);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    setenv("PELLIMO_DEBUG", "events,layout", 1);
+    putenv(wanted);
     testing::internal::CaptureStdout();
     layout_interface(64, 48);
     std::string out = testing::internal::GetCapturedStdout();
-    unsetenv("PELLIMO_DEBUG");
+    putenv(unset);
     EXPECT_EQ(out, "layout 0 NONE NONE 0 0 64 48\nlayout 1 CANVAS CANVAS 0 0 30 20\n");
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
+#include <filesystem>
 #include "platform_headless/headless.h"
 #include "ui/dirty_rects.h"
 #include "ui/font.h"
@@ -162,10 +162,9 @@ struct BuildDirectory : UiFixture {
 
     void SetUp() override {
         UiFixture::SetUp();
-        char pattern[] = "/tmp/pellimo-build-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        mkdir((root + "/config").c_str(), 0700);
+        root = headless_temp_directory("pellimo-build");
+        ASSERT_FALSE(root.empty());
+        std::filesystem::create_directory(root + "/config");
         headless_set_executable_path((root + "/pellimo").c_str());
         for (const char *image : {"icons.png", "singletall_bold.png", "singlemicro.png"}) put(std::string("config/") + image, "x");
     }
@@ -175,8 +174,7 @@ struct BuildDirectory : UiFixture {
         font_free(&font_input);
         font_free(&font_small);
         free_image(&icon_atlas);
-        std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
+        headless_remove_tree(root);
     }
     void put(const std::string &name, const std::string &bytes) {
         std::ofstream(root + "/" + name, std::ios::binary) << bytes;
@@ -201,7 +199,7 @@ TEST_F(BuildDirectory, FailuresSayWhy) {
     EXPECT_EQ(run(), 2);
     EXPECT_EQ(log, "config/ui.txt holds no interface node\n");
 
-    unlink((root + "/config/singlemicro.png").c_str());
+    std::filesystem::remove(root + "/config/singlemicro.png");
     put("config/ui.txt", "r\n");
     EXPECT_EQ(run(), 2);
     EXPECT_NE(log.find("config/singlemicro.png could not be loaded"), std::string::npos) << log;

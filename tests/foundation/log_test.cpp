@@ -5,29 +5,7 @@
 #include <string>
 #include <unistd.h>
 #include "foundation/log.h"
-
-// Sends file descriptor 1 to a temporary file for the lifetime of the capture.
-struct StdoutCapture {
-    char path[32] = "/tmp/pellimo-log-XXXXXX";
-    int file = -1, saved = -1;
-    StdoutCapture() {
-        fflush(stdout);
-        file = mkstemp(path);
-        saved = dup(1);
-        dup2(file, 1);
-    }
-    std::string finish() {
-        dup2(saved, 1);
-        close(saved);
-        std::string text;
-        char chunk[4096];
-        lseek(file, 0, SEEK_SET);
-        for (ssize_t n; (n = read(file, chunk, sizeof chunk)) > 0;) text.append(chunk, (size_t)n);
-        close(file);
-        unlink(path);
-        return text;
-    }
-};
+#include "foundation/stdout_capture.h"
 
 TEST(Log, LongMessageArrivesComplete) {
     std::string long_text;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "capture.h"
+#include "foundation/stdout_capture.h"
 #include "plugin/plugin_host.h"
 #include "ui/node.h"
 #include "ui/ui_build.h"

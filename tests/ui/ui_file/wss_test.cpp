@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "capture.h"
+#include "foundation/stdout_capture.h"
 #include "ui/wss.h"
 
 static std::string str(Span s) { return std::string(s.pointer, (size_t)s.length); }

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 struct StdoutCapture {
-    char path[32] = "/tmp/pellimo-ui-XXXXXX";
+    char path[32] = "/tmp/pellimo-out-XXXXXX";
     int file = -1, saved = -1;
     StdoutCapture() {
         fflush(stdout);

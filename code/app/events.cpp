@@ -13,6 +13,8 @@
 #include "app/canvas_controller.h"
 #include "ui/dirty_rects.h"
 #include "repaint.h"
+#include "document_import.h"
+#include "popup_question.h"
 #include "save_prompt.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
@@ -135,10 +137,11 @@ void handle_input_event(InputEvent *e) {
         break;
     case EVENT_KEY:
         if (save_prompt_shown()) save_prompt_key(e);
-        else key_event(e);
+        else if (question_shown()) question_key(e);
+        else if (!imports_cancel_key(e)) key_event(e);
         break;
     case EVENT_CHARACTER:
-        if (interaction.focused_field && !save_prompt_shown()) edit_focused_field(e);
+        if (interaction.focused_field && !save_prompt_shown() && !question_shown()) edit_focused_field(e);
         break;
     case EVENT_WINDOW_RESIZED:
         window_resized(window);

@@ -6,6 +6,7 @@
 #include "paint/paint_document.h"
 #include "clipboard_fixture.h"
 #include "paint/resize.h"
+#include "app/document_import.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ struct PasteFixture : ClipboardFixture {
     void paste_key(void) {
         chord(KEY_V);
         turn();
+        finish_imports();  // a file name is read on the worker
     }
     static std::string pending(void) { return std::string(g_document.pending_path.data, g_document.pending_path.length); }
     static std::string uri(const std::string &path) { return "file://" + path + "\r\n"; }
@@ -290,6 +292,7 @@ TEST_F(PasteFixture, DroppedFilesAreImportedInListOrder) {
     drop.drop.count = 3;
     headless_queue_event(drop);
     turn();
+    finish_imports();
     // Each import replaces the floating picture of the one before.
     expect_floating(b, 2, 2);
     EXPECT_EQ(pending(), second);

@@ -111,14 +111,10 @@ bool paste_imported_picture(Image *picture, Span path) {
 }
 
 i32 import_file(Span path) {
-    PictureRequest request;
-    i32 result = prepare_picture_request(path, PICTURE_IMPORTED, &request);
+    Image picture = {};
+    i32 result = decode_picture_now(path, PICTURE_IMPORTED, &picture);
     if (result != OPEN_OK) return result;
-    DecodedPicture decoded;
-    decode_picture_request(&request, &decoded);
-    result = take_decoded_result(&decoded);
-    if (result != OPEN_OK) return result;
-    return paste_imported_picture(&decoded.image, path) ? OPEN_OK : OPEN_NO_MEMORY;
+    return paste_imported_picture(&picture, path) ? OPEN_OK : OPEN_NO_MEMORY;
 }
 
 void import_dropped_files(const InputEvent *event) {

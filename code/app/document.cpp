@@ -172,6 +172,16 @@ i32 take_decoded_result(const DecodedPicture *decoded) {
     return decoded->result;
 }
 
+i32 decode_picture_now(Span path, u8 use, Image *picture) {
+    PictureRequest request;
+    i32 result = prepare_picture_request(path, use, &request);
+    if (result != OPEN_OK) return result;
+    DecodedPicture decoded;
+    decode_picture_request(&request, &decoded);
+    *picture = decoded.image;
+    return take_decoded_result(&decoded);
+}
+
 i32 adopt_opened_picture(Span path, Image *picture) {
     // The path may live in a recent-file entry or the document itself, both of
     // which change below.
@@ -193,13 +203,9 @@ i32 open_image_file(Span path) {
     Span parts[] = {path, Span{0, nullptr}};
     Span own = join_path(frame_arena(), parts);
     if (!own.pointer) return OPEN_READ_FAILED;
-    PictureRequest request;
-    i32 result = prepare_picture_request(own, PICTURE_OPENED, &request);
-    if (result != OPEN_OK) return result;
-    DecodedPicture decoded;
-    decode_picture_request(&request, &decoded);
-    result = take_decoded_result(&decoded);
-    return result == OPEN_OK ? adopt_opened_picture(own, &decoded.image) : result;
+    Image picture = {};
+    i32 result = decode_picture_now(own, PICTURE_OPENED, &picture);
+    return result == OPEN_OK ? adopt_opened_picture(own, &picture) : result;
 }
 
 i32 new_document(i64 width, i64 height) {

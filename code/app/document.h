@@ -66,6 +66,8 @@ void decode_picture_request(const PictureRequest *request, DecodedPicture *out);
 // On the interface thread: the result, with the size of a refused picture
 // kept for refused_picture_size.
 i32 take_decoded_result(const DecodedPicture *decoded);
+// The three steps above here and now; on OPEN_OK *picture holds the picture.
+i32 decode_picture_now(Span path, u8 use, Image *picture);
 // Makes a decoded picture (taken) the canvas with path as its file; OPEN_OK,
 // or OPEN_NO_MEMORY with the picture freed and everything as it was.
 i32 adopt_opened_picture(Span path, Image *picture);

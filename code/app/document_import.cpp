@@ -305,6 +305,8 @@ i64 imports_turn(i64 now_us) {
     if (r->busy && worker_finished(&r->worker) && !paused()) finish_reading(r);
     start_next(r, now_us);
     if (r->busy) {
+        // While the window asks, a finished file waits for the answer, which comes as input.
+        if (paused() && worker_finished(&r->worker)) return -1;
         show_progress(r, now_us);
         return worker_wake_time(now_us);
     }

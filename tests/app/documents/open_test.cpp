@@ -197,7 +197,9 @@ TEST_F(OpenTest, APictureAboveTheLimitAsksInTheWindowBeforeItOpens) {
         EXPECT_EQ(out.find("Could not open large.png: the picture is 6 x 6 pixels") != std::string::npos, !c.opens)
             << out;
         EXPECT_EQ(recent_file_count(), c.opens ? 2 : 1);
-        if (c.opens) EXPECT_EQ(recent(1), large);
+        if (c.opens) {
+            EXPECT_EQ(recent(1), large);
+        }
         EXPECT_EQ(recent(0), small);  // the waiting file came after it
         EXPECT_EQ(headless_last_dialog()->questions, 0);  // no outside dialog program
     }

@@ -11,6 +11,7 @@
 #include "app/background_save.h"
 #include "app/canvas_clipboard.h"
 #include "app/document_message.h"
+#include "app/events.h"
 #include "app/file_commands.h"
 #include "app/popup_question.h"
 #include "app/save_prompt.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-enum : i64 { SHOW_AFTER_US = 150000, MESSAGE_CAPACITY = 640 };
+enum : i64 { SHOW_AFTER_US = 150000, MESSAGE_CAPACITY = 640, HELD_CAPACITY = 1024 };
 
 struct ImportEntry {
     u8 use;          // ImportUse
@@ -58,6 +59,9 @@ i32 last_open = OPEN_OK;
 // The run of files since the queue was last empty, for "3 of 20".
 i64 run_done, run_total, run_started_us, shown_done = -1, shown_second = -1;
 bool progress_shown;
+// Input held back while a file to open is read; what does not fit is lost.
+InputEvent held[HELD_CAPACITY];
+i64 held_count;
 
 i64 queued_count(void) { return queue.data ? queue.length - head : 0; }
 
@@ -269,7 +273,42 @@ i64 drop_queue(u32 *left_out) {
     return count;
 }
 
+bool opening(void) {
+    return reading && reading->busy && !reading->cancelled && reading->entry.use == IMPORT_OPEN;
+}
+
+// The held input, in the order it came, once nothing holds it any more.
+void release_held_input(void) {
+    for (i64 i = 0; i < held_count && !opening(); i++) {
+        handle_held_input_event(&held[i]);
+        // An event let go may start another open, which holds the rest again.
+        if (opening()) {
+            memmove(held, held + i + 1, (size_t)(held_count - i - 1) * sizeof *held);
+            held_count -= i + 1;
+            return;
+        }
+    }
+    held_count = 0;
+}
+
 }  // namespace
+
+bool imports_hold_input(const InputEvent *e) {
+    if (!opening()) return false;
+    switch (e->type) {
+    case EVENT_KEY:
+        if (e->key.key == KEY_ESC) return false;
+        break;
+    case EVENT_CHARACTER:
+    case EVENT_BUTTON:
+    case EVENT_WHEEL:
+    case EVENT_POINTER_MOVED:
+    case EVENT_WINDOW_CLOSED: break;
+    default: return false;
+    }
+    if (held_count < HELD_CAPACITY) held[held_count++] = *e;
+    return true;
+}
 
 bool queue_import(u8 use, Span path) {
     ImportEntry entry;
@@ -304,6 +343,7 @@ i64 imports_turn(i64 now_us) {
     if (!r) return -1;
     if (r->busy && worker_finished(&r->worker) && !paused()) finish_reading(r);
     start_next(r, now_us);
+    if (held_count > 0) release_held_input();
     if (r->busy) {
         // While the window asks, a finished file waits for the answer, which comes as input.
         if (paused() && worker_finished(&r->worker)) return -1;

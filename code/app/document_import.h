@@ -23,6 +23,11 @@ void queue_dropped_files(const char *list, u32 count, u32 left_out);
 // progress. Returns the platform-clock time the loop should look again, or -1.
 i64 imports_turn(i64 now_us);
 bool imports_running(void);
+// Input that comes while a file to open is read waits for it, as if the
+// file had opened at once: keys, buttons, the wheel, the pointer and the
+// close button are held back (true) and handled once the file is carried out
+// or cancelled. Esc is never held.
+bool imports_hold_input(const InputEvent *event);
 // Esc while files are coming in: the file being read and the rest are
 // dropped, and the top bar says how many. True when the key was taken.
 bool imports_cancel_key(const InputEvent *event);

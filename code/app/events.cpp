@@ -118,7 +118,11 @@ static void quit(Span) { g_app.running = false; }
 
 void handle_input_event(InputEvent *e) {
     debug_print_event(e);
-    if (interaction.file_dialog_open) return;
+    if (interaction.file_dialog_open || imports_hold_input(e)) return;
+    handle_held_input_event(e);
+}
+
+void handle_held_input_event(InputEvent *e) {
     // A message about a failed open or save stays until the user does something else.
     bool pressed = (e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED) ||
                    (e->type == EVENT_KEY && e->key.state == KEY_PRESSED);

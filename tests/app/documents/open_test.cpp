@@ -206,6 +206,29 @@ TEST_F(OpenTest, APictureAboveTheLimitAsksInTheWindowBeforeItOpens) {
     g_settings.large_picture_pixels = app_settings_defaults().large_picture_pixels;
 }
 
+// Keys pressed while a file is read act on the opened picture, as if it had
+// opened at once.
+TEST_F(OpenTest, InputWhileAFileOpensWaitsForThePicture) {
+    std::string path = at("cat.png");
+    std::vector<u32> pixels = pattern(4, 4);
+    encode_to(path, 4, 4, pixels);
+    ASSERT_TRUE(queue_open_file(span(path)));
+    imports_turn(platform_microseconds());  // being read now
+    auto key = [](u16 code, u8 state) {
+        InputEvent e = {};
+        e.type = EVENT_KEY;
+        e.window = g_app.main_window;
+        e.key.state = state;
+        e.key.key = code;
+        handle_input_event(&e);
+    };
+    for (u16 k : {KEY_CTRL, KEY_SHIFT, KEY_I}) key(k, KEY_PRESSED);
+    for (u16 k : {KEY_I, KEY_SHIFT, KEY_CTRL}) key(k, KEY_RELEASED);
+    finish_imports();
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  cat.png");
+    EXPECT_EQ(canvas_pixel(1, 1), pixels[5] ^ 0x00ffffffu);
+}
+
 TEST_F(OpenTest, TheDialogOffersEveryDecoderExtensionAndStartsAtTheDocument) {
     std::string first = at("first.png"), second = copy_fixture("rgb24.bmp", "second.bmp");
     encode_to(first, 4, 4, pattern(4, 4));

@@ -49,6 +49,7 @@ enum X11Library : u8 { LIB_X11, LIB_XEXT, LIB_XRANDR, LIB_XCURSOR, LIB_COUNT };
     F(LIB_X11, X11_REPORTED, XFilterEvent)              \
     F(LIB_X11, X11_REPORTED, XRefreshKeyboardMapping)   \
     F(LIB_X11, X11_REPORTED, XkbSetDetectableAutoRepeat) \
+    F(LIB_X11, X11_QUIET, XkbKeycodeToKeysym)          \
     F(LIB_X11, X11_REPORTED, XSupportsLocale)           \
     F(LIB_X11, X11_REPORTED, XSetLocaleModifiers)       \
     F(LIB_X11, X11_REPORTED, XOpenIM)                   \

@@ -90,7 +90,11 @@ i32 app_start(void) {
     g_app.portable_mode = is_portable_name(executable_file_name());
     // What a killed run's cache writes left half done goes; a portable copy
     // leaves the folder alone, as it leaves its files.
-    if (!g_app.portable_mode) platform_remove_stale_temporary_files(cache_directory());
+    if (!g_app.portable_mode) {
+        // An installed program's folders under the user's home may not exist yet.
+        ensure_cache_directory();
+        platform_remove_stale_temporary_files(cache_directory());
+    }
     load_state();
 
     WindowWish wish = {g_session.window_x,      g_session.window_y,   g_session.window_width,

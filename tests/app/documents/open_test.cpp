@@ -14,6 +14,16 @@
 
 using OpenTest = DocumentFixture;
 
+// A key as the window system hands it to the program.
+static void key(u16 code, u8 state = KEY_PRESSED) {
+    InputEvent e = {};
+    e.type = EVENT_KEY;
+    e.window = g_app.main_window;
+    e.key.state = state;
+    e.key.key = code;
+    handle_input_event(&e);
+}
+
 TEST_F(OpenTest, EachFormatBecomesTheCanvasWithItsNameInTheTitle) {
     std::string png = at("cat.png");
     std::vector<u32> pixels = pattern(5, 3);
@@ -149,14 +159,6 @@ TEST_F(OpenTest, APictureAboveTheLimitAsksInTheWindowBeforeItOpens) {
     encode_to(large, 6, 6, pattern(6, 6));
     encode_to(small, 2, 2, pattern(2, 2));
     g_settings.large_picture_pixels = 36;
-    auto key = [](u16 code) {
-        InputEvent e = {};
-        e.type = EVENT_KEY;
-        e.window = g_app.main_window;
-        e.key.state = KEY_PRESSED;
-        e.key.key = code;
-        handle_input_event(&e);
-    };
     struct Case {
         const char *name;
         u16 key;   // 0: a click on the button
@@ -214,14 +216,6 @@ TEST_F(OpenTest, InputWhileAFileOpensWaitsForThePicture) {
     encode_to(path, 4, 4, pixels);
     ASSERT_TRUE(queue_open_file(span(path)));
     imports_turn(platform_microseconds());  // being read now
-    auto key = [](u16 code, u8 state) {
-        InputEvent e = {};
-        e.type = EVENT_KEY;
-        e.window = g_app.main_window;
-        e.key.state = state;
-        e.key.key = code;
-        handle_input_event(&e);
-    };
     for (u16 k : {KEY_CTRL, KEY_SHIFT, KEY_I}) key(k, KEY_PRESSED);
     for (u16 k : {KEY_I, KEY_SHIFT, KEY_CTRL}) key(k, KEY_RELEASED);
     finish_imports();

@@ -114,6 +114,8 @@ static void window_resized(WindowRecord *window) {
 
 static void quit(Span) { g_app.running = false; }
 
+void close_window_command(void) { unless_changes_unsaved(quit, Span{0, ""}); }
+
 void handle_input_event(InputEvent *e) {
     debug_print_event(e);
     if (interaction.file_dialog_open) return;
@@ -155,7 +157,7 @@ void handle_input_event(InputEvent *e) {
     case EVENT_FILES_DROPPED:
         if (!save_prompt_shown()) import_dropped_files(e);
         break;
-    case EVENT_WINDOW_CLOSED: unless_changes_unsaved(quit, Span{0, ""}); break;
+    case EVENT_WINDOW_CLOSED: close_window_command(); break;
     default: break;
     }
     carry_out_app_effects();

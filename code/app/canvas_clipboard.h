@@ -3,6 +3,7 @@
 // window). Every picture that comes in becomes the floating selection at the
 // top-left of the visible canvas; the paint core's half is paint/canvas_clipboard.h.
 #pragma once
+#include "foundation/image.h"
 #include "platform/platform.h"
 
 // CTRL+C: the selected pixels go on the clipboard as image/png and image/bmp,
@@ -15,6 +16,10 @@ bool cut_selection(void);
 // CTRL+V: the clipboard's PNG, else its bitmap, else the file it holds.
 // False when no source gave a picture; nothing has changed then.
 bool paste(void);
+
+// The clipboard's picture, its PNG or else its bitmap, decoded into out (free
+// it with free_image); false when it holds none that decodes.
+bool clipboard_picture(Image *out);
 
 // Decodes the image file and pastes it; the file becomes the pending document
 // path. An OpenResult (document.h); on failure nothing has changed.

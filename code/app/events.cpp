@@ -6,6 +6,7 @@
 #include "actions.h"
 #include "document_message.h"
 #include "image_commands.h"
+#include "new_picture.h"
 #include "app_state.h"
 #include "canvas_clipboard.h"
 #include "paint/colour_ops.h"
@@ -72,7 +73,8 @@ void edit_focused_field(const InputEvent *e) {
     u32 field = interaction.focused_field;
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
-    if (r.changed && !resize_panel_input(ui_node(field)->element_id, text_field_text()))
+    u8 id = ui_node(field)->element_id;
+    if (r.changed && !resize_panel_input(id, text_field_text()) && !new_picture_input(id, text_field_text()))
         apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, ui_node(field)->element_id,
                                          text_field_text()));
 }

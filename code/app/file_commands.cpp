@@ -9,6 +9,7 @@
 #include "app/document_message.h"
 #include "app/file_commands_names.h"
 #include "app/file_dialogs.h"
+#include "app/new_picture.h"
 #include "app/recent_files.h"
 #include "app/save_prompt.h"
 #include <cstring>
@@ -22,7 +23,7 @@
 #include "ui/input_state.h"
 #include "ui/node.h"
 
-enum : i64 { NEW_DOCUMENT_WIDTH = 800, NEW_DOCUMENT_HEIGHT = 600, MESSAGE_CAPACITY = 640 };
+enum : i64 { MESSAGE_CAPACITY = 640 };
 
 // Indexed by OpenResult; entry 2 names the extension.
 static const char *const open_reasons[] = {
@@ -174,13 +175,7 @@ void reload_clicked(u32) {
     if (g_document.path.length > 0) unless_changes_unsaved(open_path, strbuf_span(&g_document.path));
 }
 
-static void start_new_document(Span) {
-    if (new_document(NEW_DOCUMENT_WIDTH, NEW_DOCUMENT_HEIGHT) != 0)
-        show_document_message(SPAN_LITERAL("Could not start a new picture: not enough memory"));
-    else close_open_popup();
-}
-
-void new_document_clicked(u32) { unless_changes_unsaved(start_new_document, Span{0, ""}); }
+void new_document_clicked(u32) { open_new_picture_popup(); }
 
 void new_document_shortcut(void) { new_document_clicked(0); }
 

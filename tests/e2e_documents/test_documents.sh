@@ -46,7 +46,10 @@ expect_colour_count "$LEFT" 15000
 expect_colour_count "$RIGHT" 15000
 
 # A new picture has no file: CTRL+S asks where, and a name without an extension becomes a PNG.
+before=$(e2e_output_lines)
 e2e_key ctrl+n
+e2e_wait_node NEW_POPUP "$before"
+e2e_key Return
 expect_colour_count "$LEFT" 0
 printf '%s\n' "$PICS/new" >"$ANSWER"
 e2e_key ctrl+s

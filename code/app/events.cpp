@@ -71,6 +71,9 @@ static void pointer_moved(const InputEvent *e) {
 // applied to the value the field shows at once.
 void edit_focused_field(const InputEvent *e) {
     u32 field = interaction.focused_field;
+    // Tab goes from one of the New pop-up's fields to the other; it types nothing.
+    if (e->type == EVENT_CHARACTER && e->character.unit == '\t' && is_new_picture_field(ui_node(field)->element_id))
+        return;
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
     u8 id = ui_node(field)->element_id;

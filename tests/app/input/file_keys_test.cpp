@@ -39,6 +39,7 @@ struct FileKeys : InputFixture {
         ASSERT_TRUE(new_picture_popup_open());
         type(width);
         tap(KEY_TAB);
+        type("\t");  // the window system sends the key's character too
         type(height);
         tap(KEY_ENTER);
         turn();

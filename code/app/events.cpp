@@ -78,8 +78,7 @@ void edit_focused_field(const InputEvent *e) {
     if (r.repaint) mark_node_dirty(field);
     u8 id = ui_node(field)->element_id;
     if (r.changed && !resize_panel_input(id, text_field_text()) && !new_picture_input(id, text_field_text()))
-        apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, ui_node(field)->element_id,
-                                         text_field_text()));
+        apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, id, text_field_text()));
 }
 
 static bool any_button_held(void) {

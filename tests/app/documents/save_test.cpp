@@ -7,6 +7,7 @@
 
 #include "paint/selection_state.h"
 #include "paint/tool_state.h"
+#include "app/file_commands_names.h"
 
 using SaveTest = DocumentFixture;
 
@@ -108,6 +109,37 @@ TEST_F(SaveTest, TheSaveDialogProposesTheDocumentsNameInItsFolder) {
             save_export_clicked(n);
             EXPECT_STREQ(request->name, c.proposed);
         }
+    }
+}
+
+TEST_F(SaveTest, ThePathAndTheProposalInAFormat) {
+    struct Case {
+        const char *chosen, *format;
+        bool replace_known;
+        const char *path;
+    };
+    static const Case cases[] = {
+        {"dir/picture", "png", true, "dir/picture.png"},  {"a.b/picture", "png", true, "a.b/picture.png"},
+        {"picture.", "png", true, "picture.png"},         {"picture.PNG", "png", true, "picture.PNG"},
+        {"photo.Jpeg", "jpg", true, "photo.Jpeg"},        {"photo.jpg", "png", true, "photo.png"},
+        {"photo.jpg", "png", false, "photo.jpg.png"},     {"scan.BMP", "jpg", true, "scan.jpg"},
+        {"notes.txt", "png", true, "notes.txt.png"},      {"x.averyveryverylongext", "png", true, "x.averyveryverylongext.png"},
+    };
+    for (const Case &c : cases) {
+        Span path = path_in_format(frame_arena(), span_from_cstr(c.chosen), span_from_cstr(c.format), c.replace_known);
+        EXPECT_EQ(std::string(path.pointer, (size_t)path.length), c.path) << c.chosen << " as " << c.format;
+    }
+    struct Proposal {
+        const char *base, *extension, *format, *name;
+    };
+    static const Proposal proposals[] = {
+        {"", "", "jpg", "pellimo_image.jpg"}, {"cat", "gif", "png", "cat.png"}, {"IMG_1", "JPEG", "jpg", "IMG_1.JPEG"},
+        {"IMG_1", "JPG", "png", "IMG_1.PNG"}, {"Shot", "Png", "png", "Shot.Png"}, {"Shot", "Gif", "png", "Shot.png"},
+    };
+    for (const Proposal &p : proposals) {
+        Span name = proposed_name_in_format(frame_arena(), span_from_cstr(p.base), span_from_cstr(p.extension),
+                                            span_from_cstr(p.format));
+        EXPECT_EQ(std::string(name.pointer, (size_t)name.length), p.name);
     }
 }
 

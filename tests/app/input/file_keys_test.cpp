@@ -54,6 +54,10 @@ TEST_F(FileKeys, NewAsksForTheSizeAndProposesTheLastOneUsed) {
     EXPECT_EQ(field(ElementId::INPUT_NEW_WIDTH), "800");
     EXPECT_EQ(field(ElementId::INPUT_NEW_HEIGHT), "600");
     EXPECT_FALSE(shown(ElementId::BUTTON_NEW_FROM_CLIPBOARD));  // nothing on the clipboard
+    // Without the button the background choice still has a row of its own.
+    layout_interface(1280, 720);
+    const UiNode *height = ui_find_node(ElementId::INPUT_NEW_HEIGHT);
+    EXPECT_GE(ui_find_node(ElementId::TOGGLE_NEW_TRANSPARENT)->y, height->y + height->h);
     tap(KEY_ESC);
     turn();
     EXPECT_FALSE(new_picture_popup_open());

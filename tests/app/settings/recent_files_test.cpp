@@ -69,7 +69,8 @@ TEST_F(RecentFiles, PathsAreKeptAbsoluteWithoutDotSteps) {
     ASSERT_EQ(add("x.png"), RECENT_OK);
     ASSERT_EQ(add("/q/r/../s.png"), RECENT_OK);
     ASSERT_EQ(add("/q/./s.png"), RECENT_OK);
-    EXPECT_EQ(entries(), (Paths{"/q/s.png", std::filesystem::current_path().string() + "/x.png"}));
+    Span here = platform_working_directory();
+    EXPECT_EQ(entries(), (Paths{"/q/s.png", std::string(here.pointer, (size_t)here.length) + "/x.png"}));
 }
 
 TEST_F(RecentFiles, LoadingKeepsEveryLineAsWritten) {

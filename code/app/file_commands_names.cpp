@@ -8,6 +8,9 @@
 
 namespace {
 
+// Longer extensions name no format.
+enum : i64 { EXTENSION_SPELLING_BYTES = 16 };
+
 struct Alias {
     const char *spelling;
     const char *format;
@@ -28,15 +31,8 @@ bool all_upper(Span s) {
 
 bool equal(Span a, const char *b) { return a.length == (i64)strlen(b) && memcmp(a.pointer, b, (size_t)a.length) == 0; }
 
-template <typename Find>
-CodecRef find_any_spelling(Span extension, Find find) {
-    char spelled[EXTENSION_SPELLING_BYTES];
-    Span format = format_spelling(extension, spelled);
-    return format.length ? find(format) : CodecRef{0, 0};
-}
-
-}  // namespace
-
+// The format's own spelling of an extension, lower case, in out; empty when
+// the extension is too long to name a format.
 Span format_spelling(Span extension, char (&out)[EXTENSION_SPELLING_BYTES]) {
     out[0] = 0;
     if (extension.length <= 0 || extension.length >= EXTENSION_SPELLING_BYTES) return Span{0, out};
@@ -51,6 +47,15 @@ Span format_spelling(Span extension, char (&out)[EXTENSION_SPELLING_BYTES]) {
         }
     return spelled;
 }
+
+template <typename Find>
+CodecRef find_any_spelling(Span extension, Find find) {
+    char spelled[EXTENSION_SPELLING_BYTES];
+    Span format = format_spelling(extension, spelled);
+    return format.length ? find(format) : CodecRef{0, 0};
+}
+
+}  // namespace
 
 CodecRef encoder_for_extension(Span extension) { return find_any_spelling(extension, find_encoder); }
 CodecRef decoder_for_extension(Span extension) { return find_any_spelling(extension, find_decoder); }

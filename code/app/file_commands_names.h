@@ -5,11 +5,6 @@
 #include "foundation/memory.h"
 #include "plugin/plugin_host.h"
 
-enum : i64 { EXTENSION_SPELLING_BYTES = 16 };
-
-// The format's own spelling of an extension, lower case, in out; empty when
-// the extension is too long to name a format.
-Span format_spelling(Span extension, char (&out)[EXTENSION_SPELLING_BYTES]);
 // The encoder and decoder of an extension in any case or spelling; plugin 0 when none.
 CodecRef encoder_for_extension(Span extension);
 CodecRef decoder_for_extension(Span extension);

@@ -6,6 +6,13 @@
 
 #include "paint/stroke.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 struct Axis {
@@ -59,6 +66,129 @@ inline u32 ramp_pixel(const Ramp *r, i32 t16, u32 threshold) {
 
 inline i32 position_16(f32 t) { return i32(t * 65536.0f + 0.5f); }
 
+
+// Along a row the ramp is linear in x: t(x) = t0 + (x - x0) * step. Where t is
+// clamped the row is one colour; between, every channel grows by a constant
+// per pixel, carried in 1/2^22 steps so 4096 pixels drift by far less than one
+// step. The sums wrap as unsigned numbers: inside the ramp they are the true
+// values, whatever they were outside it.
+const f64 FRACTION = 4194304.0;  // 2^22
+
+u32 dither_22(const u8 *bayer, i64 x) { return u32(bayer[x & 7]) * 65536u + 32768u; }
+
+inline u32 pixel_22(const u32 v[4], u32 threshold) {
+    return ((v[0] + threshold) >> 22) | (((v[1] + threshold) >> 22) << 8) | (((v[2] + threshold) >> 22) << 16) |
+           (((v[3] + threshold) >> 22) << 24);
+}
+
+// The run's pixels from x to xb one at a time, v at x.
+void ramp_tail(u32 v[4], const u32 s[4], const u8 *bayer, i64 x, i64 xb, u32 *dst) {
+    for (; x < xb; x++) {
+        dst[x] = pixel_22(v, dither_22(bayer, x));
+        for (int c = 0; c < 4; c++) v[c] += s[c];
+    }
+}
+
+// Whole blocks of the run from xa, v at xa; returns where the blocks end.
+// thresholds holds the row's dither twice over, so a block may start at any x.
+typedef i64 (*RampRunFn)(const u32 v[4], const u32 s[4], const u32 *thresholds, i64 xa, i64 xb, u32 *dst);
+
+#if !defined(__SSE2__)
+i64 ramp_run_scalar(const u32 *, const u32 *, const u32 *, i64 xa, i64, u32 *) { return xa; }
+#else
+i64 ramp_run_sse2(const u32 v[4], const u32 s[4], const u32 *thresholds, i64 xa, i64 xb, u32 *dst) {
+    auto lanes_of = [&](int c) {
+        return _mm_setr_epi32(int(v[c]), int(v[c] + s[c]), int(v[c] + 2 * s[c]), int(v[c] + 3 * s[c]));
+    };
+    __m128i b = lanes_of(0), g = lanes_of(1), red = lanes_of(2), alpha = lanes_of(3);
+    const __m128i sb = _mm_set1_epi32(int(4 * s[0])), sg = _mm_set1_epi32(int(4 * s[1]));
+    const __m128i sr = _mm_set1_epi32(int(4 * s[2])), sa = _mm_set1_epi32(int(4 * s[3]));
+    i64 x = xa;
+    for (; x + 4 <= xb; x += 4) {
+        const __m128i t = _mm_loadu_si128((const __m128i *)(thresholds + (x & 7)));
+        const __m128i ob = _mm_srli_epi32(_mm_add_epi32(b, t), 22);
+        const __m128i og = _mm_slli_epi32(_mm_srli_epi32(_mm_add_epi32(g, t), 22), 8);
+        const __m128i orr = _mm_slli_epi32(_mm_srli_epi32(_mm_add_epi32(red, t), 22), 16);
+        const __m128i oa = _mm_slli_epi32(_mm_srli_epi32(_mm_add_epi32(alpha, t), 22), 24);
+        _mm_storeu_si128((__m128i *)(dst + x), _mm_or_si128(_mm_or_si128(ob, og), _mm_or_si128(orr, oa)));
+        b = _mm_add_epi32(b, sb), g = _mm_add_epi32(g, sg), red = _mm_add_epi32(red, sr);
+        alpha = _mm_add_epi32(alpha, sa);
+    }
+    return x;
+}
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define GRADIENT_WIDE __attribute__((target("avx2")))
+GRADIENT_WIDE i64 ramp_run_avx2(const u32 v[4], const u32 s[4], const u32 *thresholds, i64 xa, i64 xb, u32 *dst) {
+    u32 start[4][8];
+    for (int c = 0; c < 4; c++)
+        for (int k = 0; k < 8; k++) start[c][k] = v[c] + u32(k) * s[c];
+    __m256i b = _mm256_loadu_si256((const __m256i *)start[0]), g = _mm256_loadu_si256((const __m256i *)start[1]);
+    __m256i red = _mm256_loadu_si256((const __m256i *)start[2]), alpha = _mm256_loadu_si256((const __m256i *)start[3]);
+    const __m256i sb = _mm256_set1_epi32(int(8 * s[0])), sg = _mm256_set1_epi32(int(8 * s[1]));
+    const __m256i sr = _mm256_set1_epi32(int(8 * s[2])), sa = _mm256_set1_epi32(int(8 * s[3]));
+    // Every block starts at the same dither column.
+    const __m256i t = _mm256_loadu_si256((const __m256i *)(thresholds + (xa & 7)));
+    i64 x = xa;
+    for (; x + 8 <= xb; x += 8) {
+        const __m256i ob = _mm256_srli_epi32(_mm256_add_epi32(b, t), 22);
+        const __m256i og = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(g, t), 22), 8);
+        const __m256i orr = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(red, t), 22), 16);
+        const __m256i oa = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(alpha, t), 22), 24);
+        _mm256_storeu_si256((__m256i *)(dst + x), _mm256_or_si256(_mm256_or_si256(ob, og), _mm256_or_si256(orr, oa)));
+        b = _mm256_add_epi32(b, sb), g = _mm256_add_epi32(g, sg), red = _mm256_add_epi32(red, sr);
+        alpha = _mm256_add_epi32(alpha, sa);
+    }
+    return x;
+}
+#endif
+
+RampRunFn choose_ramp_run(void) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (__builtin_cpu_supports("avx2")) return ramp_run_avx2;
+#endif
+#if defined(__SSE2__)
+    return ramp_run_sse2;
+#else
+    return ramp_run_scalar;
+#endif
+}
+
+const RampRunFn ramp_run = choose_ramp_run();
+
+void linear_row(const Ramp *r, f64 t0, f64 step, const u8 *bayer, i64 x0, i64 x1, u32 *dst) {
+    auto t_at = [&](i64 x) { return t0 + f64(x - x0) * step; };
+    // The ramp's inside is one run [xa, xb): t moves one way along the row.
+    i64 xa = x0, xb = x1;
+    if (step != 0) {
+        const f64 enter = step > 0 ? -t0 / step : (1 - t0) / step, leave = step > 0 ? (1 - t0) / step : -t0 / step;
+        xa = enter < 0 ? x0 : enter > f64(x1 - x0) ? x1 : x0 + i64(enter);
+        xb = leave < 0 ? x0 : leave > f64(x1 - x0) ? x1 : x0 + i64(leave) + 1;
+    }
+    auto inside = [&](i64 x) { return t_at(x) > 0 && t_at(x) < 1; };
+    while (xa < x1 && !inside(xa)) xa++;
+    while (xa > x0 && inside(xa - 1)) xa--;
+    if (xb < xa) xb = xa;
+    while (xb > xa && !inside(xb - 1)) xb--;
+    while (xb < x1 && inside(xb)) xb++;
+    auto end_colour = [&](f64 t) { return ramp_pixel(r, t <= 0 ? 0 : 65536, 0); };
+    const u32 before = end_colour(t_at(x0)), after = end_colour(t_at(x1 - 1));
+    for (i64 x = x0; x < xa; x++) dst[x] = before;
+    for (i64 x = xb; x < x1; x++) dst[x] = after;
+    if (xa >= xb) return;
+    u32 v[4], s[4];
+    for (int c = 0; c < 4; c++) {
+        v[c] = u32(u64(llround((f64(r->base[c]) + f64(r->delta[c]) * t_at(xa)) * FRACTION)));
+        s[c] = u32(u64(llround(f64(r->delta[c]) * step * FRACTION)));
+    }
+    u32 thresholds[16];
+    for (int k = 0; k < 16; k++) thresholds[k] = dither_22(bayer, k);
+    const i64 x = ramp_run(v, s, thresholds, xa, xb, dst);
+    for (int c = 0; c < 4; c++) v[c] += u32(x - xa) * s[c];
+    ramp_tail(v, s, bayer, x, xb, dst);
+}
+
 }  // namespace
 
 f32 gradient_position(const GradientSpec *spec, i64 x, i64 y) {
@@ -81,15 +211,9 @@ void gradient_row(const GradientSpec *spec, i64 y, i64 x0, i64 x1, const u32 *sr
     // colour is the colour.
     const bool opaque = (spec->start >> 24) == 255 && (spec->end >> 24) == 255;
     if (opaque && !mask && spec->mode == GRADIENT_LINEAR && a.inv != 0) {
-        // t is linear in x along the row: the row's start and step, in 1/65536.
-        const f32 py = f32(y) + 0.5f - a.ay;
-        const f32 t0 = ((f32(x0) + 0.5f - a.ax) * a.vx + py * a.vy) * a.inv * 65536.0f;
-        const f32 step = a.vx * a.inv * 65536.0f;
-        for (i64 x = x0; x < x1; x++) {
-            f32 t = t0 + f32(x - x0) * step;
-            t = t < 0 ? 0 : t > 65536.0f ? 65536.0f : t;
-            dst[x] = ramp_pixel(&r, i32(t + 0.5f), u32(bayer[x & 7]) * 1024u + 512u);
-        }
+        const f64 py = f64(y) + 0.5 - f64(a.ay);
+        const f64 t0 = ((f64(x0) + 0.5 - f64(a.ax)) * f64(a.vx) + py * f64(a.vy)) * f64(a.inv);
+        linear_row(&r, t0, f64(a.vx) * f64(a.inv), bayer, x0, x1, dst);
         return;
     }
     const f32 py = f32(y) + 0.5f;

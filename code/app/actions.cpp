@@ -105,24 +105,25 @@ static void select_fill_contiguous_clicked(u32 n) {
 }
 
 // The option buttons of a panel show which one is on, so the panel repaints.
-static void panel_option(u32 effects, u8 panel) {
-    apply_paint_effects(effects);
-    mark_element_dirty(panel);
-}
 static void gradient_mode_clicked(u32 n) {
-    panel_option(set_gradient_mode(&g_paint_document.tools, u8(ui_node(n)->value)), ElementId::GRADIENT_SETTINGS);
+    set_gradient_mode(&g_paint_document.tools, u8(ui_node(n)->value));
+    mark_element_dirty(ElementId::GRADIENT_SETTINGS);
 }
 static void gradient_transparent_clicked(u32) {
-    panel_option(toggle_gradient_transparent(&g_paint_document.tools), ElementId::GRADIENT_SETTINGS);
+    toggle_gradient_transparent(&g_paint_document.tools);
+    mark_element_dirty(ElementId::GRADIENT_SETTINGS);
 }
 static void shape_kind_clicked(u32 n) {
-    panel_option(set_shape_kind(&g_paint_document.tools, u8(ui_node(n)->value)), ElementId::SHAPE_SETTINGS);
+    set_shape_kind(&g_paint_document.tools, u8(ui_node(n)->value));
+    mark_element_dirty(ElementId::SHAPE_SETTINGS);
 }
 static void shape_filled_clicked(u32) {
-    panel_option(toggle_shape_filled(&g_paint_document.tools), ElementId::SHAPE_SETTINGS);
+    toggle_shape_filled(&g_paint_document.tools);
+    mark_element_dirty(ElementId::SHAPE_SETTINGS);
 }
 static void shape_hard_edges_clicked(u32) {
-    panel_option(toggle_shape_hard_edges(&g_paint_document.tools), ElementId::SHAPE_SETTINGS);
+    toggle_shape_hard_edges(&g_paint_document.tools);
+    mark_element_dirty(ElementId::SHAPE_SETTINGS);
 }
 
 static void run_on_canvas(u32 (*operation)(PaintTarget *)) {

@@ -238,13 +238,8 @@ void snap_to_15_degrees(i64 ax, i64 ay, i64 *bx, i64 *by) {
     *by = ay + i64(llround(length * sin(angle)));
 }
 
-u32 set_gradient_mode(ToolState *tools, u8 mode) {
-    if (mode > GRADIENT_RADIAL || tools->gradient_mode == mode) return 0;
-    tools->gradient_mode = mode;
-    return PAINT_SAVE_STATE;
+void set_gradient_mode(ToolState *tools, u8 mode) {
+    if (mode <= GRADIENT_RADIAL) tools->gradient_mode = mode;
 }
 
-u32 toggle_gradient_transparent(ToolState *tools) {
-    tools->gradient_transparent ^= 1;
-    return PAINT_SAVE_STATE;
-}
+void toggle_gradient_transparent(ToolState *tools) { tools->gradient_transparent ^= 1; }

@@ -35,8 +35,8 @@ void gradient_row(const GradientSpec *spec, i64 y, i64 x0, i64 x1, const u32 *sr
 // B moved about A to the nearest multiple of 15 degrees, keeping the length.
 void snap_to_15_degrees(i64 ax, i64 ay, i64 *bx, i64 *by);
 
-// The panel's options.
-u32 set_gradient_mode(ToolState *tools, u8 mode);
-u32 toggle_gradient_transparent(ToolState *tools);
+// The panel's options; they last for the session.
+void set_gradient_mode(ToolState *tools, u8 mode);
+void toggle_gradient_transparent(ToolState *tools);
 
 u32 gradient_tool_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event);

@@ -44,18 +44,10 @@ u32 shape_tool_event(PaintTarget *target, const CanvasEventContext *context, con
     return tool_drag_event(target, context, e, &shape_drag);
 }
 
-u32 set_shape_kind(ToolState *tools, u8 kind) {
-    if (kind > SHAPE_ELLIPSE || tools->shape_kind == kind) return 0;
-    tools->shape_kind = kind;
-    return PAINT_SAVE_STATE;
+void set_shape_kind(ToolState *tools, u8 kind) {
+    if (kind <= SHAPE_ELLIPSE) tools->shape_kind = kind;
 }
 
-u32 toggle_shape_filled(ToolState *tools) {
-    tools->shape_filled ^= 1;
-    return PAINT_SAVE_STATE;
-}
+void toggle_shape_filled(ToolState *tools) { tools->shape_filled ^= 1; }
 
-u32 toggle_shape_hard_edges(ToolState *tools) {
-    tools->shape_hard_edges ^= 1;
-    return PAINT_SAVE_STATE;
-}
+void toggle_shape_hard_edges(ToolState *tools) { tools->shape_hard_edges ^= 1; }

@@ -38,11 +38,19 @@ bool tool_drag_begin(PaintTarget *target, bool right_button) {
     drag.ax = drag.bx = target->view->pointer_canvas_x;
     drag.ay = drag.by = target->view->pointer_canvas_y;
     drag.box = Rect{0, 0, 0, 0};
+    drag.generation = target->canvas->generation;
     return true;
 }
 
+// The copy no longer shows the canvas with the result on it.
+static bool stale(const PaintTarget *target) { return target->canvas->generation != drag.generation; }
+
 void tool_drag_show(PaintTarget *target, i64 bx, i64 by, const DragTool *tool) {
     if (!drag.active) return;
+    if (stale(target)) {
+        tool_drag_cancel(target);
+        return;
+    }
     const Image *canvas = &target->canvas->image;
     // The last result goes first, so the picture is the canvas outside box.
     copy_box((u32 *)drag.picture.pixels, canvas_pixels(target->canvas), canvas->width, drag.box);
@@ -83,9 +91,9 @@ u32 tool_drag_commit(PaintTarget *target) {
     if (!drag.active) return 0;
     const Rect box = drag.box;
     CanvasState *canvas = target->canvas;
-    if (rect_empty(box)) {
+    if (rect_empty(box) || stale(target)) {
         end(target);
-        return 0;
+        return PAINT_SHOW_CANVAS;
     }
     copy_box(canvas_pixels(canvas), (const u32 *)drag.picture.pixels, canvas->image.width, box);
     change_box_include(&canvas->pending, box.x, box.y, box.x + box.w - 1, box.y + box.h - 1);

@@ -12,6 +12,7 @@ struct ToolDrag {
     i64 ax, ay, bx, by;  // canvas pixels of the press and the pointer
     Image picture;       // the canvas with the result inside box; same size as the canvas
     Rect box;            // canvas pixels the result covers; empty before the first render
+    u64 generation;      // the canvas's at the press: a change since (an undo by key) drops the drag
 };
 
 extern const ToolDrag &g_tool_drag;

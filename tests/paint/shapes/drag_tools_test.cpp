@@ -67,6 +67,21 @@ TEST(GradientTool, EscapeAndADragBackToTheStartLeaveNothing) {
     EXPECT_EQ(f.undo_records(), 0);
 }
 
+// An undo by key while the button is held changes the canvas under the copy:
+// the drag is dropped rather than painting the old picture back.
+TEST(GradientTool, ACanvasChangeDuringTheDragDropsIt) {
+    DragFixture f(gradient_tool_event);
+    const std::vector<u32> before = f.snapshot();
+    f.drag(0, 0, 63, 0);
+    f.button(BUTTON_LEFT, KEY_PRESSED, 63, 0);
+    f.move(0, 0);
+    f.undo();
+    f.move(10, 0);
+    EXPECT_EQ(f.overlay.tool_picture, nullptr);
+    f.button(BUTTON_LEFT, KEY_RELEASED, 10, 0);
+    EXPECT_EQ(f.snapshot(), before);
+}
+
 TEST(GradientTool, RightDragReversesAndTheSelectionBoundsIt) {
     DragFixture f(gradient_tool_event);
     f.tools.selection = Rect{10, 10, 20, 10};

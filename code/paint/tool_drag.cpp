@@ -1,3 +1,4 @@
+// The one drag of the gradient and shape tools, and the copy it shows.
 #include "paint/tool_drag.h"
 
 #include <cstring>
@@ -21,15 +22,13 @@ bool tool_drag_begin(PaintTarget *target, bool right_button) {
     const Image *canvas = &target->canvas->image;
     u64 bytes = 0;
     if (!canvas->pixels || !image_bytes(canvas->width, canvas->height, &bytes)) return false;
-    if (drag.picture.capacity < bytes) {
-        u64 capacity = 1;
-        while (capacity < bytes) capacity <<= 1;
-        u8 *pixels = (u8 *)mem_alloc(capacity);
-        if (!pixels) return false;
-        mem_free(drag.picture.pixels);
-        drag.picture.pixels = pixels;
-        drag.picture.capacity = capacity;
-    }
+    // Held only while the drag lasts: a large canvas's copy is no small thing to keep.
+    u64 capacity = 1;
+    while (capacity < bytes) capacity <<= 1;
+    u8 *pixels = (u8 *)mem_alloc(capacity);
+    if (!pixels) return false;
+    drag.picture.pixels = pixels;
+    drag.picture.capacity = capacity;
     drag.picture.width = canvas->width;
     drag.picture.height = canvas->height;
     memcpy(drag.picture.pixels, canvas->pixels, bytes);
@@ -85,6 +84,8 @@ static void end(PaintTarget *target) {
     drag.active = 0;
     drag.box = Rect{0, 0, 0, 0};
     show_picture(target, nullptr);
+    mem_free(drag.picture.pixels);
+    drag.picture = Image{};
 }
 
 u32 tool_drag_commit(PaintTarget *target) {

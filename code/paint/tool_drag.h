@@ -10,7 +10,7 @@ struct ToolDrag {
     u8 active;
     u8 right_button;
     i64 ax, ay, bx, by;  // canvas pixels of the press and the pointer
-    Image picture;       // the canvas with the result inside box; same size as the canvas
+    Image picture;       // the canvas with the result inside box, while the drag lasts
     Rect box;            // canvas pixels the result covers; empty before the first render
     u64 generation;      // the canvas's at the press: a change since (an undo by key) drops the drag
 };

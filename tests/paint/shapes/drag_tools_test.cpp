@@ -130,3 +130,17 @@ TEST(ShapeTool, ShiftDrawsASquareCommittedAsOneStep) {
     f.undo();
     EXPECT_EQ(f.at(5, 5), WHITE);
 }
+
+TEST(ShapeTool, NoMemoryForTheCopyLeavesTheCanvasAlone) {
+    DragFixture f(shape_tool_event);
+    const std::vector<u32> before = f.snapshot();
+    {
+        AllocationLimit none(0);
+        f.button(BUTTON_LEFT, KEY_PRESSED, 2, 2);
+        f.move(20, 20);
+        f.button(BUTTON_LEFT, KEY_RELEASED, 20, 20);
+    }
+    EXPECT_EQ(f.overlay.tool_picture, nullptr);
+    EXPECT_EQ(f.snapshot(), before);
+    EXPECT_EQ(f.undo_records(), 0);
+}

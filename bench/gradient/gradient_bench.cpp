@@ -1,5 +1,5 @@
 // A linear gradient over a whole 4096 x 4096 canvas, opaque (stored) and
-// translucent (blended), each against a memset of the same canvas timed in the
+// translucent (blended), and an opaque radial one, each against a memset of the same canvas timed in the
 // same run: the counter vs_memset is the fastest gradient over the fastest of
 // three memsets. The canvas is touched first, so page faults count for neither.
 #include <benchmark/benchmark.h>
@@ -45,8 +45,8 @@ static void gradient(const GradientSpec *spec) {
     for (i64 y = 0; y < SIDE; y++) gradient_row(spec, y, 0, SIDE, src + y * SIDE, dst + y * SIDE, nullptr);
 }
 
-static void measure(benchmark::State &state, u32 start, u32 end) {
-    const GradientSpec spec{200, 300, SIDE - 200, SIDE - 900, start, end, GRADIENT_LINEAR};
+static void measure(benchmark::State &state, u32 start, u32 end, u8 mode = GRADIENT_LINEAR) {
+    const GradientSpec spec{200, 300, SIDE - 200, SIDE - 900, start, end, mode};
     f64 reference = fastest_memset(), best = 1e9;
     for (auto _ : state) {
         best = std::min(best, seconds_of([&] { gradient(&spec); }));
@@ -60,5 +60,10 @@ static void measure(benchmark::State &state, u32 start, u32 end) {
 static void BM_LinearGradientOpaque(benchmark::State &state) { measure(state, 0xFF102030, 0xFFF0E0D0); }
 static void BM_LinearGradientTranslucent(benchmark::State &state) { measure(state, 0xFF102030, 0x40F0E0D0); }
 
+static void BM_RadialGradientOpaque(benchmark::State &state) {
+    measure(state, 0xFF102030, 0xFFF0E0D0, GRADIENT_RADIAL);
+}
+
 BENCHMARK(BM_LinearGradientOpaque)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LinearGradientTranslucent)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RadialGradientOpaque)->Unit(benchmark::kMillisecond)->Iterations(3);

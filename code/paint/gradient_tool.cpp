@@ -55,13 +55,13 @@ Ramp ramp_of(u32 start, u32 end) {
 }
 
 // t16 is the position in 1/65536, 0 ... 65536.
+inline u32 ramp_channel(const Ramp *r, int c, i32 t16, u32 threshold) {
+    return u32(((r->base[c] << 16) + r->delta[c] * t16 + i32(threshold)) >> 16);
+}
+
 inline u32 ramp_pixel(const Ramp *r, i32 t16, u32 threshold) {
-    u32 out = 0;
-    for (int c = 0; c < 4; c++) {
-        const i32 v = (r->base[c] << 16) + r->delta[c] * t16 + i32(threshold);
-        out |= u32(v >> 16) << (8 * c);
-    }
-    return out;
+    return ramp_channel(r, 0, t16, threshold) | (ramp_channel(r, 1, t16, threshold) << 8) |
+           (ramp_channel(r, 2, t16, threshold) << 16) | (ramp_channel(r, 3, t16, threshold) << 24);
 }
 
 inline i32 position_16(f32 t) { return i32(t * 65536.0f + 0.5f); }
@@ -216,15 +216,49 @@ void gradient_row(const GradientSpec *spec, i64 y, i64 x0, i64 x1, const u32 *sr
         linear_row(&r, t0, f64(a.vx) * f64(a.inv), bayer, x0, x1, dst);
         return;
     }
+    // The positions of a chunk first, in a loop of plain arithmetic the
+    // compiler can widen, then the colours.
     const f32 py = f32(y) + 0.5f;
-    for (i64 x = x0; x < x1; x++) {
-        if (mask && !mask[x]) {
-            dst[x] = src[x];
-            continue;
+    enum { CHUNK = 256 };
+    i32 t16[CHUNK];
+    for (i64 from = x0; from < x1; from += CHUNK) {
+        const i64 n = min_i64(CHUNK, x1 - from);
+        if (a.inv == 0) {
+            for (i64 k = 0; k < n; k++) t16[k] = 65536;
+        } else if (spec->mode == GRADIENT_RADIAL) {
+            const f32 dy = py - a.ay;
+            i64 k = 0;
+#if defined(__SSE2__)
+            const __m128 dy2 = _mm_set1_ps(dy * dy), inv = _mm_set1_ps(a.inv), one = _mm_set1_ps(1);
+            const __m128 scale = _mm_set1_ps(65536.0f), half = _mm_set1_ps(0.5f);
+            for (; k + 4 <= n; k += 4) {
+                const f32 first = f32(from + k) + 0.5f - a.ax;
+                const __m128 dx = _mm_add_ps(_mm_set1_ps(first), _mm_setr_ps(0, 1, 2, 3));
+                const __m128 t = _mm_min_ps(_mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), dy2)), inv), one);
+                _mm_storeu_si128((__m128i *)(t16 + k), _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(t, scale), half)));
+            }
+#endif
+            for (; k < n; k++) {
+                const f32 dx = f32(from + k) + 0.5f - a.ax;
+                const f32 t = sqrtf(dx * dx + dy * dy) * a.inv;
+                t16[k] = position_16(t > 1 ? 1 : t);
+            }
+        } else {
+            const f32 along = (py - a.ay) * a.vy;
+            for (i64 k = 0; k < n; k++) {
+                const f32 t = ((f32(from + k) + 0.5f - a.ax) * a.vx + along) * a.inv;
+                t16[k] = position_16(t < 0 ? 0 : t > 1 ? 1 : t);
+            }
         }
-        const i32 t16 = position_16(position_on(&a, spec->mode, f32(x) + 0.5f, py));
-        const u32 colour = ramp_pixel(&r, t16, u32(bayer[x & 7]) * 1024u + 512u);
-        dst[x] = paint_blend(src[x], colour);
+        for (i64 k = 0; k < n; k++) {
+            const i64 x = from + k;
+            if (mask && !mask[x]) {
+                dst[x] = src[x];
+                continue;
+            }
+            const u32 colour = ramp_pixel(&r, t16[k], u32(bayer[x & 7]) * 1024u + 512u);
+            dst[x] = opaque ? colour : paint_blend(src[x], colour);
+        }
     }
 }
 

@@ -106,6 +106,18 @@ TEST(GradientRow, FastAndGeneralPathsAgreeAndTheMaskHolds) {
             gradient_row(&spec, y, 0, w, src.data(), masked.data(), some.data());
             for (i64 x = 0; x < w; x++) ASSERT_EQ(masked[size_t(x)], x % 3 ? src[size_t(x)] : general[size_t(x)]);
         }
+    // Every path of the row agrees with the pixel-by-pixel maths.
+    for (const GradientSpec &spec : {GradientSpec{100, 20, 160, 60, 0xFF000000, 0xFFFFFFFF, GRADIENT_RADIAL},
+                                     GradientSpec{290, 3, 10, 40, 0xFFFF8000, 0xFF0080FF, GRADIENT_LINEAR}})
+        for (i64 y : {0, 20, 33}) {
+            gradient_row(&spec, y, 0, w, src.data(), fast.data(), nullptr);
+            for (i64 x = 0; x < w; x++) {
+                const u32 want = gradient_colour(spec.start, spec.end, gradient_position(&spec, x, y), x, y);
+                for (int c = 0; c < 4; c++)
+                    ASSERT_LE(std::abs(i32(channel(fast[size_t(x)], c)) - i32(channel(want, c))), 1)
+                        << (spec.mode ? "radial" : "linear") << " x " << x << " y " << y;
+            }
+        }
     const GradientSpec faint{0, 0, 10, 0, 0x80FF0000, 0x80FF0000, GRADIENT_LINEAR};
     gradient_row(&faint, 0, 0, 4, src.data(), fast.data(), nullptr);
     EXPECT_EQ(fast[0], paint_blend(0xFF336699, 0x80FF0000));

@@ -65,6 +65,8 @@ void tool_drag_show(PaintTarget *target, i64 bx, i64 by, const DragTool *tool) {
 
 u32 tool_drag_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *e,
                     const DragTool *tool) {
+    // A canvas handle under the pointer shows its own shape.
+    if (drag.active || target->view->hover_target == GRAB_NOTHING) report_cursor(target->report, CURSOR_CROSSHAIR);
     if (e->type == EVENT_BUTTON && (e->button.button == BUTTON_LEFT || e->button.button == BUTTON_RIGHT)) {
         const u8 right = e->button.button == BUTTON_RIGHT ? 1 : 0;
         if (e->button.state == KEY_PRESSED && !drag.active) tool_drag_begin(target, right != 0);

@@ -166,6 +166,8 @@ i32 open_image_file(Span path) {
     if (result != OPEN_OK) return result;
     Image image = {};
     i32 decoded = decode_user_picture(decoder, Span{file.size, (const char *)file.data}, &image);
+    i64 file_size = file.size;
+    u64 file_hash = decoded == 0 ? file_bytes_hash(file.data, file.size) : 0;
     file_buffer_free(&file);
     if (decoded != 0) return open_result_of_decode(decoded);
     if (canvas_adopt_scanned_image(&g_paint_document.canvas, &image) != CANVAS_OK) {
@@ -176,6 +178,7 @@ i32 open_image_file(Span path) {
     ensure_cache_directory();
     add_recent_file(own);
     document_canvas_replaced();
+    canvas_is_file(file_size, file_hash);
     refresh_title();
     return OPEN_OK;
 }

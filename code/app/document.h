@@ -80,6 +80,10 @@ void commit_floating_selection(void);
 // canvas of the remembered size (or 800 x 600); then the zoom is fitted and
 // the title set. 0, or 1 when not even the default blank canvas could be made.
 i32 restore_or_create_canvas(void);
+// The canvas is, as of now, exactly what a file of size bytes and this
+// file_bytes_hash holds: the document's own, just opened.
+void canvas_is_file(i64 size, u64 hash);
+u64 file_bytes_hash(const u8 *bytes, i64 size);
 // A copy of the canvas picture for a worker thread to encode (free its pixels
 // with mem_free); false when there is no memory for one.
 bool copy_canvas_image(Image *copy);

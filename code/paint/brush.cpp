@@ -15,7 +15,10 @@ static void blend_box_from_committed(CanvasState *canvas, Rect box, u32 colour) 
     u32 *pixels = canvas_pixels(canvas);
     for (i64 y = box.y; y < box.y + box.h; y++) {
         u32 *row = pixels + y * canvas->image.width;
-        for (i64 x = box.x; x < box.x + box.w; x++) row[x] = paint_blend(committed_pixel(canvas, x, y), colour);
+        for (i64 x = box.x, end; x < box.x + box.w; x = end) {
+            const u32 *before = committed_run(canvas, x, y, box.x + box.w, &end);
+            for (i64 i = x; i < end; i++) row[i] = paint_blend(before[i - x], colour);
+        }
     }
 }
 

@@ -121,6 +121,17 @@ static inline u32 committed_pixel(const CanvasState *canvas, i64 x, i64 y) {
     return ((const u32 *)canvas->image.pixels)[y * canvas->image.width + x];
 }
 
+// The committed pixels from (x, y) to before *end, which is at most limit
+// and within x's tile.
+static inline const u32 *committed_run(const CanvasState *canvas, i64 x, i64 y, i64 limit, i64 *end) {
+    const CommittedCopy *c = &canvas->committed;
+    i64 tile_end = (x | (CANVAS_TILE - 1)) + 1;
+    *end = limit < tile_end ? limit : tile_end;
+    const u32 *tile = c->tiles ? c->tiles[(y >> CANVAS_TILE_SHIFT) * c->columns + (x >> CANVAS_TILE_SHIFT)] : nullptr;
+    if (tile) return tile + (y & (CANVAS_TILE - 1)) * CANVAS_TILE + (x & (CANVAS_TILE - 1));
+    return (const u32 *)canvas->image.pixels + y * canvas->image.width + x;
+}
+
 // Recompute the transparency flag from every pixel; a pixel below alpha 255
 // also sets both image flag bits.
 void canvas_scan_transparency(CanvasState *canvas);

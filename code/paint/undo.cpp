@@ -4,6 +4,9 @@
 #include "undo.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/log.h"
 #include "ui/dirty_rects.h"
@@ -123,16 +126,30 @@ static Rect tile_part(const CanvasState *canvas, i64 slot) {
     return rect_intersect(Rect{x, y, CANVAS_TILE, CANVAS_TILE}, Rect{0, 0, width, height});
 }
 
+// Bit i: pixel i of the two runs of n <= 64 pixels differs.
+static u64 differing_pixels(const u32 *a, const u32 *b, i64 n) {
+    u64 bits = 0;
+    i64 i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128((const __m128i *)(a + i)), _mm_loadu_si128((const __m128i *)(b + i)));
+        bits |= (u64)(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 15) << i;
+    }
+#endif
+    for (; i < n; i++) bits |= (u64)(a[i] != b[i]) << i;
+    return bits;
+}
+
 // Pixels of the saved tile that differ from the canvas; the bits when rows is not null.
 static i64 changed_in_tile(const CanvasState *canvas, i64 slot, u64 *rows) {
     const u32 *tile = canvas->committed.tiles[slot], *pixels = canvas_pixels(canvas);
     Rect r = tile_part(canvas, slot);
     i64 count = 0, x0 = r.x & ~(CANVAS_TILE - 1), y0 = r.y & ~(CANVAS_TILE - 1);
+    if (rows) memset(rows, 0, CANVAS_TILE * sizeof(u64));
     for (i64 y = r.y; y < r.y + r.h; y++) {
-        const u32 *saved = tile + (y - y0) * CANVAS_TILE, *now = pixels + y * canvas->image.width;
-        u64 bits = 0;
-        for (i64 x = r.x; x < r.x + r.w; x++)
-            if (saved[x - x0] != now[x]) bits |= (u64)1 << (x - x0);
+        const u32 *saved = tile + (y - y0) * CANVAS_TILE + (r.x - x0), *now = pixels + y * canvas->image.width + r.x;
+        if (memcmp(saved, now, (size_t)r.w * 4) == 0) continue;
+        u64 bits = differing_pixels(saved, now, r.w) << (r.x - x0);
         count += __builtin_popcountll(bits);
         if (rows) rows[y - y0] = bits;
     }
@@ -147,10 +164,12 @@ static i32 push_tile_record(CanvasState *canvas) {
         LOG_FAULT("Out of memory for the committed copy of a change; it cannot be undone\n");
         return UNDO_NO_MEMORY;
     }
+    // The bits of every tile, found once; without room for them, found twice.
+    u64 *found = c->saved_count ? (u64 *)mem_alloc((u64)c->saved_count * CANVAS_TILE * sizeof(u64)) : nullptr;
     u64 bytes = 0;
     i64 tiles = 0;
     for (i64 i = 0; i < c->saved_count; i++) {
-        i64 count = changed_in_tile(canvas, c->saved[i], nullptr);
+        i64 count = changed_in_tile(canvas, c->saved[i], found ? found + i * CANVAS_TILE : nullptr);
         if (count > 0) bytes += tile_change_bytes(count), tiles++;
     }
     UndoHistory *history = &canvas->history;
@@ -161,6 +180,7 @@ static i32 push_tile_record(CanvasState *canvas) {
     UndoRecord record = {0, UNDO_TILES, tiles, (i64)bytes, 0, 0, (u32 *)buffer, 0, 0, {}};
     if ((bytes && !buffer) || push_record(history, &record) != UNDO_OK) {
         mem_free(buffer);
+        mem_free(found);
         history->byte_total -= bytes;
         LOG_FAULT("Out of memory for an undo record of %lld tiles\n", (long long)tiles);
         return UNDO_NO_MEMORY;
@@ -168,21 +188,32 @@ static i32 push_tile_record(CanvasState *canvas) {
     u8 *at = buffer;
     for (i64 i = 0; i < c->saved_count; i++) {
         i64 slot = c->saved[i];
-        u64 rows[CANVAS_TILE] = {};
-        i64 count = changed_in_tile(canvas, slot, rows);
+        u64 own[CANVAS_TILE];
+        const u64 *rows = found ? found + i * CANVAS_TILE : own;
+        i64 count = found ? 0 : changed_in_tile(canvas, slot, own);
+        if (found)
+            for (i64 r = 0; r < CANVAS_TILE; r++) count += __builtin_popcountll(rows[r]);
         if (count == 0) continue;
         TileChange *change = (TileChange *)at;
+        memcpy(change->rows, rows, sizeof change->rows);
         change->count = count;
-        memcpy(change->rows, rows, sizeof rows);
         change->x = (slot % c->columns) * CANVAS_TILE;
         change->y = (slot / c->columns) * CANVAS_TILE;
         u32 *values = (u32 *)(change + 1);
         const u32 *tile = c->tiles[slot];
-        for (i64 r = 0; r < CANVAS_TILE; r++)
-            for (u64 bits = change->rows[r]; bits; bits &= bits - 1)
-                *values++ = tile[r * CANVAS_TILE + __builtin_ctzll(bits)];
-        at += tile_change_bytes(change->count);
+        for (i64 r = 0; r < CANVAS_TILE; r++) {
+            const u32 *row = tile + r * CANVAS_TILE;
+            u64 bits = change->rows[r];
+            if (bits == ~(u64)0) {
+                memcpy(values, row, CANVAS_TILE * 4);
+                values += CANVAS_TILE;
+                continue;
+            }
+            for (; bits; bits &= bits - 1) *values++ = row[__builtin_ctzll(bits)];
+        }
+        at += tile_change_bytes(count);
     }
+    mem_free(found);
     return UNDO_OK;
 }
 

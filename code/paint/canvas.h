@@ -97,6 +97,9 @@ i32 canvas_reserve_shadows(CanvasState *canvas, i64 width, i64 height);
 i32 canvas_reserve_pixels(CanvasState *canvas, u64 bytes);
 // Mask buffer sized to the current canvas (zeroed only when reallocated).
 i32 canvas_resize_mask(CanvasState *canvas);
+// Nothing selected, the mask cleared only where it holds something, so an
+// unused mask never comes into memory.
+void canvas_clear_mask(CanvasState *canvas);
 // The committed copy takes the canvas size and all its pixels: the saved
 // tiles go.
 i32 committed_copy_sync(CanvasState *canvas);

@@ -298,7 +298,7 @@ i32 push_picture_record(CanvasState *canvas, Image *picture) {
     canvas->image = *picture;
     *picture = Image{};
     canvas_resize_mask(canvas);  // cannot fail: reserved above
-    memset(canvas->mask, 0, (size_t)(canvas->image.width * canvas->image.height));
+    canvas_clear_mask(canvas);
     committed_copy_sync(canvas);
     return UNDO_OK;
 }
@@ -388,7 +388,7 @@ static bool swap_picture(CanvasState *canvas, UndoRecord *record, const UndoEnvi
     swap_images(&canvas->image, &record->picture);
     canvas->history.byte_total += record_bytes(record) - before;
     canvas_resize_mask(canvas);  // cannot fail: reserved above
-    memset(canvas->mask, 0, (size_t)(canvas->image.width * canvas->image.height));
+    canvas_clear_mask(canvas);
     committed_copy_sync(canvas);
     if (environment->picture_swapped) environment->picture_swapped(environment->user);
     return true;

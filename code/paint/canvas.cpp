@@ -13,7 +13,9 @@ bool change_box_is_empty(const ChangeBox *box) {
            box->max_y == INT64_MIN;
 }
 
-void change_box_include(ChangeBox *box, i64 x0, i64 y0, i64 x1, i64 y1) {
+// Only through canvas_will_change: a box that grew after its pixels changed
+// would have no saved tiles behind it.
+static void change_box_include(ChangeBox *box, i64 x0, i64 y0, i64 x1, i64 y1) {
     if (x0 < box->min_x) box->min_x = x0;
     if (y0 < box->min_y) box->min_y = y0;
     if (x1 > box->max_x) box->max_x = x1;

@@ -83,7 +83,6 @@ void canvas_free(CanvasState *canvas);
 
 static inline u32 *canvas_pixels(const CanvasState *canvas) { return (u32 *)canvas->image.pixels; }
 bool change_box_is_empty(const ChangeBox *box);
-void change_box_include(ChangeBox *box, i64 x0, i64 y0, i64 x1, i64 y1);
 
 // width * height * 4 in bytes, false when a side is not positive or the
 // product does not fit in 62 bits.

@@ -13,6 +13,7 @@
 // third line of the record names the file's size and hash, and the next start
 // reads the file again (or starts blank when it changed meanwhile).
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 

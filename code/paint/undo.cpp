@@ -132,7 +132,8 @@ static u64 differing_pixels(const u32 *a, const u32 *b, i64 n) {
     i64 i = 0;
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
-        __m128i same = _mm_cmpeq_epi32(_mm_loadu_si128((const __m128i *)(a + i)), _mm_loadu_si128((const __m128i *)(b + i)));
+        __m128i four_a = _mm_loadu_si128((const __m128i *)(a + i)), four_b = _mm_loadu_si128((const __m128i *)(b + i));
+        __m128i same = _mm_cmpeq_epi32(four_a, four_b);
         bits |= (u64)(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 15) << i;
     }
 #endif

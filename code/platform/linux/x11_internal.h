@@ -154,6 +154,13 @@ struct X11State {
 extern X11Slots x11;
 extern X11State x11_state;
 
+// x11_portal.cpp: the desktop portal's file chooser. UNAVAILABLE (no libdbus,
+// session bus or portal) lets the caller try the dialog programs; CHOSEN puts
+// the path, NUL-terminated, into answer; CANCELLED also covers an answer that
+// named no usable local file (said on standard output).
+enum PortalResult { PORTAL_UNAVAILABLE, PORTAL_CHOSEN, PORTAL_CANCELLED, PORTAL_FAILED };
+PortalResult x11_portal_file_dialog(const DialogRequest *request, char *answer, i64 capacity);
+
 // x11_window.cpp
 void x11_refresh_rectangles(WindowRecord *window);
 void x11_update_dpi(WindowRecord *window);

@@ -7,6 +7,7 @@
 #include "image_commands.h"
 #include "paint/image_ops.h"
 #include "app_state.h"
+#include "popup_question.h"
 #include "save_prompt.h"
 #include "foundation/log.h"
 #include "paint/colour_ops.h"
@@ -209,6 +210,8 @@ static void keep_aspect_clicked(u32) { toggle_resize_keep_aspect(); }
 static void pixel_grid_clicked(u32) { toggle_pixel_grid_command(); }
 static void prompt_button(u32 n) { save_prompt_clicked(ui_node(n)->element_id); }
 
+static void question_button(u32 n) { question_clicked(ui_node(n)->element_id); }
+
 struct ClickAction {
     u8 element_id;
     void (*run)(u32 node);
@@ -257,6 +260,8 @@ static const ClickAction click_actions[] = {
     {ElementId::BUTTON_PROMPT_SAVE, prompt_button},
     {ElementId::BUTTON_PROMPT_DISCARD, prompt_button},
     {ElementId::BUTTON_PROMPT_CANCEL, prompt_button},
+    {ElementId::BUTTON_QUESTION_YES, question_button},
+    {ElementId::BUTTON_QUESTION_NO, question_button},
 };
 
 static void click(u32 n, u8 id) {
@@ -320,7 +325,7 @@ static bool closes_popup(u32 n, const InputEvent *e) {
 }
 
 void element_event(u32 n, const InputEvent *e) {
-    if (n == 0 || n >= ui_node_count() || !save_prompt_lets_through(n)) return;
+    if (n == 0 || n >= ui_node_count() || !save_prompt_lets_through(n) || !question_lets_through(n)) return;
     if (interaction.focused_field && is_left_press(e)) {
         mark_node_dirty(interaction.focused_field);
         ui_set_focused_field(0);

@@ -3,6 +3,7 @@
 
 #include "app_state.h"
 #include "document.h"
+#include "document_import.h"
 #include "events.h"
 #include "file_commands.h"
 #include "image_commands.h"
@@ -154,7 +155,7 @@ bool app_turn(void) {
         g_app.placement_changed = false;
         request_state_save();
     }
-    wake_us = keep_what_changed();
+    wake_us = earlier_wake(keep_what_changed(), imports_turn(platform_microseconds()));
     WindowRecord *window = g_app.main_window;
     g_app.window_focused = window && (window->flags & WINDOW_FOCUSED);
     if (g_app.desired_cursor != g_app.shown_cursor) {
@@ -168,6 +169,7 @@ bool app_turn(void) {
 i32 app_shutdown(void) {
     // Gone from the screen at once; what follows may take a moment.
     if (g_app.main_window) platform_destroy_window(g_app.main_window);
+    cancel_imports_quietly();
     cache_canvas_at_exit(g_app.changes_dropped);
     flush_state_save(platform_microseconds(), true);
     // A picture still on the clipboard stays pasteable after we are gone.

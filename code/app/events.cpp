@@ -13,6 +13,8 @@
 #include "app/canvas_controller.h"
 #include "ui/dirty_rects.h"
 #include "repaint.h"
+#include "document_import.h"
+#include "popup_question.h"
 #include "save_prompt.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
@@ -116,7 +118,11 @@ static void quit(Span) { g_app.running = false; }
 
 void handle_input_event(InputEvent *e) {
     debug_print_event(e);
-    if (interaction.file_dialog_open) return;
+    if (interaction.file_dialog_open || imports_hold_input(e)) return;
+    handle_held_input_event(e);
+}
+
+void handle_held_input_event(InputEvent *e) {
     // A message about a failed open or save stays until the user does something else.
     bool pressed = (e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED) ||
                    (e->type == EVENT_KEY && e->key.state == KEY_PRESSED);
@@ -135,10 +141,11 @@ void handle_input_event(InputEvent *e) {
         break;
     case EVENT_KEY:
         if (save_prompt_shown()) save_prompt_key(e);
-        else key_event(e);
+        else if (question_shown()) question_key(e);
+        else if (!imports_cancel_key(e)) key_event(e);
         break;
     case EVENT_CHARACTER:
-        if (interaction.focused_field && !save_prompt_shown()) edit_focused_field(e);
+        if (interaction.focused_field && !save_prompt_shown() && !question_shown()) edit_focused_field(e);
         break;
     case EVENT_WINDOW_RESIZED:
         window_resized(window);

@@ -6,11 +6,11 @@
 #include "app/actions.h"
 #include "app/background_save.h"
 #include "app/document.h"
+#include "app/document_import.h"
 #include "app/document_message.h"
 #include "app/file_dialogs.h"
 #include "app/recent_files.h"
 #include "app/save_prompt.h"
-#include <cstring>
 #include "foundation/log.h"
 #include "paint/canvas.h"
 #include "paint/paint_document.h"
@@ -64,13 +64,13 @@ static void open_failure_reason(char (&reason)[160], Span path, i32 result) {
     format_text(reason, sizeof reason, open_reasons[index], extension);
 }
 
-static void say_open_failed(Span path, i32 result) {
+void report_open_failed(Span path, i32 result) {
     char reason[160];
     open_failure_reason(reason, path, result);
     say("open", path, reason);
 }
 
-void report_drop(Span failed, i32 result, i64 failures, i64 left_out) {
+void report_drop(Span failed, i32 result, i64 failures, i64 left_out, i64 cancelled) {
     char text[MESSAGE_CAPACITY];
     i64 n = 0;
     if (failures > 0) {
@@ -82,6 +82,9 @@ void report_drop(Span failed, i32 result, i64 failures, i64 left_out) {
     if (left_out > 0 && n < MESSAGE_CAPACITY)
         n += format_text(text + n, sizeof text - n, "%s%lld dropped files left out: a drop brings in at most %d",
                          n ? "; " : "", (long long)left_out, (int)DROP_IMPORT_LIMIT);
+    if (cancelled > 0 && n < MESSAGE_CAPACITY)
+        n += format_text(text + n, sizeof text - n, "%s%lld dropped files cancelled", n ? "; " : "",
+                         (long long)cancelled);
     if (n > 0) show_document_message(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, text});
 }
 
@@ -116,49 +119,19 @@ static void say_save_failed(Span path, i32 result) {
 
 // ---------------------------------------------------------------- opening
 
-// Asks whether a picture at or above large_picture_limit opens after all and
-// opens it if so; OPEN_TOO_LARGE when the answer is no or cannot be had.
-static i32 open_large_picture(Span path) {
-    i64 width, height;
-    refused_picture_size(&width, &height);
-    char question[MESSAGE_CAPACITY];
-    Span name = file_name_of_path(path);
-    i64 n = format_text(question, sizeof question,
-                        "%.*s is %lld x %lld pixels and takes %lld MiB of memory, more than large_picture_limit in "
-                        "config/settings.txt allows. Open it anyway?",
-                        (int)name.length, name.pointer, (long long)width, (long long)height,
-                        (long long)(width * height * 4 >> 20));
-    if (ask_yes_no(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, question}) != DIALOG_YES)
-        return OPEN_TOO_LARGE;
-    return open_large_image_file(path);
-}
-
-bool open_file_reporting(Span path) {
-    i32 result = open_image_file(path);
-    if (result == OPEN_TOO_LARGE) {
-        // The question's dialog serves the window meanwhile: the path is kept in a copy of its own.
-        char *own = (char *)mem_alloc((u64)path.length + 1);
-        if (own) {
-            memcpy(own, path.pointer, (size_t)path.length);
-            result = open_large_picture(Span{path.length, own});
-            mem_free(own);
-        }
-    }
-    if (result != OPEN_OK) {
-        say_open_failed(path, result);
-        return false;
-    }
-    close_open_popup();
-    return true;
+bool queue_open_file(Span path) {
+    if (queue_import(IMPORT_OPEN, path)) return true;
+    report_open_failed(path, OPEN_NO_MEMORY);
+    return false;
 }
 
 // The chooser comes after the prompt: the picture may go before a new one is chosen.
 static void open_through_dialog(Span) {
     Span chosen;
-    if (ask_for_file_to_open(&chosen)) open_file_reporting(chosen);
+    if (ask_for_file_to_open(&chosen)) queue_open_file(chosen);
 }
 
-static void open_path(Span path) { open_file_reporting(path); }
+static void open_path(Span path) { queue_open_file(path); }
 
 void open_file_clicked(u32) { unless_changes_unsaved(open_through_dialog, Span{0, ""}); }
 

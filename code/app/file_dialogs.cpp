@@ -95,14 +95,6 @@ static bool run_dialog(DialogRequest *request, Span *chosen) {
     return chosen->pointer != nullptr;
 }
 
-i32 ask_yes_no(Span question) {
-    ui_set_file_dialog_open(true);
-    i32 answer = platform_ask(g_app.main_window, question);
-    ui_set_file_dialog_open(false);
-    forget_held_input();
-    return answer;
-}
-
 bool ask_for_file_to_open(Span *chosen) {
     ExtensionList list;
     if (!list_create(&list)) return false;

@@ -7,6 +7,7 @@
 #include "events.h"
 #include "file_commands.h"
 #include "image_commands.h"
+#include "new_picture.h"
 #include "foundation/log.h"
 #include "ui/dirty_rects.h"
 #include "platform/paths.h"
@@ -84,6 +85,7 @@ i32 app_start(void) {
     frame_arena();
     register_paint_widgets();
     register_resize_panel();
+    register_new_picture_panel();
     install_default_box_styles();
     install_default_theme();
     install_default_zoom_levels(&g_paint_document.view.zoom_levels);

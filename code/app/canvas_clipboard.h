@@ -20,6 +20,10 @@ bool paste(void);
 // A decoded picture (taken) becomes the floating selection and path the
 // pending document path; false, with the picture freed, when it cannot.
 bool paste_imported_picture(Image *picture, Span path);
+// The clipboard's picture, its PNG or else its bitmap, decoded into out (free
+// it with free_image); false when it holds none that decodes.
+bool clipboard_picture(Image *out);
+
 // Decodes the image file here and now and pastes it as above. An OpenResult
 // (document.h); on failure nothing has changed.
 i32 import_file(Span path);

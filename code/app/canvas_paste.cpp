@@ -78,6 +78,12 @@ bool paste_clipboard_file(WindowRecord *window) {
 
 }  // namespace
 
+bool clipboard_picture(Image *out) {
+    for (const PictureSource &source : picture_sources)
+        if (decode_from_clipboard(g_app.main_window, source, out) == OPEN_OK) return true;
+    return false;
+}
+
 bool paste(void) {
     WindowRecord *window = g_app.main_window;
     platform_clipboard_take_read_failure();  // an old read's reason explains nothing now

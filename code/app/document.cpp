@@ -218,9 +218,9 @@ i32 open_image_file(Span path) {
     return result == OPEN_OK ? adopt_opened_picture(own, &picture) : result;
 }
 
-i32 new_document(i64 width, i64 height) {
-    i32 result =
-        canvas_create_blank(&g_paint_document.canvas, width, height, color_to_pixel(g_colours.colour2));
+i32 new_document(i64 width, i64 height, bool transparent) {
+    u32 background = transparent ? 0 : color_to_pixel(g_colours.colour2);
+    i32 result = canvas_create_blank(&g_paint_document.canvas, width, height, background);
     if (result != CANVAS_OK) return result;
     clear_document_path();
     document_canvas_replaced();

@@ -96,9 +96,9 @@ void refresh_title(void);
 // opens through the import queue (document_import.h) instead. On any failure
 // canvas, document, title and recent files stay as they were.
 i32 open_image_file(Span path);
-// A blank canvas in Colour 2 without a file. 0 ok, or the CanvasResult of the
-// failed creation (the old canvas then stays).
-i32 new_document(i64 width, i64 height);
+// A blank canvas in Colour 2 (or transparent) without a file. 0 ok, or the
+// CanvasResult of the failed creation (the old canvas then stays).
+i32 new_document(i64 width, i64 height, bool transparent = false);
 
 // Brings everything that shows or shadows the canvas in line with a new
 // picture: undo history, committed copy, selection, view fit, read-outs,

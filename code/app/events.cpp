@@ -6,6 +6,7 @@
 #include "actions.h"
 #include "document_message.h"
 #include "image_commands.h"
+#include "new_picture.h"
 #include "app_state.h"
 #include "canvas_clipboard.h"
 #include "paint/colour_ops.h"
@@ -72,11 +73,14 @@ static void pointer_moved(const InputEvent *e) {
 // applied to the value the field shows at once.
 void edit_focused_field(const InputEvent *e) {
     u32 field = interaction.focused_field;
+    // Tab goes from one of the New pop-up's fields to the other; it types nothing.
+    if (e->type == EVENT_CHARACTER && e->character.unit == '\t' && is_new_picture_field(ui_node(field)->element_id))
+        return;
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
-    if (r.changed && !resize_panel_input(ui_node(field)->element_id, text_field_text()))
-        apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, ui_node(field)->element_id,
-                                         text_field_text()));
+    u8 id = ui_node(field)->element_id;
+    if (r.changed && !resize_panel_input(id, text_field_text()) && !new_picture_input(id, text_field_text()))
+        apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, id, text_field_text()));
 }
 
 static bool any_button_held(void) {
@@ -115,6 +119,8 @@ static void window_resized(WindowRecord *window) {
 }
 
 static void quit(Span) { g_app.running = false; }
+
+void close_window_command(void) { unless_changes_unsaved(quit, Span{0, ""}); }
 
 void handle_input_event(InputEvent *e) {
     debug_print_event(e);
@@ -162,7 +168,7 @@ void handle_held_input_event(InputEvent *e) {
     case EVENT_FILES_DROPPED:
         if (!save_prompt_shown()) import_dropped_files(e);
         break;
-    case EVENT_WINDOW_CLOSED: unless_changes_unsaved(quit, Span{0, ""}); break;
+    case EVENT_WINDOW_CLOSED: close_window_command(); break;
     default: break;
     }
     carry_out_app_effects();

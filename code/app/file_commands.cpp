@@ -3,12 +3,16 @@
 // can meet is said in words, with its reason from the tables below.
 #include "app/file_commands.h"
 
+#include <cstring>
+
 #include "app/actions.h"
 #include "app/background_save.h"
 #include "app/document.h"
 #include "app/document_import.h"
 #include "app/document_message.h"
+#include "app/file_commands_names.h"
 #include "app/file_dialogs.h"
+#include "app/new_picture.h"
 #include "app/recent_files.h"
 #include "app/save_prompt.h"
 #include "foundation/log.h"
@@ -21,7 +25,7 @@
 #include "ui/input_state.h"
 #include "ui/node.h"
 
-enum : i64 { NEW_DOCUMENT_WIDTH = 800, NEW_DOCUMENT_HEIGHT = 600, MESSAGE_CAPACITY = 640 };
+enum : i64 { MESSAGE_CAPACITY = 640 };
 
 // Indexed by OpenResult; entry 2 names the extension.
 static const char *const open_reasons[] = {
@@ -146,13 +150,7 @@ void reload_clicked(u32) {
     if (g_document.path.length > 0) unless_changes_unsaved(open_path, strbuf_span(&g_document.path));
 }
 
-static void start_new_document(Span) {
-    if (new_document(NEW_DOCUMENT_WIDTH, NEW_DOCUMENT_HEIGHT) != 0)
-        show_document_message(SPAN_LITERAL("Could not start a new picture: not enough memory"));
-    else close_open_popup();
-}
-
-void new_document_clicked(u32) { unless_changes_unsaved(start_new_document, Span{0, ""}); }
+void new_document_clicked(u32) { open_new_picture_popup(); }
 
 void new_document_shortcut(void) { new_document_clicked(0); }
 
@@ -199,35 +197,53 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
     return true;
 }
 
-static bool save_overwrite(void) {
-    Span path = strbuf_span(&g_document.path);
-    if (path.length == 0) return false;
-    CodecRef encoder = find_encoder(path_extension(path));
-    if (encoder.plugin != 0) return save_file_reporting(encoder, path, false);
-    say_no_encoder(path);
-    return false;
+static CodecRef png_encoder(void) { return find_encoder(SPAN_LITERAL("png")); }
+
+// A name the program changed was not the one the chooser asked about: an
+// existing file under it is replaced only when the user says so.
+static bool may_write(Span chosen, Span path) {
+    bool changed = chosen.length != path.length || memcmp(chosen.pointer, path.pointer, (size_t)path.length) != 0;
+    if (!changed || !platform_file_exists(path)) return true;
+    char question[MESSAGE_CAPACITY];
+    Span name = file_name_of_path(path);
+    i64 n = format_text(question, sizeof question, "%.*s already exists. Replace it?", (int)name.length, name.pointer);
+    return ask_yes_no(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, question}) == DIALOG_YES;
 }
 
-void save_overwrite_clicked(u32) { save_overwrite(); }
-
-// The save dialog for one encoder: a typed name without an extension gets the encoder's.
+// The save dialog for one encoder: the encoder's format decides the extension.
 static bool save_as_with(CodecRef encoder) {
     const PluginEncoder *e = encoder_at(encoder);
     if (!e) return false;
     Span extension = {(i64)e->extension_length, e->extension};
     Span chosen;
     if (!ask_for_file_to_save(extension, false, &chosen)) return false;
-    Span path = save_as_path(frame_arena(), chosen, extension);
-    return path.pointer && save_file_reporting(encoder, path, true);
+    Span path = path_in_format(frame_arena(), chosen, extension, true);
+    return path.pointer && may_write(chosen, path) && save_file_reporting(encoder, path, true);
 }
+
+// GIF keeps 256 colours at most: writing over one would quietly lose the
+// colours painted since, so the picture goes to a lossless format instead.
+static bool overwrite_keeps_picture(Span extension) { return !same_format(extension, SPAN_LITERAL("gif")); }
+
+static bool save_overwrite(void) {
+    Span path = strbuf_span(&g_document.path);
+    if (path.length == 0) return false;
+    Span extension = path_extension(path);
+    CodecRef encoder = encoder_for_extension(extension);
+    if (encoder.plugin != 0 && overwrite_keeps_picture(extension)) return save_file_reporting(encoder, path, false);
+    CodecRef png = png_encoder();
+    if (png.plugin != 0) return save_as_with(png);
+    say_no_encoder(path);
+    return false;
+}
+
+void save_overwrite_clicked(u32) { save_overwrite(); }
 
 void save_export_clicked(u32 n) {
     if (n == 0 || n >= ui_node_count()) return;
     u32 value = (u32)ui_node(n)->value;
     save_as_with(CodecRef{(u8)(value & 0xff), (u8)((value >> 8) & 0xff)});
 }
-
-static CodecRef png_encoder(void) { return find_encoder(SPAN_LITERAL("png")); }
 
 static void say_no_png_encoder(void) { say_no_encoder(SPAN_LITERAL("pellimo_image.png")); }
 
@@ -241,19 +257,17 @@ bool save_document(void) {
 
 void save_shortcut(void) { save_document(); }
 
-// Any format a plug-in writes: the typed extension chooses, none means PNG.
+// Any format a plug-in writes: the typed extension chooses; none, or one no
+// encoder writes, means PNG with .png appended.
 void save_as_shortcut(void) {
     Span chosen;
     if (!ask_for_file_to_save(SPAN_LITERAL("png"), true, &chosen)) return;
-    Span extension = path_extension(chosen);
-    if (extension.length == 0) {
-        CodecRef png = png_encoder();
-        Span path = save_as_path(frame_arena(), chosen, SPAN_LITERAL("png"));
-        if (png.plugin == 0) say_no_png_encoder();
-        else if (path.pointer) save_file_reporting(png, path, true);
-        return;
+    CodecRef encoder = encoder_for_extension(path_extension(chosen));
+    Span path = chosen;
+    if (encoder.plugin == 0) {
+        encoder = png_encoder();
+        path = path_in_format(frame_arena(), chosen, SPAN_LITERAL("png"), false);
     }
-    CodecRef encoder = find_encoder(extension);
-    if (encoder.plugin == 0) say_no_encoder(chosen);
-    else save_file_reporting(encoder, chosen, true);
+    if (encoder.plugin == 0) say_no_png_encoder();
+    else if (path.pointer && may_write(chosen, path)) save_file_reporting(encoder, path, true);
 }

@@ -9,7 +9,7 @@
 
 // Clicks, by element: the node that was clicked.
 void open_file_clicked(u32 node);       // BUTTON_OPEN_FILE
-void new_document_clicked(u32 node);    // BUTTON_OPEN_NEW
+void new_document_clicked(u32 node);    // BUTTON_OPEN_NEW: the New pop-up
 void reload_clicked(u32 node);          // BUTTON_OPEN_RELOAD
 void recent_file_clicked(u32 node);     // RECENT_FILES_CONTAINER: the line under the pointer
 void save_overwrite_clicked(u32 node);  // BUTTON_SAVE_OVERWRITE

@@ -85,9 +85,3 @@ i32 encode_image(CodecRef encoder, Image *image, PluginFileSpan *out);
 // makes path its document's path), the encoder's code, or the write code * 1000.
 i32 save_image_with_encoder(Image *canvas, CodecRef encoder, Span path);
 
-// The path a save-as writes to: a chosen path without an extension gets a dot
-// (unless it already ends with one) and the encoder's extension. In the arena.
-Span save_as_path(Arena *arena, Span chosen_path, Span extension);
-// The name the save dialog proposes: the document's base name, or
-// "pellimo_image" without a document, a dot and the extension. In the arena.
-Span proposed_file_name(Arena *arena, Span document_base_name, Span extension);

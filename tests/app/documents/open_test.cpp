@@ -6,6 +6,7 @@
 
 #include "app/events.h"
 #include "app/popup_question.h"
+#include "app/new_picture.h"
 #include "app/save_prompt.h"
 
 #include "ui/font.h"
@@ -291,6 +292,8 @@ TEST_F(OpenTest, ReloadReadsTheFileAgainAndNewStartsBlankInColour2) {
     for (Case c : {Case{{0.2f, 0.4f, 0.6f, 1}, false}, Case{{1, 0, 0, 0.5f}, true}}) {
         g_paint_document.colours.colour2 = c.colour2;
         new_document_shortcut();
+        ASSERT_TRUE(new_picture_popup_open());
+        accept_new_picture();
         EXPECT_EQ(g_canvas.image.width, 800);
         EXPECT_EQ(g_canvas.image.height, 600);
         EXPECT_EQ(canvas(), std::vector<u32>(800 * 600, color_to_pixel(c.colour2)));
@@ -310,6 +313,7 @@ TEST_F(OpenTest, ARecentFileOpensFromTheLineUnderThePointer) {
     open_path(a);
     open_path(b);  // the list is now b, a
     new_document_shortcut();
+    accept_new_picture();
     // The menu is open, so the container has its place and its two lines.
     u32 popup = ui_find(ElementId::MAIN_MENU_POPUP);
     ASSERT_NE(popup, 0u);

@@ -162,13 +162,22 @@ void decode_picture_request(const PictureRequest *request, DecodedPicture *out) 
     host_set_picture_limit(request->pixel_limit);
     i32 decoded = decode_image(request->decoder, Span{file.size, (const char *)file.data}, &out->image);
     host_set_picture_limit(0);
+    out->file_size = file.size;
+    out->file_hash = decoded == 0 ? file_bytes_hash(file.data, file.size) : 0;
     file_buffer_free(&file);
     bool refused = host_take_refused_size(&out->refused);
     out->result = result_of_decode(decoded, refused);
 }
 
+// The file of the picture taken last, for adopt_opened_picture, which follows
+// at once when the picture is opened.
+static i64 taken_file_size;
+static u64 taken_file_hash;
+
 i32 take_decoded_result(const DecodedPicture *decoded) {
     if (decoded->result == OPEN_TOO_LARGE) last_too_large = decoded->refused;
+    taken_file_size = decoded->file_size;
+    taken_file_hash = decoded->file_hash;
     return decoded->result;
 }
 
@@ -195,6 +204,7 @@ i32 adopt_opened_picture(Span path, Image *picture) {
     ensure_cache_directory();
     add_recent_file(own);
     document_canvas_replaced();
+    canvas_is_file(taken_file_size, taken_file_hash);
     refresh_title();
     return OPEN_OK;
 }

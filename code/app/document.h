@@ -52,6 +52,8 @@ struct DecodedPicture {
     i32 result;                // OpenResult
     Image image;               // the picture on OPEN_OK
     PluginImageSize refused;   // the picture's size on OPEN_TOO_LARGE
+    i64 file_size;             // the file decoded, for the cache to know the picture by
+    u64 file_hash;             // file_bytes_hash of it on OPEN_OK
 };
 enum PictureUse : u8 {
     PICTURE_OPENED = 0,  // becomes the canvas: read whatever its size, asks when large
@@ -64,7 +66,8 @@ i32 prepare_picture_request(Span path, u8 use, PictureRequest *out);
 // arguments and that thread's allocator.
 void decode_picture_request(const PictureRequest *request, DecodedPicture *out);
 // On the interface thread: the result, with the size of a refused picture
-// kept for refused_picture_size.
+// kept for refused_picture_size and the file kept for the adoption that
+// follows (the cache knows an unchanged picture by its file).
 i32 take_decoded_result(const DecodedPicture *decoded);
 // The three steps above here and now; on OPEN_OK *picture holds the picture.
 i32 decode_picture_now(Span path, u8 use, Image *picture);
@@ -111,6 +114,10 @@ void commit_floating_selection(void);
 // canvas of the remembered size (or 800 x 600); then the zoom is fitted and
 // the title set. 0, or 1 when not even the default blank canvas could be made.
 i32 restore_or_create_canvas(void);
+// The canvas is, as of now, exactly what a file of size bytes and this
+// file_bytes_hash holds: the document's own, just opened.
+void canvas_is_file(i64 size, u64 hash);
+u64 file_bytes_hash(const u8 *bytes, i64 size);
 // A copy of the canvas picture for a worker thread to encode (free its pixels
 // with mem_free); false when there is no memory for one.
 bool copy_canvas_image(Image *copy);

@@ -13,13 +13,11 @@ static void store_box(CanvasState *canvas, Rect box, u32 colour) {
 
 static void blend_box_from_committed(CanvasState *canvas, Rect box, u32 colour) {
     u32 *pixels = canvas_pixels(canvas);
-    const CommittedCopy *copy = &canvas->committed;
     for (i64 y = box.y; y < box.y + box.h; y++) {
         u32 *row = pixels + y * canvas->image.width;
-        bool copy_row = y < copy->height;
-        for (i64 x = box.x; x < box.x + box.w; x++) {
-            u32 before = copy_row && x < copy->width ? copy->pixels[y * copy->width + x] : row[x];
-            row[x] = paint_blend(before, colour);
+        for (i64 x = box.x, end; x < box.x + box.w; x = end) {
+            const u32 *before = committed_run(canvas, x, y, box.x + box.w, &end);
+            for (i64 i = x; i < end; i++) row[i] = paint_blend(before[i - x], colour);
         }
     }
 }

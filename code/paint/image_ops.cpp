@@ -319,9 +319,6 @@ static u32 selected_pixels_op(PaintTarget *target, u8 op) {
     i64 stride = canvas->image.width, start = c.y * stride + c.x;
     PixelArea area = {canvas_pixels(canvas) + start, canvas->mask + start, stride, c.w, c.h};
     transform_in_place(area, op);
-    CommittedCopy *copy = &canvas->committed;
-    for (i64 y = c.y; y < c.y + c.h; y++)
-        memcpy(copy->pixels + y * copy->width + c.x, canvas_pixels(canvas) + y * stride + c.x, (size_t)c.w * 4);
     repaint_canvas_rect(target, c);
     return mark_canvas_modified(target);
 }

@@ -190,7 +190,7 @@ u32 resize_canvas(PaintTarget *target, ResizeMargins margins, bool record) {
     drop_selection(target);
     canvas_resize_mask(canvas);  // cannot fail: reserved above
     // The old bytes would sit at other pixels under the new row length.
-    memset(canvas->mask, 0, (size_t)(image->width * image->height));
+    canvas_clear_mask(canvas);
     follow_with_view(target, plan.applied);
     return mark_canvas_modified(target) | PAINT_LAYOUT | PAINT_REPAINT_WINDOW | PAINT_CANVAS_SIZE | PAINT_SAVE_STATE;
 }
@@ -351,7 +351,7 @@ static u32 replace_with_floating(PaintTarget *target) {
     }
     bool was_modified;
     canvas_replaced(canvas, &was_modified);  // cannot fail: the adoption reserved the shadows
-    memset(canvas->mask, 0, (size_t)(canvas->image.width * canvas->image.height));
+    canvas_clear_mask(canvas);
     s->flags &= (u8)~SELECTION_FLOATING;
     target->tools->selection = Rect{0, 0, 0, 0};
     return PAINT_CANVAS_REPLACED | PAINT_CANVAS_SIZE | PAINT_SAVE_STATE | PAINT_REPAINT_WINDOW;

@@ -92,8 +92,8 @@ u32 paint_blend(u32 pixel, u32 colour);
 // The generator's next value below n (0 when n is 0).
 u32 air_brush_random(u32 *state, u32 n);
 
-// The stamp square clipped to the canvas, after it was added to the pending
-// change box; false when it lies wholly off the canvas.
+// The stamp square clipped to the canvas, after the committed copy saved
+// what it covers (canvas_will_change); false when it lies wholly off the canvas.
 bool stamp_box(const StampContext *context, i64 x, i64 y, Rect *clipped);
 
 void brush_stamp(const StampContext *context, i64 x, i64 y);

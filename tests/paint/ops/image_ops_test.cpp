@@ -59,7 +59,7 @@ TEST(ImageOps, WholePictureOpsGiveTheirPixelsAndAreOneStepBothWays) {
         for (i64 y = 0; y < f.height(); y++)
             for (i64 x = 0; x < f.width(); x++) ASSERT_EQ(f.at(x, y), expected(op, 5, 3, x, y)) << (int)op;
         std::vector<u32> after = f.snapshot();
-        EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, after.data(), after.size() * 4));
+        EXPECT_EQ(f.committed(), after);
         EXPECT_EQ(f.undo_records(), 1);
         undo_canvas(&f.target);
         EXPECT_EQ(f.width(), 5);

@@ -387,8 +387,8 @@ TEST(SelectionUndo, SequencesOfLiftNudgeAnchorAndUndo) {
             case REDO: redo_canvas(&f.target); break;
             case FLIP: run_image_op(&f.target, IMAGE_FLIP_X); break;
             case STROKE:
+                canvas_will_change(&f.canvas, Rect{11, 3, 1, 1});
                 f.at(11, 3) = GREEN;
-                change_box_include(&f.canvas.pending, 11, 3, 11, 3);
                 commit_pending_changes(&f.canvas);
                 break;
             }

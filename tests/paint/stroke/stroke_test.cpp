@@ -81,14 +81,14 @@ TEST(BrushStamp, SizeDecidesTheSquareAroundThePointer) {
     }
 }
 
-TEST(BrushStamp, EdgesClipThePixelsButNotTheChangeBox) {
+TEST(BrushStamp, EdgesClipThePixelsAndTheChangeBox) {
     PaintFixture f(10, 10, WHITE);
     u32 state = AIR_BRUSH_SEED;
     StampContext s = stamp_context(f, 5, RED, &state);
     brush_stamp(&s, 0, 9);
     EXPECT_EQ(changed(f, WHITE).size(), 9u);
-    EXPECT_EQ(f.canvas.pending.min_x, -2);
-    EXPECT_EQ(f.canvas.pending.max_y, 11);
+    EXPECT_EQ(f.canvas.pending.min_x, 0);
+    EXPECT_EQ(f.canvas.pending.max_y, 9);
 
     // Wholly off the canvas: nothing changes and the box stays empty.
     PaintFixture g(10, 10, WHITE);
@@ -244,7 +244,7 @@ TEST(Stroke, TranslucentColourIsLaidOncePerStroke) {
     EXPECT_EQ(once.at(5, 1), paint_blend(0xFF80007Fu, 0x80FF0000));
 }
 
-TEST(Stroke, InvisibleColourStillRecordsItsArea) {
+TEST(Stroke, InvisibleColourStillRecordsAStep) {
     PaintFixture f(8, 8, WHITE);
     StrokeDriver d(f, STROKE_TOOL_BRUSH);
     d.settings.replace_alpha = 0;
@@ -254,9 +254,7 @@ TEST(Stroke, InvisibleColourStillRecordsItsArea) {
     d.release(5, 3);
     EXPECT_TRUE(changed(f, WHITE).empty());
     ASSERT_EQ(f.canvas.history.records.length, 1);
-    const UndoRecord *r = dynarray_at<UndoRecord>(&f.canvas.history.records, 0);
-    EXPECT_EQ(r->a, 3);
-    EXPECT_EQ(r->c, 3);
+    EXPECT_EQ(f.canvas.history.byte_total, 0u);  // of no pixels
 }
 
 TEST(Stroke, ShiftPressJoinsThePreviousStrokeEnd) {

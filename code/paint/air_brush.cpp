@@ -9,12 +9,16 @@
 // points one stamp saturates any stamp size while the program would stall.
 static const i64 AIR_BRUSH_MAX_POINTS = (i64)1 << 16;
 
+// Xorshift32: every bit of the state is as good as the others, so the
+// value can be scaled to any range. The range is taken from the high bits
+// (a multiply, not a remainder), which leaves no lattice at any size.
 u32 air_brush_random(u32 *state, u32 n) {
-    *state = *state * 321u + 1u;
-    u32 v = *state ^ (*state << 13);
-    u32 t = v * (v * v * 15731u + 789221u);
-    u32 u = t + 1376312589u;
-    return n == 0 ? 0 : u % n;
+    u32 x = *state;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    *state = x;
+    return (u32)(((u64)x * n) >> 32);
 }
 
 void air_brush_stamp(const StampContext *context, i64 x, i64 y) {

@@ -18,7 +18,7 @@ struct StrokeSettings {
     u8 replace_alpha;  // bit 0
 };
 
-constexpr StrokeSettings stroke_settings_initial(void) { return StrokeSettings{1, 17, 2, 3, 1}; }
+constexpr StrokeSettings stroke_settings_initial(void) { return StrokeSettings{1, 16, 2, 3, 1}; }
 
 // Far more points per stamp than a stroke can use; its density field is
 // sized for it, and the state file accepts it.

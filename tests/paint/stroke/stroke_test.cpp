@@ -2,6 +2,7 @@
 // and whole strokes driven through stroke_event.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -122,16 +123,59 @@ TEST(EraserStamp, ModeFollowsButtonAndTransparency) {
     }
 }
 
-TEST(AirBrush, GeneratorFollowsItsRecurrence) {
+TEST(AirBrush, GeneratorStaysBelowItsBoundAndAlwaysAdvances) {
     u32 state = AIR_BRUSH_SEED;
-    const u32 raw[] = {4072388179u, 3230612901u, 2225291989u, 387069269u, 2576628631u, 1241830157u};
-    for (u32 v : raw) EXPECT_EQ(air_brush_random(&state, 0xFFFFFFFFu), v);
-    state = AIR_BRUSH_SEED;
-    const u32 mod17[] = {14, 0, 13, 9, 1, 13};
-    for (u32 v : mod17) EXPECT_EQ(air_brush_random(&state, 17), v);
-    EXPECT_EQ(state, 0x8fbd3debu);
+    for (u32 n : {1u, 2u, 7u, 56u, 500u, 0xFFFFFFFFu})
+        for (int i = 0; i < 1000; i++) EXPECT_LT(air_brush_random(&state, n), n);
+    u32 before = state;
     EXPECT_EQ(air_brush_random(&state, 0), 0u);
-    EXPECT_NE(state, 0x8fbd3debu);  // a draw below 0 still advances
+    EXPECT_NE(state, before);
+}
+
+// Every size sprays its whole disc, evenly: the low bits of a poor generator
+// put the points on a few rows or columns at most sizes.
+TEST(AirBrush, EverySizeFillsItsDiscEvenly) {
+    for (i32 size : {2, 3, 8, 16, 17, 24, 40, 56, 101}) {
+        const i64 c = 60;
+        PaintFixture f(120, 120, 0);
+        u32 state = AIR_BRUSH_SEED;
+        StampContext s = stamp_context(f, size, 0, &state);
+        s.replace_alpha = false, s.colour = 0x01000000, s.density = 50;
+        i64 r = size / 2, possible = 0, hit = 0, quadrant[4] = {};
+        // About 20 points a pixel: every pixel is hit, and the alpha each
+        // gathered (one step a point while it is small) counts its points.
+        i64 disc = 0;
+        for (i64 y = 0; y < size; y++)
+            for (i64 x = 0; x < size; x++) {
+                f32 dx = f32(x) - f32(r), dy = f32(r) - f32(y);
+                disc += sqrtf(dx * dx + dy * dy) <= f32(r);
+            }
+        for (i64 i = 0; i < disc * 20 / 50 + 1; i++) air_brush_stamp(&s, c, c);
+        for (i64 y = c - r; y < c - r + size; y++)
+            for (i64 x = c - r; x < c - r + size; x++) {
+                f32 dx = f32(x - (c - r)) - f32(r), dy = f32(r) - f32(y - (c - r));
+                if (sqrtf(dx * dx + dy * dy) > f32(r)) {
+                    EXPECT_EQ(f.at(x, y), 0u) << size;
+                    continue;
+                }
+                possible++;
+                if (!f.at(x, y)) continue;
+                hit++;
+                quadrant[(x >= c ? 1 : 0) + (y >= c ? 2 : 0)]++;
+            }
+        EXPECT_EQ(hit, possible) << size;
+        // About as many points a pixel in each quarter.
+        i64 sums[4] = {};
+        for (i64 y = c - r; y < c - r + size; y++)
+            for (i64 x = c - r; x < c - r + size; x++) sums[(x >= c ? 1 : 0) + (y >= c ? 2 : 0)] += f.at(x, y) >> 24;
+        if (size >= 16) {
+            for (int q = 0; q < 4; q++) {
+                f64 per_pixel = f64(sums[q]) / f64(quadrant[q]);
+                f64 overall = f64(sums[0] + sums[1] + sums[2] + sums[3]) / f64(hit);
+                EXPECT_NEAR(per_pixel / overall, 1.0, 0.15) << size << " quarter " << q;
+            }
+        }
+    }
 }
 
 static u32 advanced(u32 state, int draws) {

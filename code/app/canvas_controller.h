@@ -37,6 +37,11 @@ void apply_paint_effects(u32 effects);
 // The shell's part gathered since the last call, which clears it.
 u32 take_app_effects(void);
 
+// What the canvas does on its own time: the air brush sprays while held still
+// and the selection's outline marches. Returns the next time it wants a turn
+// (microseconds, -1 for none).
+i64 canvas_timers(i64 now_us);
+
 Rect canvas_node_rect(void);  // empty without a CANVAS node
 // Every node with the element id; none in a tree without it.
 void mark_element_dirty(u8 element_id);

@@ -24,6 +24,9 @@ static void run_on_document(u32 (*operation)(PaintTarget *, const void *), const
     PaintTarget target = paint_target_global(&report);
     end_stroke(&target);
     u32 effects = operation(&target, argument);
+    // Undo, redo and the image operations may take the last translucent
+    // pixel away or bring one back.
+    canvas_scan_transparency(target.canvas);
     // A new size moved the view under the pointer.
     if (effects & PAINT_CANVAS_SIZE) effects |= PAINT_VIEW_MOVED;
     finish_paint_operation(&target, effects);

@@ -97,4 +97,8 @@ bool stamp_box(const StampContext *context, i64 x, i64 y, Rect *clipped);
 
 void brush_stamp(const StampContext *context, i64 x, i64 y);
 void air_brush_stamp(const StampContext *context, i64 x, i64 y);
+// While the button is held still the air brush keeps spraying: one more
+// stamp under the pointer. False when no stroke is active.
+bool air_brush_hold(CanvasState *canvas, const ViewState *view, StrokeState *stroke, const StrokeSettings *settings,
+                    ToolResult *report);
 void eraser_stamp(const StampContext *context, i64 x, i64 y);

@@ -139,6 +139,8 @@ static void send_synthetic_move(void) {
     canvas_event(canvas, &move);
 }
 
+void refresh_tool_preview(void) { send_synthetic_move(); }
+
 static void switch_current_tool(u8 tool) {
     const ToolEntry *old = tool_entry(g_tools.current_tool);
     if (old && old->reset) {

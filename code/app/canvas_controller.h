@@ -23,6 +23,9 @@ void choose_tool(u8 tool, bool commit);
 // While a key or button is held: only the current tool changes.
 void choose_tool_temporarily(u8 tool);
 
+// The tool's pointer preview follows a changed size or tip at once.
+void refresh_tool_preview(void);
+
 // The pointer's window position (kept by the input handler) in canvas pixels.
 void update_pointer_position(void);
 

@@ -10,17 +10,18 @@
 #include "paint/canvas_clipboard.h"
 #include "app/canvas_controller.h"
 #include "plugin/plugin_host.h"
+#include "ui/input_state.h"
 
 namespace {
 
 // Takes the picture (or frees it when the paste is refused).
-bool paste_global(Image *picture) {
+bool paste_global(Image *picture, PasteAnchor anchor) {
     ToolResult report = {};
     PaintTarget target = paint_target_global(&report);
     u32 effects = paste_begin(&target, picture);
     if (!(effects & PAINT_REFUSED)) {
         choose_tool(TOOL_SELECT_RECT, false);
-        effects |= paste_place(&target, picture);
+        effects |= paste_place(&target, picture, anchor);
     }
     finish_paint_operation(&target, effects);
     if (!(effects & PAINT_REFUSED)) return true;
@@ -57,7 +58,7 @@ Span trimmed_path(const char *path) {
     return s;
 }
 
-bool paste_clipboard_file(WindowRecord *window) {
+bool paste_clipboard_file(WindowRecord *window, PasteAnchor anchor) {
     u32 count = 0;
     FileBuffer list = platform_clipboard_get_files(window, &count);
     if (!list.data || count == 0) {
@@ -68,7 +69,7 @@ bool paste_clipboard_file(WindowRecord *window) {
     // of the line is the narrow form, which this system does not have.
     Span path = trimmed_path((const char *)list.data);
     log_message("[%.*s],[%.*s]\n", (int)path.length, path.pointer, 0, "");
-    i32 result = path.length > 0 ? import_file(path) : OPEN_MISSING;
+    i32 result = path.length > 0 ? import_file(path, anchor) : OPEN_MISSING;
     if (result != OPEN_OK) report_paste_failed(path, result);
     file_buffer_free(&list);
     return result == OPEN_OK;
@@ -76,17 +77,26 @@ bool paste_clipboard_file(WindowRecord *window) {
 
 }  // namespace
 
-bool paste(void) {
+// A window point inside the CANVAS node anchors the picture there.
+static PasteAnchor anchor_at(bool wanted, i64 x, i64 y) {
+    Rect node = canvas_node_rect();
+    bool inside = x >= node.x && y >= node.y && x < node.x + node.w && y < node.y + node.h;
+    return PasteAnchor{wanted && inside, x, y};
+}
+
+bool paste(bool at_pointer) {
     WindowRecord *window = g_app.main_window;
+    const i64 *pointer = interaction.pointer_window;
+    PasteAnchor anchor = anchor_at(at_pointer, pointer[0], pointer[1]);
     platform_clipboard_take_read_failure();  // an old read's reason explains nothing now
     i32 failed = OPEN_MISSING;
     for (const PictureSource &source : picture_sources) {
         Image picture = {};
         i32 result = decode_from_clipboard(window, source, &picture);
-        if (result == OPEN_OK) return paste_global(&picture);
+        if (result == OPEN_OK) return paste_global(&picture, anchor);
         if (result != OPEN_MISSING && failed == OPEN_MISSING) failed = result;
     }
-    if (paste_clipboard_file(window)) return true;
+    if (paste_clipboard_file(window, anchor)) return true;
     // A picture that came but could not be used says why; an empty clipboard says nothing.
     if (failed == OPEN_TOO_LARGE) report_paste_failed("the picture is at or above large_picture_limit");
     else if (failed == OPEN_TRUNCATED) report_paste_failed("the picture on the clipboard is cut short");
@@ -102,7 +112,7 @@ bool paste(void) {
     return false;
 }
 
-i32 import_file(Span path) {
+i32 import_file(Span path, PasteAnchor anchor) {
     i64 size = platform_file_size(path);
     if (size < 0) return OPEN_MISSING;
     if (size >= picture_file_limit()) return OPEN_FILE_TOO_LARGE;
@@ -114,7 +124,7 @@ i32 import_file(Span path) {
     i32 decoded = decode_user_picture(decoder, Span{file.size, (const char *)file.data}, &picture);
     file_buffer_free(&file);
     if (decoded != 0) return open_result_of_decode(decoded);
-    if (!paste_global(&picture)) return OPEN_NO_MEMORY;
+    if (!paste_global(&picture, anchor)) return OPEN_NO_MEMORY;
     set_pending_document_path(path);
     return OPEN_OK;
 }
@@ -124,12 +134,13 @@ void import_dropped_files(const InputEvent *event) {
     u32 count = path ? event->drop.count : 0;
     // More pictures than make sense at once are left out, and said to be.
     u32 imported = count < DROP_IMPORT_LIMIT ? count : DROP_IMPORT_LIMIT;
+    PasteAnchor anchor = anchor_at(true, event->drop.x, event->drop.y);
     Span first_failed = {0, nullptr};
     i32 first_result = OPEN_OK;
     i64 failures = 0;
     for (u32 i = 0; i < imported; i++) {
         Span s = span_from_cstr(path);
-        i32 result = import_file(s);
+        i32 result = import_file(s, anchor);
         if (result != OPEN_OK) {
             // The first failure goes to the top bar with the summary below;
             // the others are each named on standard output.

@@ -50,7 +50,8 @@ bool air_brush_hold(CanvasState *canvas, const ViewState *view, StrokeState *str
     i32 s = settings->air_brush_size, r = s / 2;
     i64 x = view->pointer_canvas_x, y = view->pointer_canvas_y;
     StampContext context = {canvas, s, r, stroke->colour, 0, 0, (settings->replace_alpha & 1) != 0,
-                            stroke->right_button != 0, false, settings->air_brush_density, &stroke->random_state};
+                            stroke->right_button != 0, false, settings->air_brush_density, &stroke->random_state,
+                            BRUSH_SHAPE_SQUARE};
     air_brush_stamp(&context, x, y);
     report_changed(report, Rect{x - r - 1, y - r - 1, (i64)s + 2, (i64)s + 2});
     return true;

@@ -54,6 +54,7 @@ struct CanvasScene {
     const u8 *mask;            // one byte per canvas pixel, non-zero = selected
     const CanvasOverlay *overlay;
     u8 tool;                   // ToolNumber
+    u8 brush_shape;            // BRUSH_SHAPE_*: a round brush's preview is a circle
     u32 backdrop_top, backdrop_bottom;  // theme canvas1 and canvas2
     i64 checker_cell;          // canvas_transparency_grid_size
     u32 selection_tint;        // over selected pixels; alpha 0 for none

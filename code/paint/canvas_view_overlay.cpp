@@ -227,7 +227,7 @@ void draw_circle(Surface *surface, Rect area, i64 cx, i64 cy, i64 rad) {
     }
 }
 
-Rect draw_air_brush_preview(Surface *surface, Rect area, const CanvasScene *s) {
+Rect draw_round_preview(Surface *surface, Rect area, const CanvasScene *s) {
     const Rect r = s->overlay->tool_preview;
     const Rect corner = canvas_rect_to_window(s->view, r);
     const i64 d = truncate_f32(s->view->zoom * f32(r.w)), e = truncate_f32(s->view->zoom * f32(r.h));
@@ -362,9 +362,11 @@ void draw_freehand_outline(Surface *surface, Rect area, const CanvasScene *s) {
 }
 
 Rect draw_tool_preview(Surface *surface, Rect area, const CanvasScene *s) {
-    const PreviewKind kind = s->tool <= TOOL_COUNT ? preview_of_tool[s->tool] : PREVIEW_NONE;
+    PreviewKind kind = s->tool <= TOOL_COUNT ? preview_of_tool[s->tool] : PREVIEW_NONE;
+    // A round tip shows its own outline, at its size whatever the zoom.
+    if (s->tool == TOOL_BRUSH && s->brush_shape != BRUSH_SHAPE_SQUARE) kind = PREVIEW_CIRCLE;
     const CanvasOverlay *o = s->overlay;
-    if (kind == PREVIEW_CIRCLE) return draw_air_brush_preview(surface, area, s);
+    if (kind == PREVIEW_CIRCLE) return draw_round_preview(surface, area, s);
     if (kind == PREVIEW_SELECT_RECT) {
         const bool dragging = o->drag_rect.w != 0 && o->drag_rect.h != 0;
         draw_contrast_outline(surface, area, canvas_rect_to_window(s->view, dragging ? o->drag_rect : o->tool_preview));

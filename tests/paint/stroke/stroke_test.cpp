@@ -54,7 +54,7 @@ TEST(Bresenham, EmitsEveryPixelFromStartToEnd) {
 }
 
 static StampContext stamp_context(PaintFixture &f, i32 size, u32 colour, u32 *random_state) {
-    return StampContext{&f.canvas, size, size / 2, colour, RED, BLUE, true, false, false, 2, random_state};
+    return StampContext{&f.canvas, size, size / 2, colour, RED, BLUE, true, false, false, 2, random_state, BRUSH_SHAPE_SQUARE};
 }
 
 static std::set<std::pair<i64, i64>> changed(PaintFixture &f, u32 background) {

@@ -16,7 +16,7 @@ static void fill_pattern(PaintFixture &f) {
 // Paints a filled square and grows the pending box, as a tool would.
 static void paint(PaintFixture &f, i64 x, i64 y, i64 size, u32 colour) {
     u32 state = AIR_BRUSH_SEED;
-    StampContext s = {&f.canvas, (i32)size, (i32)(size / 2), colour, 0, 0, true, false, false, 1, &state};
+    StampContext s = {&f.canvas, (i32)size, (i32)(size / 2), colour, 0, 0, true, false, false, 1, &state, BRUSH_SHAPE_SQUARE};
     brush_stamp(&s, x, y);
 }
 

@@ -237,6 +237,8 @@ TEST_F(UiBuild, DeliveredInterfaceHasEveryWellKnownNodeOnce) {
         } else if (id == ElementId::BUTTON_BRUSH_SIZE || id == ElementId::BUTTON_AIR_BRUSH_SIZE ||
                    id == ElementId::BUTTON_ERASER_SIZE) {
             EXPECT_GE(count, 3) << element_id_names[id];
+        } else if (id == ElementId::BUTTON_BRUSH_SHAPE) {
+            EXPECT_EQ(count, 3) << element_id_names[id];  // square, hard and soft round
         } else if (id == ElementId::BUTTON_SAVE_EXPORT) {
             EXPECT_EQ(count, 2);
         } else {

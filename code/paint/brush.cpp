@@ -40,13 +40,12 @@ static f32 tip_coverage(u8 shape, f32 d, f32 radius) {
     return u * u * (3 - 2 * u);
 }
 
-static u32 lerp_channel(u32 from, u32 to, f32 t) {
-    return (u32)((f32)from + ((f32)to - (f32)from) * t + 0.5f) & 0xFF;
-}
+static u32 lerp_channel(u32 from, u32 to, f32 t) { return (u32)((f32)from + ((f32)to - (f32)from) * t + 0.5f); }
 
 static u32 lerp_pixel(u32 from, u32 to, f32 t) {
     u32 out = 0;
-    for (int shift = 0; shift <= 24; shift += 8) out |= lerp_channel(from >> shift, to >> shift, t) << shift;
+    for (int shift = 0; shift <= 24; shift += 8)
+        out |= lerp_channel((from >> shift) & 0xFF, (to >> shift) & 0xFF, t) << shift;
     return out;
 }
 

@@ -6,9 +6,9 @@
 
 i32 stepped_brush_size(i32 size, i32 steps) {
     i64 s = clamp_i64(size, 1, BRUSH_MAX_SIZE);
-    for (; steps > 0; steps--) s += s < 10 ? 1 : (s + 9) / 10;
-    for (; steps < 0; steps++) s -= s <= 10 ? 1 : (s + 10) / 11;
-    return (i32)clamp_i64(s, 1, BRUSH_MAX_SIZE);
+    for (; steps > 0 && s < BRUSH_MAX_SIZE; steps--) s = min_i64(s + (s < 10 ? 1 : (s + 9) / 10), BRUSH_MAX_SIZE);
+    for (; steps < 0 && s > 1; steps++) s -= s <= 10 ? 1 : (s + 10) / 11;
+    return (i32)s;
 }
 
 static i32 *stroke_tool_size(ToolState *tools) {

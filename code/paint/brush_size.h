@@ -3,8 +3,9 @@
 #pragma once
 #include "paint/tool_state.h"
 
-// steps steps from size: one pixel a step up to 10 px, then about a tenth
-// of the size, so 1 ... BRUSH_MAX_SIZE takes a few dozen steps either way.
+// steps steps from size: one pixel a step up to 10 px, then a tenth of the
+// size rounded up (and back down by the same), so 1 ... BRUSH_MAX_SIZE
+// takes a few dozen steps either way.
 i32 stepped_brush_size(i32 size, i32 steps);
 
 // The current stroke tool's size (brush, air brush or eraser) moved by steps;

@@ -349,3 +349,73 @@ TEST(Stroke, EraserRightStrokeReplacesColourOne) {
     EXPECT_EQ(f.at(3, 2), 0xFF00FF00u);
     EXPECT_EQ(f.at(4, 2), WHITE);
 }
+
+// ---------------------------------------------------------------- round tips
+
+static u32 grey_of(u32 p) { return p & 0xFF; }
+
+TEST(Brush, RoundTipsStampSymmetricDiscsInsideTheirSquare) {
+    struct Case { u8 shape; i32 size; };
+    const Case cases[] = {{BRUSH_SHAPE_ROUND, 1}, {BRUSH_SHAPE_ROUND, 5}, {BRUSH_SHAPE_ROUND, 8},
+                          {BRUSH_SHAPE_ROUND, 41}, {BRUSH_SHAPE_SOFT, 9}, {BRUSH_SHAPE_SOFT, 40}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.shape) << " size " << c.size);
+        PaintFixture f(64, 64, WHITE);
+        u32 state = AIR_BRUSH_SEED;
+        StampContext s = stamp_context(f, c.size, 0xFF000000, &state);
+        s.shape = c.shape;
+        brush_stamp(&s, 30, 30);
+        const i64 x0 = 30 - c.size / 2, x1 = x0 + c.size - 1;
+        EXPECT_EQ(f.at(30, 30), 0xFF000000u);  // the middle takes the whole colour
+        for (i64 y = 0; y < 64; y++)
+            for (i64 x = 0; x < 64; x++) {
+                const bool inside = x >= x0 && x <= x1 && y >= x0 && y <= x1;
+                if (!inside) {
+                    ASSERT_EQ(f.at(x, y), WHITE) << x << "," << y;
+                    continue;
+                }
+                // Mirrored across both axes and the diagonal of the square.
+                EXPECT_EQ(f.at(x, y), f.at(x0 + x1 - x, y));
+                EXPECT_EQ(f.at(x, y), f.at(x, x0 + x1 - y));
+                EXPECT_EQ(f.at(x, y), f.at(y, x));
+                // Only black and white for the hard tip; the soft one greys.
+                if (c.shape == BRUSH_SHAPE_ROUND) EXPECT_TRUE(f.at(x, y) == WHITE || f.at(x, y) == 0xFF000000u);
+            }
+        if (c.size >= 5) EXPECT_EQ(f.at(x0, x0), WHITE);  // the square's corner stays out
+        if (c.shape == BRUSH_SHAPE_SOFT) {
+            // Lighter step by step from the middle out to the rim, which is left white.
+            for (i64 x = 31; x <= x1; x++) EXPECT_GE(grey_of(f.at(x, 30)), grey_of(f.at(x - 1, 30))) << x;
+            EXPECT_GT(grey_of(f.at(x1 - 1, 30)), 0x80u);
+            EXPECT_LT(grey_of(f.at(30 + c.size / 4, 30)), 0x40u);
+        }
+    }
+}
+
+// Within one stroke a soft tip's overlaps never lighten a pixel and never
+// build up past the colour: stamping over a place again leaves it as it is.
+TEST(Brush, SoftStampsOfOneStrokeTakeTheStrongerCover) {
+    for (u32 colour : {0xFF000000u, 0x80000000u}) {
+        for (bool replace : {true, false}) {
+            SCOPED_TRACE(testing::Message() << std::hex << colour << " replace " << replace);
+            PaintFixture f(40, 40, 0xFF808080);
+            u32 state = AIR_BRUSH_SEED;
+            StampContext s = stamp_context(f, 15, colour, &state);
+            s.shape = BRUSH_SHAPE_SOFT, s.replace_alpha = replace;
+            brush_stamp(&s, 20, 20);
+            std::vector<u32> once(f.canvas.image.width * f.canvas.image.height);
+            for (i64 y = 0; y < 40; y++)
+                for (i64 x = 0; x < 40; x++) once[size_t(y * 40 + x)] = f.at(x, y);
+            brush_stamp(&s, 20, 20);
+            for (i64 y = 0; y < 40; y++)
+                for (i64 x = 0; x < 40; x++) ASSERT_EQ(f.at(x, y), once[size_t(y * 40 + x)]) << x << "," << y;
+            // A neighbour's stamp darkens where it covers more and leaves the rest.
+            brush_stamp(&s, 23, 20);
+            for (i64 y = 0; y < 40; y++)
+                for (i64 x = 0; x < 40; x++)
+                    EXPECT_LE(grey_of(f.at(x, y)), grey_of(once[size_t(y * 40 + x)])) << x << "," << y;
+            // The middle: what the square brush would have made of it.
+            const u32 full = replace ? colour : paint_blend(0xFF808080, colour);
+            EXPECT_EQ(f.at(20, 20), full);
+        }
+    }
+}

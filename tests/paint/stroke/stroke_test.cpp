@@ -379,9 +379,13 @@ TEST(Brush, RoundTipsStampSymmetricDiscsInsideTheirSquare) {
                 EXPECT_EQ(f.at(x, y), f.at(x, x0 + x1 - y));
                 EXPECT_EQ(f.at(x, y), f.at(y, x));
                 // Only black and white for the hard tip; the soft one greys.
-                if (c.shape == BRUSH_SHAPE_ROUND) EXPECT_TRUE(f.at(x, y) == WHITE || f.at(x, y) == 0xFF000000u);
+                if (c.shape == BRUSH_SHAPE_ROUND) {
+                    EXPECT_TRUE(f.at(x, y) == WHITE || f.at(x, y) == 0xFF000000u);
+                }
             }
-        if (c.size >= 5) EXPECT_EQ(f.at(x0, x0), WHITE);  // the square's corner stays out
+        if (c.size >= 5) {
+            EXPECT_EQ(f.at(x0, x0), WHITE);  // the square's corner stays out
+        }
         if (c.shape == BRUSH_SHAPE_SOFT) {
             // Lighter step by step from the middle out to the rim, which is left white.
             for (i64 x = 31; x <= x1; x++) EXPECT_GE(grey_of(f.at(x, 30)), grey_of(f.at(x - 1, 30))) << x;

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The brush's round tips and free size in the real program: a size typed
-# into the field, ] and [ a step up and down; the hard tip stamps a disc,
+# into the field, ] and [ and the wheel over the field a step up and down; the hard tip stamps a disc,
 # the soft one fades from black at its middle to white at its rim; the
 # pointer shows the tip's circle at its size at zoom 1 and 2. Then paint at
 # alpha 128 on the opaque canvas shows over the transparency checkerboard.
@@ -43,6 +43,17 @@ e2e_click_at $((X + 300)) $((Y + 100))
 e2e_park
 e2e_wait_shot smaller expect $((X + 280)) $((Y + 100)) 41 1 $BLACK
 e2e_check expect "$E2E_DIR/smaller.ppm" $((X + 279)) $((Y + 100)) 1 1 $WHITE || e2e_fail "[ left it larger than 41"
+# The wheel over the size field steps it as the keys do.
+e2e_node_rect INPUT_BRUSH_SIZE
+mark=$(e2e_output_lines)
+e2e_move $((NX + NW / 2)) $((NY + NH / 2))
+xdotool click 4
+e2e_wait_output "^event wheel" 3000 "$mark"
+e2e_click_at $((X + 400)) $((Y + 100))
+e2e_park
+e2e_wait_shot wheeled expect $((X + 377)) $((Y + 100)) 46 1 $BLACK
+e2e_check expect "$E2E_DIR/wheeled.ppm" $((X + 376)) $((Y + 100)) 1 1 $WHITE || e2e_fail "the wheel made it larger than 46"
+type_into INPUT_BRUSH_SIZE 41
 
 # The circle under the pointer: 20 px from it at zoom 1, about 40 at zoom 2.
 outline_at() {  # pointer x y, radius in window pixels

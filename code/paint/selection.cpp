@@ -123,6 +123,8 @@ static void committed_takes(CanvasState *canvas, Rect c) {
     i64 w = canvas->image.width;
     for (i64 y = c.y; y < c.y + c.h; y++)
         memcpy(copy->pixels + y * copy->width + c.x, source + y * w + c.x, (size_t)c.w * 4);
+    // A translucent Colour 2 left behind, or a translucent picture stamped.
+    canvas_note_alpha(canvas, c);
 }
 
 static void clear_masked(PaintTarget *target, Rect c) {

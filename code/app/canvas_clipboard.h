@@ -4,7 +4,7 @@
 // the visible canvas: at its top-left, at the pointer, or where it was
 // dropped; the paint core's half is paint/canvas_clipboard.h.
 #pragma once
-#include "paint/canvas_clipboard.h"
+#include "foundation/image.h"
 #include "platform/platform.h"
 
 // CTRL+C: the selected pixels go on the clipboard as image/png and image/bmp,
@@ -20,9 +20,18 @@ bool cut_selection(void);
 // picture; nothing has changed then.
 bool paste(bool at_pointer = false);
 
-// Decodes the image file and pastes it; the file becomes the pending document
-// path. An OpenResult (document.h); on failure nothing has changed.
-i32 import_file(Span path, PasteAnchor anchor = PasteAnchor{false, 0, 0});
-// EVENT_FILES_DROPPED: each path imported in list order, at the drop point
-// when that is over the canvas.
+// A decoded picture (taken) becomes the floating selection, at the point of
+// the drop or paste that brought it, and path the pending document path;
+// false, with the picture freed, when it cannot.
+bool paste_imported_picture(Image *picture, Span path);
+// The clipboard's picture, its PNG or else its bitmap, decoded into out (free
+// it with free_image); false when it holds none that decodes.
+bool clipboard_picture(Image *out);
+
+// Decodes the image file here and now and pastes it as above. An OpenResult
+// (document.h); on failure nothing has changed.
+i32 import_file(Span path);
+// EVENT_FILES_DROPPED: the first DROP_IMPORT_LIMIT paths are queued for
+// import in list order (document_import.h), to land at the drop point when
+// that is over the canvas.
 void import_dropped_files(const InputEvent *event);

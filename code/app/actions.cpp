@@ -1,5 +1,6 @@
 // Per-widget actions: pop-ups, focus, the canvas, and the clicks and wheel
 // turns of the buttons and toggles, looked up by element id.
+#include "paint/brush_size.h"
 #include "actions.h"
 
 #include "document.h"
@@ -168,6 +169,36 @@ static void air_brush_size(u32 n) {
 }
 static void eraser_size(u32 n) { set_tool_size(&StrokeSettings::eraser_size, n, ElementId::ERASER_SETTINGS); }
 
+// The size field and the tip buttons belong to the brush; [ and ] follow
+// whichever stroke tool is current.
+static void apply_tool_change(const ToolState *tools, u32 effects) {
+    if (!effects) return;
+    paint_set_tool_options(&g_paint_document, &g_colours, tools);
+    mark_element_dirty(ElementId::BRUSH_SETTINGS);
+    mark_element_dirty(ElementId::AIR_BRUSH_SETTINGS);
+    mark_element_dirty(ElementId::ERASER_SETTINGS);
+    apply_paint_effects(effects);
+    refresh_tool_preview();
+}
+
+static void brush_shape(u32 n) {
+    ToolState tools = g_tools;
+    apply_tool_change(&tools, set_brush_shape(&tools, ui_node(n)->value));
+}
+
+static void wheel_brush_size(i32 step) {
+    ToolState tools = g_tools;
+    i32 next = stepped_brush_size(tools.strokes.brush_size, step);
+    u32 effects = next != tools.strokes.brush_size ? (u32)PAINT_SAVE_STATE : 0u;
+    tools.strokes.brush_size = next;
+    apply_tool_change(&tools, effects);
+}
+
+void step_tool_size(i32 steps) {
+    ToolState tools = g_tools;
+    apply_tool_change(&tools, step_stroke_tool_size(&tools, steps));
+}
+
 // Below 1 the air brush would spray nothing.
 static void add_density(i32 step) {
     ToolState tools = g_tools;
@@ -263,6 +294,7 @@ static const ClickAction click_actions[] = {
     {ElementId::BUTTON_BRUSH_SIZE, brush_size},
     {ElementId::BUTTON_AIR_BRUSH_SIZE, air_brush_size},
     {ElementId::BUTTON_ERASER_SIZE, eraser_size},
+    {ElementId::BUTTON_BRUSH_SHAPE, brush_shape},
     {ElementId::BUTTON_AIR_BRUSH_DENSITY_MINUS, density_minus},
     {ElementId::BUTTON_AIR_BRUSH_DENSITY_PLUS, density_plus},
     {ElementId::TOGGLE_FILL_CONTIGUOUS, fill_contiguous_clicked},
@@ -340,6 +372,7 @@ static void wheel(u32 n, u8 id, i32 step) {
     }
     switch (id) {
     case ElementId::INPUT_AIR_BRUSH_DENSITY: add_density(step); break;
+    case ElementId::INPUT_BRUSH_SIZE: wheel_brush_size(step); break;
     case ElementId::INPUT_FILL_TOLERANCE:
     case ElementId::INPUT_SELECT_FILL_TOLERANCE:
         apply_paint_effects(wheel_on_tolerance(&g_paint_document.tools, id, step));

@@ -18,6 +18,8 @@ void open_resize_popup(bool open);
 void make_colour_active(u8 which);
 // Exchanges Colour 1 and Colour 2; equal colours change nothing.
 void swap_working_colours(void);
+// The current stroke tool's size, steps steps up (down when negative).
+void step_tool_size(i32 steps);
 
 // What the paint core left for the shell after an event (state file, read-outs).
 void carry_out_app_effects(void);

@@ -2,6 +2,7 @@
 #include "app.h"
 
 #include "app_state.h"
+#include "canvas_controller.h"
 #include "document.h"
 #include "document_import.h"
 #include "events.h"
@@ -140,7 +141,8 @@ static i64 keep_what_changed(void) {
     bool drag_ended = held_before && !held;
     held_before = held;
     i64 now = platform_microseconds();
-    return earlier_wake(flush_state_save(now, drag_ended), keep_canvas_for_recovery(now));
+    return earlier_wake(earlier_wake(flush_state_save(now, drag_ended), keep_canvas_for_recovery(now)),
+                        canvas_timers(now));
 }
 
 bool app_turn(void) {

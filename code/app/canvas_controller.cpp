@@ -104,6 +104,7 @@ static void show_readout(const ToolResult *result) {
 // The canvas boxes become window rectangles at the view the operation left.
 static void carry_out(const PaintTarget *target, const ToolResult *result) {
     for (u8 i = 0; i < result->changed_count; i++) {
+        canvas_note_alpha(target->canvas, result->changed[i]);
         Rect r = canvas_rect_on_screen(target->view, target->canvas_node, result->changed[i]);
         mark_rect_dirty(r.x, r.y, r.w, r.h);
     }
@@ -137,6 +138,8 @@ static void send_synthetic_move(void) {
     move.pointer.y = pointer->a[1];
     canvas_event(canvas, &move);
 }
+
+void refresh_tool_preview(void) { send_synthetic_move(); }
 
 static void switch_current_tool(u8 tool) {
     const ToolEntry *old = tool_entry(g_tools.current_tool);

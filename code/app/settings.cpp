@@ -113,7 +113,7 @@ static const ColourName colour_names[] = {
     {"box_border", &Theme::box_border},         {"topbar1", &Theme::topbar1},
     {"topbar2", &Theme::topbar2},   {"canvas1", &Theme::canvas1},
     {"canvas2", &Theme::canvas2},   {"tooltip_bg", &Theme::tooltip_bg},
-    {"popup_bg", &Theme::popup_bg},
+    {"popup_bg", &Theme::popup_bg}, {"selection_tint", &Theme::selection_tint},
 };
 
 static void set_colour(SettingsRecord *record, Span, Span value) {

@@ -87,6 +87,10 @@ static void invert_colours(void) { image_op_command(IMAGE_INVERT); }
 static void copy(void) { copy_selection(); }
 static void cut(void) { cut_selection(); }
 static void paste_clipboard(void) { paste(); }
+static void paste_at_pointer(void) { paste(true); }
+
+static void smaller_tool(void) { step_tool_size(-1); }
+static void larger_tool(void) { step_tool_size(1); }
 
 static const Shortcut shortcuts[] = {
     {KEY_ESC, MODS_ANY, escape},
@@ -94,11 +98,14 @@ static const Shortcut shortcuts[] = {
     {KEY_1, MODS_ANY, colour1_active},
     {KEY_2, MODS_ANY, colour2_active},
     {KEY_DELETE, MODS_ANY, delete_selected},
+    {KEY_BRACKET_LEFT, MODS_NO_CTRL, smaller_tool},
+    {KEY_BRACKET_RIGHT, MODS_NO_CTRL, larger_tool},
     {KEY_A, MODS_CTRL_SHIFT, clear_selection_rect},
     {KEY_A, MODS_CTRL, select_whole_canvas},
     {KEY_APOSTROPHE, MODS_CTRL, toggle_pixel_grid_command},
     {KEY_C, MODS_CTRL, copy},
     {KEY_E, MODS_CTRL_SHIFT, focus_resize_fields},
+    {KEY_F, MODS_CTRL_SHIFT, flip_y},
     {KEY_H, MODS_CTRL_SHIFT, flip_x},
     {KEY_I, MODS_CTRL_SHIFT, invert_colours},
     {KEY_I, MODS_ANY, invert},
@@ -110,7 +117,7 @@ static const Shortcut shortcuts[] = {
     {KEY_R, MODS_CTRL, redo_command},
     {KEY_S, MODS_CTRL_SHIFT, save_as_shortcut},
     {KEY_S, MODS_CTRL, save_shortcut},
-    {KEY_V, MODS_CTRL_SHIFT, flip_y},
+    {KEY_V, MODS_CTRL_SHIFT, paste_at_pointer},
     {KEY_V, MODS_CTRL, paste_clipboard},
     {KEY_W, MODS_CTRL, close_window_command},
     {KEY_X, MODS_CTRL, cut},

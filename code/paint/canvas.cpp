@@ -227,6 +227,21 @@ void canvas_scan_transparency(CanvasState *canvas) {
     }
 }
 
+void canvas_note_alpha(CanvasState *canvas, Rect r) {
+    Image *image = &canvas->image;
+    if ((canvas->flags & CANVAS_TRANSPARENT) || !image->pixels) return;
+    const i64 x0 = max_i64(r.x, 0), y0 = max_i64(r.y, 0);
+    const i64 x1 = min_i64(r.x + r.w, image->width), y1 = min_i64(r.y + r.h, image->height);
+    const u32 *p = canvas_pixels(canvas);
+    for (i64 y = y0; y < y1; y++)
+        for (i64 x = x0; x < x1; x++)
+            if ((p[y * image->width + x] >> 24) != 255) {
+                canvas->flags |= CANVAS_TRANSPARENT;
+                image->flags |= IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA;
+                return;
+            }
+}
+
 static i32 adopt(CanvasState *canvas, Image *image, bool scan) {
     u64 bytes;
     if (!image->pixels || !canvas_byte_size(image->width, image->height, &bytes) || bytes > image->capacity)

@@ -137,6 +137,9 @@ static inline const u32 *committed_run(const CanvasState *canvas, i64 x, i64 y, 
 // Recompute the transparency flag from every pixel; a pixel below alpha 255
 // also sets both image flag bits.
 void canvas_scan_transparency(CanvasState *canvas);
+// Pixels in r (canvas pixels, clipped here) were painted: the flag comes on
+// when one of them is not opaque, so the view shows it over the checker.
+void canvas_note_alpha(CanvasState *canvas, Rect r);
 
 // Make image the canvas (its buffer changes owner): the shadows are grown
 // first, so on failure the canvas and the image are both untouched.

@@ -294,6 +294,8 @@ u32 fill_at(PaintTarget *target, i64 x, i64 y, u32 pixel) {
         if (!s.failed) return PAINT_REFUSED;
     }
     commit_pending_changes(canvas);
+    // A translucent fill shows over the checkerboard at once.
+    canvas_note_alpha(canvas, Rect{s.min_x, s.min_y, s.max_x - s.min_x + 1, s.max_y - s.min_y + 1});
     repaint_canvas_node(target);
     return mark_canvas_modified(target);
 }

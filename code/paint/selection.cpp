@@ -132,6 +132,8 @@ u32 clear_selected_pixels(PaintTarget *target) {
     if (rect_empty(c)) return 0;
     if (!record_before_change(canvas, c)) return PAINT_REFUSED;
     clear_masked(target, c);
+    // A translucent Colour 2 left behind.
+    canvas_note_alpha(canvas, c);
     return mark_canvas_modified(target);
 }
 
@@ -206,6 +208,7 @@ u32 lift_selection(PaintTarget *target) {
     u32 effects = 0;
     if (!rect_empty(c)) {
         clear_masked(target, c);
+        canvas_note_alpha(canvas, c);
         effects = mark_canvas_modified(target);
     }
     mask_clear_rect(target, r);
@@ -235,6 +238,8 @@ u32 anchor_selection(PaintTarget *target) {
         u32 *out = pixels + y * w;
         for (i64 x = 0; x < c.w; x++) out[c.x + x] = blend_pixel(out[c.x + x], row[x]);
     }
+    // A translucent picture stamped.
+    canvas_note_alpha(canvas, c);
     return mark_canvas_modified(target);
 }
 

@@ -145,7 +145,7 @@ u32 stroke_event(CanvasState *canvas, ViewState *view, StrokeState *stroke, cons
     stroke->preview = Rect{x - r, y - r, s, s};
     StampContext stamp_context = {canvas, s, r, stroke->colour, context->colour1, context->colour2,
                                   (settings->replace_alpha & 1) != 0, stroke->right_button != 0, context->alt,
-                                  settings->air_brush_density, &stroke->random_state};
+                                  settings->air_brush_density, &stroke->random_state, settings->brush_shape};
     u32 result = 0;
     if (event->type == EVENT_POINTER_MOVED && stroke->active) {
         if (x == xp && y == yp) return result;

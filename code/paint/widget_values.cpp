@@ -18,6 +18,7 @@ static bool colour2_active(void *, const UiNode *) { return g_colours.active == 
 static bool brush_size(void *, const UiNode *n) { return g_tools.strokes.brush_size == n->value; }
 static bool air_brush_size(void *, const UiNode *n) { return g_tools.strokes.air_brush_size == n->value; }
 static bool eraser_size(void *, const UiNode *n) { return g_tools.strokes.eraser_size == n->value; }
+static bool brush_shape(void *, const UiNode *n) { return g_tools.strokes.brush_shape == n->value; }
 static bool fill_contiguous(void *, const UiNode *) { return g_tools.fill_contiguous & 1; }
 static bool select_fill_contiguous(void *, const UiNode *) { return g_tools.select_fill_contiguous & 1; }
 static bool gradient_mode(void *, const UiNode *n) { return g_tools.gradient_mode == n->value; }
@@ -41,6 +42,7 @@ static const ActiveRule active_rules[] = {
     {ElementId::BUTTON_BRUSH_SIZE, brush_size},
     {ElementId::BUTTON_AIR_BRUSH_SIZE, air_brush_size},
     {ElementId::BUTTON_ERASER_SIZE, eraser_size},
+    {ElementId::BUTTON_BRUSH_SHAPE, brush_shape},
     {ElementId::TOGGLE_FILL_CONTIGUOUS, fill_contiguous},
     {ElementId::TOGGLE_SELECT_FILL_CONTIGUOUS, select_fill_contiguous},
     {ElementId::BUTTON_GRADIENT_MODE, gradient_mode},
@@ -95,6 +97,7 @@ static i64 hex_text(void *, char *b, i64 n) {
     return format_text(b, n, "#%06x%02x", p & 0xFFFFFFu, p >> 24);
 }
 
+static i64 brush_size_text(void *, char *b, i64 n) { return write_number(b, n, g_tools.strokes.brush_size); }
 static i64 density_text(void *, char *b, i64 n) { return write_number(b, n, g_tools.strokes.air_brush_density); }
 static i64 fill_tolerance_text(void *, char *b, i64 n) { return write_number(b, n, g_tools.fill_tolerance); }
 static i64 select_tolerance_text(void *, char *b, i64 n) {
@@ -117,6 +120,7 @@ static const FieldFormat field_formats[] = {
     {ElementId::INPUT_RGB, rgb_text},
     {ElementId::INPUT_HEX, hex_text},
     {ElementId::INPUT_AIR_BRUSH_DENSITY, density_text},
+    {ElementId::INPUT_BRUSH_SIZE, brush_size_text},
     {ElementId::INPUT_FILL_TOLERANCE, fill_tolerance_text},
     {ElementId::INPUT_SELECT_FILL_TOLERANCE, select_tolerance_text},
 };

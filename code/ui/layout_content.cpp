@@ -30,6 +30,7 @@ static const InputFieldWidth input_field_widths[] = {
     {ElementId::INPUT_RGB, 15},
     {ElementId::INPUT_HEX, 9},
     {ElementId::INPUT_AIR_BRUSH_DENSITY, 7},
+    {ElementId::INPUT_BRUSH_SIZE, 3},
     {ElementId::INPUT_FILL_TOLERANCE, 4},
     {ElementId::INPUT_SELECT_FILL_TOLERANCE, 4},
     {ElementId::INPUT_RESIZE_WIDTH, 5},

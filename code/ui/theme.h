@@ -16,12 +16,13 @@ struct Theme {
     u32 popup_bg;
     f32 inactive_icon_fade;  // opacity of an inactive toggle's label
     i64 canvas_transparency_grid_size;  // checker cell behind transparent canvas pixels
+    u32 selection_tint;  // laid over selected pixels; alpha 0 for none
 };
 
 // The built-in values; g_theme starts with them.
 constexpr Theme theme_defaults(void) {
     return Theme{0xFFDFE9F5, 0xFF000000, 0xFFFFFFFF, 0x33000000, 0xFF9FAEC2, 0xFFFBFDFF, 0xFFDCE7F5,
-                 0xFFC5CFDF, 0xFFDCE5F2, 0xDDEEEEEE, 0xEEEEEEEE, 0.35f, 20};
+                 0xFFC5CFDF, 0xFFDCE5F2, 0xDDEEEEEE, 0xEEEEEEEE, 0.35f, 20, 0x3C3C8CFF};
 }
 
 extern const Theme &g_theme;

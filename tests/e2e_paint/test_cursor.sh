@@ -36,9 +36,9 @@ expect_cursor $((X + 400)) $((Y + 300)) default
 while read -r x y want what; do
     expect_cursor "$x" "$y" "$want"
 done <<CASES
-1172 117 pointer the Crop button
+1172 146 pointer the Crop button
 1077 708 pointer the zoom-in button
-1170 314 text the hexadecimal input
+1170 367 text the hexadecimal input
 16 50 default the brush toggle
 $((X + 400)) $((Y - 7)) ns-resize the top handle
 $((X + 807)) $((Y + 300)) ew-resize the right handle

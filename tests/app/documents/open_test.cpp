@@ -1,6 +1,11 @@
 // Opening files into the canvas: every delivered format, the title and the
 // name read-out, the fitted view, the recent files, and what a failure leaves.
 #include "paint/paint_document.h"
+#include "app/canvas_controller.h"
+#include "app/image_commands.h"
+#include "paint/canvas_view.h"
+#include "paint/resize.h"
+#include "paint/view.h"
 #include "documents_fixture.h"
 #include "app/settings.h"
 
@@ -305,6 +310,40 @@ TEST_F(OpenTest, ReloadReadsTheFileAgainAndNewStartsBlankInColour2) {
     }
     reload_clicked(0);  // the new document has no file to reload
     EXPECT_EQ(g_canvas.image.width, 800);
+}
+
+// A new canvas, and a crop taken back, show the whole picture whatever the
+// zoom before.
+TEST_F(OpenTest, ANewCanvasAndAnUndoneCropFitTheView) {
+    const Rect node = canvas_node_rect();
+    auto zoom_to = [](f32 level) {
+        set_zoom_level(&g_paint_document.view, level);
+        update_canvas_view(&g_paint_document.view, &g_paint_document.canvas, canvas_node_rect());
+    };
+    auto whole_in_view = [&] {
+        Rect p = canvas_rect_to_window(&g_view, Rect{0, 0, g_canvas.image.width, g_canvas.image.height});
+        return p.x >= node.x && p.y >= node.y && p.x + p.w <= node.x + node.w && p.y + p.h <= node.y + node.h;
+    };
+    zoom_to(4);
+    ASSERT_FALSE(whole_in_view());
+    new_document_shortcut();
+    accept_new_picture();
+    EXPECT_TRUE(whole_in_view());
+
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    g_paint_document.tools.selection = Rect{10, 10, 50, 40};
+    finish_paint_operation(&target, select_crop(&target));
+    ASSERT_EQ(g_canvas.image.width, 50);
+    zoom_to(8);
+    undo_command();
+    EXPECT_EQ(g_canvas.image.width, 800);
+    EXPECT_TRUE(whole_in_view());
+    // A size change that still fits keeps the zoom: the crop redone at 100 %.
+    zoom_to(1);
+    redo_command();
+    EXPECT_EQ(g_canvas.image.width, 50);
+    EXPECT_EQ(g_view.zoom, 1.0f);
 }
 
 TEST_F(OpenTest, ARecentFileOpensFromTheLineUnderThePointer) {

@@ -186,3 +186,32 @@ TEST_F(CanvasTools, BrushMoveRepaintsOnlyTheSegmentsBox) {
     release();
     turn();
 }
+
+// The transparency flag, which decides the checkerboard behind the picture
+// and what the eraser does, follows the pixels: translucent paint turns it
+// on as it is painted, painting over it opaque or taking it back turns it off.
+TEST_F(CanvasTools, TheTransparencyFlagFollowsTranslucentPaint) {
+    auto transparent = [] { return (g_canvas.flags & CANVAS_TRANSPARENT) != 0; };
+    ASSERT_FALSE(transparent());
+    g_paint_document.colours.colour1 = Colour{0, 0, 0, 128.0f / 255};
+    move_canvas(100, 100);
+    turn();
+    press();
+    turn();
+    EXPECT_TRUE(transparent());  // while the button is still down
+    release();
+    turn();
+    EXPECT_EQ(pixel(100, 100), 0x80000000u);
+    chord('Z');
+    turn();
+    EXPECT_FALSE(transparent());
+    chord('Z', true);
+    turn();
+    EXPECT_TRUE(transparent());
+    // An opaque stroke over the only translucent pixel.
+    g_paint_document.colours.colour1 = Colour{0, 0, 0, 1};
+    press();
+    release();
+    turn();
+    EXPECT_FALSE(transparent());
+}

@@ -1,5 +1,6 @@
 // The settings reader: line syntax, value types, every key, and the limits
 // that keep outside numbers from becoming huge allocations.
+#include <cstddef>
 #include <vector>
 
 #include "install_fixture.h"
@@ -162,7 +163,8 @@ TEST_F(Settings, DeliveredFileRestatesTheDefaults) {
     EXPECT_TRUE(g_settings.snap_window_to_edges);
     EXPECT_EQ(g_settings.max_recent_files, 10);
     Theme defaults = theme_defaults();
-    EXPECT_EQ(memcmp(&g_theme, &defaults, sizeof defaults), 0);
+    // Up to the last field: the padding after it is no value.
+    EXPECT_EQ(memcmp(&g_theme, &defaults, offsetof(Theme, selection_tint) + sizeof defaults.selection_tint), 0);
     DynArray defaults_levels = {};
     ASSERT_TRUE(install_default_zoom_levels(&defaults_levels));
     const f32 *expected = (const f32 *)defaults_levels.data;

@@ -144,10 +144,12 @@ TEST(FillTool, TranslucentColourCompositesOnceUnlessReplacing) {
     f.button(BUTTON_LEFT, KEY_PRESSED, 3, 3);
     u32 once = paint_blend(0xFF204060, colour);
     for (u32 p : f.snapshot()) ASSERT_EQ(p, once);
+    EXPECT_FALSE(f.canvas.flags & CANVAS_TRANSPARENT);  // composited over opaque: still opaque
 
     f.tools.strokes.replace_alpha = 1;
     f.button(BUTTON_LEFT, KEY_PRESSED, 0, 0);
     for (u32 p : f.snapshot()) ASSERT_EQ(p, colour);
+    EXPECT_TRUE(f.canvas.flags & CANVAS_TRANSPARENT);  // shown over the checkerboard at once
 }
 
 // A plain breadth-first flood over the original pixels, the reference for

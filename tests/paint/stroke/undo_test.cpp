@@ -16,7 +16,7 @@ static void fill_pattern(PaintFixture &f) {
 // Paints a filled square and grows the pending box, as a tool would.
 static void paint(PaintFixture &f, i64 x, i64 y, i64 size, u32 colour) {
     u32 state = AIR_BRUSH_SEED;
-    StampContext s = {&f.canvas, (i32)size, (i32)(size / 2), colour, 0, 0, true, false, false, 1, &state};
+    StampContext s = {&f.canvas, (i32)size, (i32)(size / 2), colour, 0, 0, true, false, false, 1, &state, BRUSH_SHAPE_SQUARE};
     brush_stamp(&s, x, y);
 }
 
@@ -113,7 +113,7 @@ TEST(Undo, AChangeThatChangesNothingIsAStepOfNoBytes) {
 TEST(Undo, OverlappingTranslucentStampsReadTheCommittedPixel) {
     PaintFixture f(130, 70, 0xFFFFFFFF);
     u32 state = AIR_BRUSH_SEED;
-    StampContext s = {&f.canvas, 9, 4, 0x80000000, 0, 0, false, false, false, 1, &state};
+    StampContext s = {&f.canvas, 9, 4, 0x80000000, 0, 0, false, false, false, 1, &state, BRUSH_SHAPE_SQUARE};
     for (i64 x = 55; x < 75; x++) brush_stamp(&s, x, 60);
     u32 once = f.at(64, 60);
     EXPECT_NE(once, 0xFFFFFFFFu);

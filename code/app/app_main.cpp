@@ -7,6 +7,7 @@
 #include "file_commands.h"
 #include "image_commands.h"
 #include "foundation/log.h"
+#include "foundation/version.h"
 #include "ui/dirty_rects.h"
 #include "platform/paths.h"
 #include "paint/colours.h"
@@ -28,7 +29,7 @@
 
 AppState g_app;
 
-static const char WINDOW_TITLE[] = "Pellimo  |  0.5.1";
+static const char WINDOW_TITLE[] = "Pellimo  |  " PELLIMO_VERSION;
 
 bool is_portable_name(Span name) {
     static const char word[] = "portable";

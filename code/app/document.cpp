@@ -9,6 +9,7 @@
 #include "app/document_message.h"
 #include "app/recent_files.h"
 #include "app/settings.h"
+#include "foundation/version.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
 #include "paint/paint_document.h"
@@ -24,7 +25,7 @@
 
 Document g_document;
 
-static const char TITLE[] = "Pellimo  |  0.5.1";
+static const char TITLE[] = "Pellimo  |  " PELLIMO_VERSION;
 static const char TITLE_SEPARATOR[] = "  |  ";
 
 void document_start(void) {

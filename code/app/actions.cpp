@@ -183,18 +183,19 @@ static void zoom_changed(void) {
     mark_element_dirty(ElementId::CANVAS);
     finish_paint_operation(&target, 0);
 }
-static void zoom_actual_size(u32) {
-    zoom_reset(&g_paint_document.view);
+void zoom_command(ZoomCommand command) {
+    ViewState *view = &g_paint_document.view;
+    switch (command) {
+    case ZOOM_COMMAND_IN: zoom_step_in(view); break;
+    case ZOOM_COMMAND_OUT: zoom_step_out(view); break;
+    case ZOOM_COMMAND_ACTUAL_SIZE: zoom_reset(view); break;
+    case ZOOM_COMMAND_FIT: paint_fit_view(&g_paint_document, canvas_node_rect()); break;
+    }
     zoom_changed();
 }
-static void zoom_plus(u32) {
-    zoom_step_in(&g_paint_document.view);
-    zoom_changed();
-}
-static void zoom_minus(u32) {
-    zoom_step_out(&g_paint_document.view);
-    zoom_changed();
-}
+static void zoom_actual_size(u32) { zoom_command(ZOOM_COMMAND_ACTUAL_SIZE); }
+static void zoom_plus(u32) { zoom_command(ZOOM_COMMAND_IN); }
+static void zoom_minus(u32) { zoom_command(ZOOM_COMMAND_OUT); }
 
 static void undo_clicked(u32) { undo_command(); }
 static void redo_clicked(u32) { redo_command(); }
@@ -331,6 +332,8 @@ void element_event(u32 n, const InputEvent *e) {
         return;
     }
     u8 id = ui_node(n)->element_id;
+    // A sideways turn means nothing to a value; only the canvas pans with it.
+    if (e->type == EVENT_WHEEL && e->wheel.horizontal && id != ElementId::CANVAS) return;
     if (e->type == EVENT_WHEEL && id != ElementId::SWATCH_LIST) wheel(n, id, e->wheel.direction);
     if (is_click(n, e)) click(n, id);
     if (id == ElementId::SWATCH_LIST) swatch_list_event(n, e);

@@ -95,7 +95,9 @@ struct InputEvent {
     union {
         struct { i64 x, y; u8 crossing; } pointer;                     // screen coordinates
         struct { u8 state, modifiers; u16 button; i64 x, y; u8 double_click; } button;
-        struct { i64 x, y; i32 direction; } wheel;
+        // direction +1 is up (or left when horizontal), -1 down (or right);
+        // steps, when not 0, is a touchpad's finer amount in whole-step units.
+        struct { i64 x, y; i32 direction; u8 horizontal; f32 steps; } wheel;
         struct { u8 state, modifiers; u16 key; } key;                   // a KEY_ code
         struct { u32 unit; } character;                                 // one UTF-16 code unit
         struct { u8 gained; } focus;

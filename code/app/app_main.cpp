@@ -143,6 +143,7 @@ bool app_turn(void) {
         g_app.shown_cursor = g_app.desired_cursor;
         if (g_app.shown_cursor < CURSOR_SLOT_COUNT) platform_set_cursor(window, g_app.shown_cursor);
     }
+    follow_unsaved_mark();
     repaint(window);
     return true;
 }

@@ -67,16 +67,35 @@ void adopt_pending_document_path(void) {
     refresh_title();
 }
 
+static const char NO_NAME[] = "untitled";
+
+Span document_shown_name(void) {
+    Span name = g_document.record.file_name;
+    if (!name.length) name = SPAN_LITERAL(NO_NAME);
+    if (!g_canvas.modified) return name;
+    Span parts[] = {SPAN_LITERAL("*"), name, Span{0, nullptr}};
+    Span marked = join_path(frame_arena(), parts);
+    return marked.pointer ? marked : name;
+}
+
 void refresh_title(void) {
     if (!g_app.main_window) return;
-    Span name = g_document.record.file_name;
-    if (name.length == 0) {
+    if (g_document.record.file_name.length == 0 && !g_canvas.modified) {
         platform_set_title(g_app.main_window, SPAN_LITERAL(TITLE));
         return;
     }
-    Span parts[] = {SPAN_LITERAL(TITLE), SPAN_LITERAL(TITLE_SEPARATOR), name, Span{0, nullptr}};
+    Span parts[] = {SPAN_LITERAL(TITLE), SPAN_LITERAL(TITLE_SEPARATOR), document_shown_name(), Span{0, nullptr}};
     Span title = join_path(frame_arena(), parts);
     platform_set_title(g_app.main_window, title.pointer ? title : SPAN_LITERAL(TITLE));
+}
+
+void follow_unsaved_mark(void) {
+    static bool shown_modified;
+    bool modified = g_canvas.modified != 0;
+    if (modified == shown_modified) return;
+    shown_modified = modified;
+    refresh_title();
+    show_document_name();
 }
 
 void commit_floating_selection(void) {

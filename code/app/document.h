@@ -56,8 +56,15 @@ void set_pending_document_path(Span path);
 // the document's, the pending path is cleared, name and title follow.
 void adopt_pending_document_path(void);
 
-// "Pellimo  |  0.5.1", with "  |  " and the file name when there is one.
+// "Pellimo  |  0.5.1", with "  |  " and the shown name when there is a file
+// or unsaved changes.
 void refresh_title(void);
+// The file name, or "untitled" without one, after "*" while there are unsaved
+// changes; in the frame arena.
+Span document_shown_name(void);
+// Title and FILE_NAME follow the unsaved-changes mark; once a turn, so that
+// every way the mark changes (edits, undo, saves on their worker) is seen.
+void follow_unsaved_mark(void);
 
 // Opens an image file into the canvas (OpenResult). On any failure canvas,
 // document, title and recent files stay as they were.

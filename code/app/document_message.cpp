@@ -8,7 +8,6 @@
 #include "ui/layout.h"
 #include "ui/node.h"
 
-static const char NO_NAME[] = "untitled";
 // Longer texts are cut so that the top bar keeps room for its other read-outs.
 enum : i64 { READOUT_LIMIT = 160 };
 
@@ -35,8 +34,7 @@ static void set_readout(Span text) {
 
 void show_document_name(void) {
     if (g_message_shown) return;
-    Span name = g_document.record.file_name;
-    set_readout(name.length ? name : SPAN_LITERAL(NO_NAME));
+    set_readout(document_shown_name());
 }
 
 void show_document_message(Span text) {

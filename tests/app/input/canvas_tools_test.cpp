@@ -29,6 +29,9 @@ TEST_F(CanvasTools, StrokeThenUndoRestoresTheExactPixels) {
     EXPECT_EQ(pixel(130, 210), 0xff000000u);
     EXPECT_TRUE(g_canvas.modified);
     EXPECT_FALSE(ui_find_node(ElementId::NOT_SAVED_WARNING)->flags_a & NODE_A_DISABLED);
+    EXPECT_EQ(std::string(headless_title().pointer, size_t(headless_title().length)), "Pellimo  |  0.5.1  |  *untitled");
+    Span shown = ui_text(ui_find_node(ElementId::FILE_NAME)->text);
+    EXPECT_EQ(std::string(shown.pointer, size_t(shown.length)), "*untitled");
     std::vector<u32> after_first = snapshot();
 
     // A right-button stroke paints Colour 2.

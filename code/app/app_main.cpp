@@ -3,6 +3,7 @@
 
 #include "app_state.h"
 #include "document.h"
+#include "document_message.h"
 #include "events.h"
 #include "file_commands.h"
 #include "image_commands.h"
@@ -119,7 +120,8 @@ static i64 keep_what_changed(void) {
     bool drag_ended = held_before && !held;
     held_before = held;
     i64 now = platform_microseconds();
-    return earlier_wake(flush_state_save(now, drag_ended), keep_canvas_for_recovery(now));
+    i64 wake = earlier_wake(flush_state_save(now, drag_ended), keep_canvas_for_recovery(now));
+    return earlier_wake(wake, follow_document_message(now));
 }
 
 bool app_turn(void) {

@@ -44,9 +44,10 @@ const PictureSource picture_sources[] = {
 i32 decode_from_clipboard(WindowRecord *window, const PictureSource &source, Image *out) {
     FileBuffer bytes = source.read(window);
     if (!bytes.data) return OPEN_MISSING;
-    i32 result = decode_user_picture(find_decoder(source.extension), Span{bytes.size, (const char *)bytes.data}, out);
+    Span data = {bytes.size, (const char *)bytes.data};
+    i32 result = open_result_of_decode(decode_user_picture(find_decoder(source.extension), data, out), data);
     file_buffer_free(&bytes);
-    return open_result_of_decode(result);
+    return result;
 }
 
 // The path on the clipboard without the trailing '/' a folder copy leaves.
@@ -111,9 +112,10 @@ i32 import_file(Span path) {
     FileBuffer file = platform_read_file(path);
     if (!file.data) return OPEN_READ_FAILED;
     Image picture = {};
-    i32 decoded = decode_user_picture(decoder, Span{file.size, (const char *)file.data}, &picture);
+    Span bytes = {file.size, (const char *)file.data};
+    i32 decoded = open_result_of_decode(decode_user_picture(decoder, bytes, &picture), bytes);
     file_buffer_free(&file);
-    if (decoded != 0) return open_result_of_decode(decoded);
+    if (decoded != OPEN_OK) return decoded;
     if (!paste_global(&picture)) return OPEN_NO_MEMORY;
     set_pending_document_path(path);
     return OPEN_OK;

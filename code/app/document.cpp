@@ -4,6 +4,8 @@
 // kept between runs is in canvas_cache.cpp.
 #include "app/document.h"
 
+#include <cstring>
+
 #include "app/actions.h"
 #include "app/app_state.h"
 #include "app/document_message.h"
@@ -148,7 +150,19 @@ i32 open_large_image_file(Span path) {
     return result;
 }
 
-i32 open_result_of_decode(i32 decoded) {
+// The signatures of the formats the decoders read: bytes that start with none
+// of them are not a damaged picture but no picture at all.
+static bool looks_like_a_picture(Span bytes) {
+    static const struct { const char *start; i64 length; } signatures[] = {
+        {"\x89PNG", 4}, {"\xff\xd8", 2}, {"GIF8", 4}, {"BM", 2}, {"RIFF", 4}, {"II*", 3}, {"MM\0*", 4},
+    };
+    for (const auto &signature : signatures)
+        if (bytes.length >= signature.length && memcmp(bytes.pointer, signature.start, (size_t)signature.length) == 0)
+            return true;
+    return false;
+}
+
+i32 open_result_of_decode(i32 decoded, Span bytes) {
     // Taken whatever happened, so that an old refusal never explains a new failure.
     PluginImageSize size;
     bool refused = host_take_refused_size(&size);
@@ -157,7 +171,8 @@ i32 open_result_of_decode(i32 decoded) {
         last_too_large = size;
         return OPEN_TOO_LARGE;
     }
-    return decoded == PLUGIN_DECODE_TRUNCATED ? OPEN_TRUNCATED : OPEN_DECODE_FAILED;
+    if (decoded == PLUGIN_DECODE_TRUNCATED) return OPEN_TRUNCATED;
+    return looks_like_a_picture(bytes) ? OPEN_DECODE_FAILED : OPEN_NOT_A_PICTURE;
 }
 
 void refused_picture_size(i64 *width, i64 *height) {
@@ -185,9 +200,10 @@ i32 open_image_file(Span path) {
     i32 result = read_for_decoding(own, &decoder, &file);
     if (result != OPEN_OK) return result;
     Image image = {};
-    i32 decoded = decode_user_picture(decoder, Span{file.size, (const char *)file.data}, &image);
+    Span bytes = {file.size, (const char *)file.data};
+    i32 decoded = open_result_of_decode(decode_user_picture(decoder, bytes, &image), bytes);
     file_buffer_free(&file);
-    if (decoded != 0) return open_result_of_decode(decoded);
+    if (decoded != OPEN_OK) return decoded;
     if (canvas_adopt_scanned_image(&g_paint_document.canvas, &image) != CANVAS_OK) {
         free_image(&image);
         return OPEN_NO_MEMORY;

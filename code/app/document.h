@@ -28,6 +28,7 @@ enum OpenResult : i32 {
     OPEN_TRUNCATED = 6,       // the data ends before the picture it declares
     OPEN_TOO_LARGE = 7,       // at or above large_picture_limit; see refused_picture_size
     OPEN_FILE_TOO_LARGE = 8,  // the file is larger than any picture the limit allows could need
+    OPEN_NOT_A_PICTURE = 9,   // undecodable, and not starting like any format the decoders read
 };
 
 // Imported files of this many bytes or more are refused unread: larger than
@@ -39,8 +40,9 @@ i64 picture_file_limit(void);
 i32 decode_user_picture(CodecRef decoder, Span bytes, Image *out);
 // open_image_file for a picture the user chose to open above the limit.
 i32 open_large_image_file(Span path);
-// The open result of a decoder's result.
-i32 open_result_of_decode(i32 decoded);
+// The open result of a decoder's result on bytes; OPEN_TOO_LARGE also for a
+// picture beyond what the program can hold (see refused_picture_size).
+i32 open_result_of_decode(i32 decoded, Span bytes);
 // Width and height of the picture behind the last OPEN_TOO_LARGE.
 void refused_picture_size(i64 *width, i64 *height);
 

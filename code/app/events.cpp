@@ -4,7 +4,6 @@
 #include "events.h"
 
 #include "actions.h"
-#include "document_message.h"
 #include "image_commands.h"
 #include "app_state.h"
 #include "canvas_clipboard.h"
@@ -117,10 +116,6 @@ static void quit(Span) { g_app.running = false; }
 void handle_input_event(InputEvent *e) {
     debug_print_event(e);
     if (interaction.file_dialog_open) return;
-    // A message about a failed open or save stays until the user does something else.
-    bool pressed = (e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED) ||
-                   (e->type == EVENT_KEY && e->key.state == KEY_PRESSED);
-    if (pressed) dismiss_document_message();
     record_input(e, platform_microseconds());
     WindowRecord *window = e->window;
     if (layout_needed) ui_relayout(window->client_width, window->client_height);

@@ -146,6 +146,18 @@ i64 platform_file_size(Span path);
 // target's place, so a failure never destroys the old file; the target keeps its
 // mode and owner, and a symbolic link is followed to the file it names.
 i32 platform_write_file(Span path, u32 size, const void *bytes, bool replace);
+// Why the last platform_read_file, platform_write_file or platform_file_exists
+// of the calling thread failed, as far as the system told (OTHER for a folder
+// where a file was asked for); a success leaves it at NONE.
+enum FileError : u8 {
+    FILE_ERROR_NONE = 0,
+    FILE_ERROR_OTHER = 1,
+    FILE_ERROR_NOT_FOUND = 2,   // the file, or a folder on its path, does not exist
+    FILE_ERROR_PERMISSION = 3,  // not allowed to read or write there
+    FILE_ERROR_NO_SPACE = 4,    // the disk, or the user's quota, is full
+    FILE_ERROR_READ_ONLY = 5,   // a file system mounted read-only
+};
+FileError platform_last_file_error(void);
 // Deletes the temporary files of replacing writes in directory whose writing
 // process no longer runs (a named one is all a killed write can leave).
 void platform_remove_stale_temporary_files(Span directory);

@@ -130,7 +130,7 @@ TEST_F(SaveTest, SaveShortcutsChooseTheEncoder) {
         {"y", "y.png", "\x89PNG", nullptr},
         {"y.", "y.png", "\x89PNG", nullptr},
         {"z.tiff", nullptr, nullptr, "Could not save z.tiff: no encoder for .tiff"},
-        {"no such folder/z.png", nullptr, nullptr, "Could not save z.png: the file could not be created"},
+        {"no such folder/z.png", nullptr, nullptr, "Could not save z.png: the folder does not exist"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

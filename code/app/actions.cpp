@@ -27,14 +27,16 @@
 #include "ui/text_field.h"
 #include "ui/tooltip.h"
 #include "ui/ui_settings.h"
+#include "ui/widgets.h"
 
 static bool is_press(const InputEvent *e) { return e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED; }
 static bool is_left_press(const InputEvent *e) { return is_press(e) && e->button.button == BUTTON_LEFT; }
 
 // A click completes only when the left button comes up over the node it went down on.
+// A button that cannot act now ignores its click.
 static bool is_click(u32 n, const InputEvent *e) {
     return e->type == EVENT_BUTTON && e->button.state == KEY_RELEASED && e->button.button == BUTTON_LEFT &&
-           n == interaction.hovered;
+           n == interaction.hovered && is_element_enabled(n);
 }
 
 static void repaint_whole_window(void) {

@@ -27,6 +27,7 @@
 #include "ui/theme.h"
 #include "ui/input_state.h"
 #include "ui/ui_build.h"
+#include "ui/widgets.h"
 
 AppState g_app;
 
@@ -71,6 +72,7 @@ i32 app_start(void) {
     frame_arena();
     register_paint_widgets();
     register_resize_panel();
+    register_file_buttons();
     install_default_box_styles();
     install_default_theme();
     install_default_zoom_levels(&g_paint_document.view.zoom_levels);
@@ -146,6 +148,7 @@ bool app_turn(void) {
         if (g_app.shown_cursor < CURSOR_SLOT_COUNT) platform_set_cursor(window, g_app.shown_cursor);
     }
     follow_unsaved_mark();
+    ui_follow_enabled_states();
     repaint(window);
     return true;
 }

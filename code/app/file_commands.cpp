@@ -21,6 +21,7 @@
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
 #include "ui/node.h"
+#include "ui/ui_hooks.h"
 
 enum : i64 { NEW_DOCUMENT_WIDTH = 800, NEW_DOCUMENT_HEIGHT = 600, MESSAGE_CAPACITY = 640 };
 
@@ -271,6 +272,14 @@ static bool save_overwrite(void) {
 }
 
 void save_overwrite_clicked(u32) { save_overwrite(); }
+
+static bool has_file(void *, const UiNode *) { return g_document.path.length > 0; }
+static bool has_unsaved_file(void *, const UiNode *) { return g_document.path.length > 0 && g_canvas.modified; }
+
+void register_file_buttons(void) {
+    ui_register_enabled_rule(ElementId::BUTTON_OPEN_RELOAD, has_file, nullptr);
+    ui_register_enabled_rule(ElementId::BUTTON_SAVE_OVERWRITE, has_unsaved_file, nullptr);
+}
 
 // The save dialog for one encoder: a typed name without an extension gets the encoder's.
 static bool save_as_with(CodecRef encoder) {

@@ -26,6 +26,7 @@
 #include "ui/render.h"
 #include "ui/theme.h"
 #include "ui/input_state.h"
+#include "ui/tooltip.h"
 #include "ui/ui_build.h"
 #include "ui/widgets.h"
 
@@ -123,6 +124,7 @@ static i64 keep_what_changed(void) {
     held_before = held;
     i64 now = platform_microseconds();
     i64 wake = earlier_wake(flush_state_save(now, drag_ended), keep_canvas_for_recovery(now));
+    wake = earlier_wake(wake, ui_tooltip_tick(now));
     return earlier_wake(wake, follow_document_message(now));
 }
 

@@ -61,7 +61,7 @@ static void pointer_moved(const InputEvent *e) {
     }
     ui_set_target(interaction.hovered);
     g_app.desired_cursor = cursor_for(interaction.hovered);
-    update_hover_tooltip(hit.tooltip_node, hit.tooltip_rect);
+    update_hover_tooltip(hit.tooltip_node, platform_microseconds());
     if (interaction.hovered) element_event(interaction.hovered, e);
 }
 

@@ -102,6 +102,11 @@ static void set_grid_size(SettingsRecord *record, Span key, Span value) {
     if (in_range(record, key, n, 1, SETTINGS_MAX_GRID_CELL)) record->theme.canvas_transparency_grid_size = n;
 }
 
+static void set_tooltip_delay(SettingsRecord *record, Span key, Span value) {
+    i64 ms = settings_integer(value);
+    if (in_range(record, key, ms, 0, SETTINGS_MAX_TOOLTIP_DELAY_MS)) record->theme.tooltip_delay_ms = ms;
+}
+
 static void set_icon_fade(SettingsRecord *record, Span key, Span value) {
     f64 fade = settings_decimal(value);
     if (fade >= 0 && fade <= 1) record->theme.inactive_icon_fade = (f32)fade;
@@ -244,6 +249,7 @@ static const KeyHandler key_handlers[] = {
     {"large_picture_limit", set_large_picture},
     {"canvas_transparency_grid_size", set_grid_size},
     {"inactive_icon_fade", set_icon_fade},
+    {"tooltip_delay", set_tooltip_delay},
     {"zoom_levels_list", set_zoom_levels},
     {"color", set_colour},
     {"swatch_button_size", set_swatch_size},

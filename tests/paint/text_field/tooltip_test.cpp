@@ -238,7 +238,9 @@ TEST_F(TooltipTest, ReadOutsShowTheirValuesBesideThePointer) {
     };
     const Case cases[] = {
         {TOOLTIP_KIND_SELECT_RECT, 50, 30, "Pos: 3, 4\nSize: 50, 60", 60, 40},
-        {TOOLTIP_KIND_RESIZE, 0, 0, "800, 600 -> 805, 610\n\n  10\n0    5\n   0", 10, 10},
+        // Too large for the room beside the pointer (-1: against the window's edge).
+        {TOOLTIP_KIND_RESIZE, 0, 0,
+         "800, 600 -> 805, 610\n\n  10\n0    5\n   0\n\nAlt, Ctrl+Alt or Shift: both opposite sides", -1, -1},
         // Wider than the window and too tall for above or below: kept inside
         // it, at its left and bottom edges (-1).
         {TOOLTIP_KIND_SWATCH, 50, 30,
@@ -254,7 +256,7 @@ TEST_F(TooltipTest, ReadOutsShowTheirValuesBesideThePointer) {
         TextSize size = measure_text(&font_bold, tooltip_text());
         EXPECT_EQ(node()->w, 12 + size.width);
         EXPECT_EQ(node()->h, 8 + size.height);
-        EXPECT_EQ(node()->x, c.want_x);
+        EXPECT_EQ(node()->x, c.want_x < 0 ? max_i64(0, 200 - node()->w) : c.want_x);
         EXPECT_EQ(node()->y, c.want_y < 0 ? 100 - node()->h : c.want_y);
     }
 }

@@ -2,7 +2,8 @@
 # What the interface shows of its state: the tool bar's four looks (normal,
 # hovered, active, disabled) apart in one screenshot, a help text only after
 # the pointer rests and never over its element, Save disabled and deaf to
-# clicks while nothing changed, and "*" before the name while something did.
+# clicks while nothing changed, "*" before the name while something did, and
+# the swatches in one place for every tool.
 source "$(dirname "$0")/menu_lib.sh"
 
 e2e_start_xvfb
@@ -72,6 +73,26 @@ open_menu
 e2e_click_node BUTTON_SAVE_OVERWRITE
 expect_title "Pellimo  |  0.5.1  |  kept.png"
 cmp -s "$PICS/kept.png" "$E2E_DIR/kept-before.png" && e2e_fail "Save did not write the changed picture"
+
+# The side panel keeps one width and the swatch grid its place whatever the tool.
+park_pointer
+e2e_node_rect SWATCH_LIST
+SWATCHES="$NX $NY $NW $NH"
+while read -r key panel; do
+    before=$(e2e_output_lines)
+    e2e_key "$key"
+    e2e_wait_node "$panel" "$before"
+    e2e_node_rect SWATCH_LIST
+    [ "$NX $NY $NW $NH" = "$SWATCHES" ] || e2e_fail "with $panel the swatches moved to $NX $NY $NW $NH from $SWATCHES"
+done <<'TOOLS'
+a AIR_BRUSH_SETTINGS
+e ERASER_SETTINGS
+f FILL_SETTINGS
+s SELECT_RECT_SETTINGS
+l SELECT_OUTLINE_SETTINGS
+w SELECT_FILL_SETTINGS
+b BRUSH_SETTINGS
+TOOLS
 
 quit
 echo "PASS"

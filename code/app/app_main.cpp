@@ -60,6 +60,25 @@ static void lay_out_first(const WindowRecord *window) {
     reset_dirty_to_full(window->client_width, window->client_height);
 }
 
+// Below this the tool bar, the canvas column's read-outs and the side panel
+// no longer fit side by side.
+enum : i64 { MIN_WINDOW_WIDTH = 760, MIN_WINDOW_HEIGHT = 520, MIN_WINDOW_BOTTOM_ROOM = 8 };
+
+// The lowest control of the first layout sets the height the window needs:
+// the side panel grows with the controls of the interface file.
+static void set_minimum_window_size(WindowRecord *window) {
+    i64 bottom = MIN_WINDOW_HEIGHT;
+    for (i64 i = 1; i < ui_node_count(); i++) {
+        const UiNode *node = ui_node(i);
+        bool control = node->node_class >= NodeClass::CHECKBOX && node->node_class <= NodeClass::INPUT;
+        bool shown = true;
+        for (u32 n = u32(i); n && shown; n = ui_node(n)->parent) shown = !(ui_node(n)->flags_a & NODE_A_DISABLED);
+        if ((control || node->node_class == NodeClass::SWATCH_LIST) && shown)
+            bottom = max_i64(bottom, node->y + node->h + MIN_WINDOW_BOTTOM_ROOM);
+    }
+    platform_set_minimum_size(window, MIN_WINDOW_WIDTH, bottom);
+}
+
 // The window is gone with the X server; what the user made must not go too.
 static void connection_lost(void) {
     keep_canvas_now();
@@ -103,6 +122,7 @@ i32 app_start(void) {
     ui_tooltips_create();
     if (build_interface(g_tools.current_tool) != UI_BUILD_OK) return 1;
     lay_out_first(g_app.main_window);
+    set_minimum_window_size(g_app.main_window);
     if (restore_or_create_canvas() != 0) return 1;
     open_command_line_file(platform_command_line_file());
     return 0;

@@ -64,6 +64,9 @@ WindowRecord *platform_create_window(WindowWish wish, Span title);  // null on f
 void platform_destroy_window(WindowRecord *window);
 void platform_set_title(WindowRecord *window, Span title);
 void platform_set_always_on_top(WindowRecord *window, bool on);
+// The smallest client area the user can size the window to (the layout holds
+// down to it); the window is not resized by the call.
+void platform_set_minimum_size(WindowRecord *window, i64 width, i64 height);
 void platform_present_rect(WindowRecord *window, i64 x, i64 y, i64 w, i64 h);
 void platform_present_whole(WindowRecord *window);
 

@@ -209,6 +209,16 @@ LRESULT CALLBACK w32_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LP
         break;
     }
     case WM_SIZE: on_size(w, wparam); break;
+    case WM_GETMINMAXINFO: {
+        // The system counts the frame in; the program's minimum is the client area's.
+        RECT outer, client;
+        if (w32_state.min_client_width <= 0 || !w32.GetWindowRect(hwnd, &outer) || !w32.GetClientRect(hwnd, &client))
+            break;
+        MINMAXINFO *info = (MINMAXINFO *)lparam;
+        info->ptMinTrackSize.x = LONG(w32_state.min_client_width + (outer.right - outer.left) - client.right);
+        info->ptMinTrackSize.y = LONG(w32_state.min_client_height + (outer.bottom - outer.top) - client.bottom);
+        return 0;
+    }
     case WM_PELLIMO_FOCUSED:
         if (w32.GetFocus() != hwnd || (w->flags & WINDOW_FOCUSED)) return 0;
         [[fallthrough]];

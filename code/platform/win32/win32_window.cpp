@@ -249,6 +249,11 @@ void platform_set_title(WindowRecord *window, Span title) {
     w32.SetWindowTextW(w32_state.hwnd, wide_title);
 }
 
+void platform_set_minimum_size(WindowRecord *, i64 width, i64 height) {
+    w32_state.min_client_width = width;
+    w32_state.min_client_height = height;
+}
+
 void platform_set_always_on_top(WindowRecord *window, bool on) {
     if (!window || window != w32_state.window) return;
     w32.SetWindowPos(w32_state.hwnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,

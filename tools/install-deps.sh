@@ -5,7 +5,7 @@
 set -eu
 mode=${1:-build}
 
-packages="cmake g++ make ninja-build pkg-config libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libstb-dev \
+packages="cmake g++ make ninja-build pkg-config libx11-dev libxext-dev libxrandr-dev libxcursor-dev libstb-dev \
     libdeflate-dev libpng-dev libjpeg62-turbo-dev libwebp-dev libtiff-dev"
 if [ "$mode" = test ]; then
     packages="$packages clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libxfixes-dev python3-skimage \

@@ -78,7 +78,7 @@ void on_button(const XButtonEvent &b) {
     // touchpad's sideways scroll); a step arrives as press and release.
     if (b.button >= Button4 && b.button <= Button5 + 2) {
         bool horizontal = b.button > Button5;
-        if (!press || (horizontal && x11_smooth_scrolling_horizontal())) return;
+        if (!press) return;
         InputEvent e = make_event(EVENT_WHEEL);
         e.wheel.x = b.x_root, e.wheel.y = b.y_root;
         e.wheel.direction = b.button == Button4 || b.button == Button5 + 1 ? 1 : -1;

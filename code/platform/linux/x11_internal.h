@@ -211,8 +211,3 @@ int x11_selection_timeout_ms(void);   // until the next transfer deadline; -1 fo
 void x11_selection_expire(void);      // abandons transfers past their deadline
 bool x11_selection_has_delivery(void);  // a finished drop waits to reach the program
 void x11_selection_deliver(void);
-
-// x11_smooth_scroll.cpp: a touchpad's sideways scrolling through XInput 2,
-// when the server and libXi have it. While it is on, the horizontal wheel
-// buttons are its coarse copies and are dropped.
-bool x11_smooth_scrolling_horizontal(void);

@@ -310,7 +310,7 @@ static void swatch_list_event(u32 n, const InputEvent *e) {
     apply_paint_effects(swatch_event(&g_paint_document.swatches, &g_paint_document.colours, ui_node(n), p[0], p[1],
                                      input_held(INPUT_CTRL), e));
     // The help shows the hovered swatch's colour, which the event may have changed.
-    show_tooltip(TOOLTIP_KIND_SWATCH, ui_node(n)->x, ui_node(n)->y, true);
+    refresh_help_tooltip();
 }
 
 // ---------------------------------------------------------------- the handler

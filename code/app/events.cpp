@@ -18,13 +18,14 @@
 #include "ui/layout.h"
 #include "ui/text_field.h"
 #include "ui/tooltip.h"
+#include "ui/widgets.h"
 
 enum : u8 { CURSOR_FORGOTTEN = 0xff };
 
 static u8 cursor_for(u32 index) {
     if (index == 0 || index >= ui_node_count()) return CURSOR_ARROW;
     switch (ui_node(index)->node_class) {
-    case NodeClass::BUTTON: return CURSOR_HAND;
+    case NodeClass::BUTTON: return is_element_enabled(index) ? CURSOR_HAND : CURSOR_ARROW;
     case NodeClass::INPUT: return CURSOR_TEXT;
     default: return CURSOR_ARROW;
     }

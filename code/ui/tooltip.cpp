@@ -142,6 +142,8 @@ void show_tooltip(u8 index, i64 x, i64 y, bool force) {
     if (t->text.data) t->text.data[0] = 0;
     TooltipEntry entry = ui_tooltip(index);
     const TooltipKind *kind = index ? kind_of(entry.kind) : nullptr;
+    // A read-out, or nothing, belongs to no element.
+    if (!kind || kind->beside_pointer) t->help_node = 0;
     if (!kind || !kind->fill(&t->text, entry)) {
         node->flags_a |= NODE_A_DISABLED;
         return;
@@ -183,13 +185,18 @@ static void hide_help(i64 now_us) {
     show_tooltip(0, 0, 0, false);
 }
 
+void refresh_help_tooltip(void) {
+    if (help_text_up()) show_tooltip(ui_state()->tooltip.current, 0, 0, true);
+}
+
 void update_hover_tooltip(u32 tooltip_node, i64 now_us) {
     TooltipState *t = &ui_state_write()->tooltip;
     u8 index = tooltip_node && tooltip_node < ui_node_count() ? ui_node(tooltip_node)->tooltip : 0;
     if (index && index == t->current && help_text_up()) return;
     if (!index) {
+        // Read-outs go too: the canvas shows its own again on this same move.
         t->pending = 0;
-        if (help_text_up()) hide_help(now_us);
+        hide_help(now_us);
         return;
     }
     bool at_once = g_theme.tooltip_delay_ms <= 0 || help_text_up() ||

@@ -27,6 +27,9 @@ void show_tooltip(u8 index, i64 x, i64 y, bool force);
 // The pointer-move update at now_us: the help text of the node that carries
 // one under the pointer (0 = none), shown at once or after the rest.
 void update_hover_tooltip(u32 tooltip_node, i64 now_us);
+// A help text that is up is filled and placed again (its text follows state,
+// as the swatch help follows the hovered swatch); nothing when none is up.
+void refresh_help_tooltip(void);
 // Once a turn: shows a help text whose rest is over and hides one whose
 // element went away. Returns when it wants to be called again, or -1.
 i64 ui_tooltip_tick(i64 now_us);

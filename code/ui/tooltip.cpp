@@ -170,7 +170,7 @@ static bool help_text_up(void) {
     return kind && !kind->beside_pointer;
 }
 
-static void show_help(u8 index, u32 element, i64) {
+static void show_help(u8 index, u32 element) {
     TooltipState *t = &ui_state_write()->tooltip;
     t->pending = 0;
     t->help_node = element;
@@ -203,7 +203,7 @@ void update_hover_tooltip(u32 tooltip_node, i64 now_us) {
                    (t->help_gone_us && now_us - t->help_gone_us < HELP_GRACE_US);
     if (help_text_up()) hide_help(now_us);
     if (at_once) {
-        show_help(index, tooltip_node, now_us);
+        show_help(index, tooltip_node);
         return;
     }
     t->pending = index;
@@ -230,7 +230,7 @@ i64 ui_tooltip_tick(i64 now_us) {
     }
     i64 due = t->rest_since_us + g_theme.tooltip_delay_ms * 1000;
     if (now_us < due) return due;
-    show_help(t->pending, t->pending_node, now_us);
+    show_help(t->pending, t->pending_node);
     return -1;
 }
 

@@ -32,14 +32,16 @@
 #include "ui/text_field.h"
 #include "ui/tooltip.h"
 #include "ui/ui_settings.h"
+#include "ui/widgets.h"
 
 static bool is_press(const InputEvent *e) { return e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED; }
 static bool is_left_press(const InputEvent *e) { return is_press(e) && e->button.button == BUTTON_LEFT; }
 
 // A click completes only when the left button comes up over the node it went down on.
+// A button that cannot act now ignores its click.
 static bool is_click(u32 n, const InputEvent *e) {
     return e->type == EVENT_BUTTON && e->button.state == KEY_RELEASED && e->button.button == BUTTON_LEFT &&
-           n == interaction.hovered;
+           n == interaction.hovered && is_element_enabled(n);
 }
 
 static void repaint_whole_window(void) {
@@ -248,18 +250,19 @@ static void zoom_changed(void) {
     mark_element_dirty(ElementId::CANVAS);
     finish_paint_operation(&target, 0);
 }
-static void zoom_actual_size(u32) {
-    zoom_reset(&g_paint_document.view);
+void zoom_command(ZoomCommand command) {
+    ViewState *view = &g_paint_document.view;
+    switch (command) {
+    case ZOOM_COMMAND_IN: zoom_step_in(view); break;
+    case ZOOM_COMMAND_OUT: zoom_step_out(view); break;
+    case ZOOM_COMMAND_ACTUAL_SIZE: zoom_reset(view); break;
+    case ZOOM_COMMAND_FIT: paint_fit_view(&g_paint_document, canvas_node_rect()); break;
+    }
     zoom_changed();
 }
-static void zoom_plus(u32) {
-    zoom_step_in(&g_paint_document.view);
-    zoom_changed();
-}
-static void zoom_minus(u32) {
-    zoom_step_out(&g_paint_document.view);
-    zoom_changed();
-}
+static void zoom_actual_size(u32) { zoom_command(ZOOM_COMMAND_ACTUAL_SIZE); }
+static void zoom_plus(u32) { zoom_command(ZOOM_COMMAND_IN); }
+static void zoom_minus(u32) { zoom_command(ZOOM_COMMAND_OUT); }
 
 static void undo_clicked(u32) { undo_command(); }
 static void redo_clicked(u32) { redo_command(); }
@@ -388,7 +391,7 @@ static void swatch_list_event(u32 n, const InputEvent *e) {
     apply_paint_effects(swatch_event(&g_paint_document.swatches, &g_paint_document.colours, ui_node(n), p[0], p[1],
                                      input_held(INPUT_CTRL), e));
     // The help shows the hovered swatch's colour, which the event may have changed.
-    show_tooltip(TOOLTIP_KIND_SWATCH, ui_node(n)->x, ui_node(n)->y, true);
+    refresh_help_tooltip();
 }
 
 // ---------------------------------------------------------------- the handler
@@ -412,6 +415,8 @@ void element_event(u32 n, const InputEvent *e) {
         return;
     }
     u8 id = ui_node(n)->element_id;
+    // A sideways turn means nothing to a value; only the canvas pans with it.
+    if (e->type == EVENT_WHEEL && e->wheel.horizontal && id != ElementId::CANVAS) return;
     if (e->type == EVENT_WHEEL && id != ElementId::SWATCH_LIST) wheel(n, id, e->wheel.direction);
     if (is_click(n, e)) click(n, id);
     if (id == ElementId::SWATCH_LIST) swatch_list_event(n, e);

@@ -23,3 +23,7 @@ void step_tool_size(i32 steps);
 
 // What the paint core left for the shell after an event (state file, read-outs).
 void carry_out_app_effects(void);
+
+// The zoom buttons' and keys' steps, about the view centre, and the fit.
+enum ZoomCommand : u8 { ZOOM_COMMAND_IN, ZOOM_COMMAND_OUT, ZOOM_COMMAND_ACTUAL_SIZE, ZOOM_COMMAND_FIT };
+void zoom_command(ZoomCommand command);

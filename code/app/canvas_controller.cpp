@@ -1,6 +1,7 @@
 // The canvas controller and tool switching. The tools live in code/paint and
 // only report; what they report is carried out here.
 #include "app/canvas_controller.h"
+#include "app/settings.h"
 
 #include "paint/paint_document.h"
 #include "paint/resize.h"
@@ -219,9 +220,18 @@ static void follow_picker_key(void) {
     else if (g_tools.current_tool == TOOL_COLOR_PICKER && (!z || ctrl)) choose_tool(g_tools.last_tool, false);
 }
 
+// Ctrl+wheel zooms as in other paint programs; the plain wheel zooms too
+// unless the settings make it scroll; Shift and a horizontal wheel pan sideways.
+static WheelMove wheel_move(const InputEvent *e) {
+    if (e->wheel.horizontal) return WHEEL_PAN_HORIZONTAL;
+    if (input_held(INPUT_CTRL)) return WHEEL_ZOOM;
+    if (input_held(INPUT_SHIFT)) return WHEEL_PAN_HORIZONTAL;
+    return g_settings.wheel_zooms ? WHEEL_ZOOM : WHEEL_PAN_VERTICAL;
+}
+
 static void wheel(PaintTarget *target, const InputEvent *e) {
-    canvas_wheel(&g_paint_document.view, &g_canvas, target->canvas_node, e->wheel.direction, input_held(INPUT_SHIFT),
-                 input_held(INPUT_CTRL));
+    f32 steps = e->wheel.steps != 0 ? e->wheel.steps : (f32)e->wheel.direction;
+    canvas_wheel(&g_paint_document.view, &g_canvas, target->canvas_node, steps, wheel_move(e));
     // canvas_wheel converts the pointer before the view moves; the tools
     // need the canvas pixel that is under the pointer now.
     update_pointer_position();

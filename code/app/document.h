@@ -6,6 +6,7 @@
 #include "app/path_record.h"
 #include "foundation/image.h"
 #include "foundation/memory.h"
+#include "platform/platform.h"
 #include "plugin/plugin_host.h"
 
 struct Document {
@@ -28,6 +29,7 @@ enum OpenResult : i32 {
     OPEN_TRUNCATED = 6,       // the data ends before the picture it declares
     OPEN_TOO_LARGE = 7,       // at or above large_picture_limit; see refused_picture_size
     OPEN_FILE_TOO_LARGE = 8,  // the file is larger than any picture the limit allows could need
+    OPEN_NOT_A_PICTURE = 9,   // undecodable, and not starting like any format the decoders read
 };
 
 // Imported files of this many bytes or more are refused unread: larger than
@@ -37,8 +39,12 @@ i64 picture_file_limit(void);
 // Decodes a picture the user brings in (not the program's own images) under
 // large_picture_limit.
 i32 decode_user_picture(CodecRef decoder, Span bytes, Image *out);
-// The open result of a decoder's result.
+// The open result of a decoder's result (OPEN_TOO_LARGE also past the
+// program's own limits; see refused_picture_size).
 i32 open_result_of_decode(i32 decoded);
+// What the system said about the file of the last open or import that could
+// not find or read it, on the interface thread.
+FileError open_file_error(void);
 
 // A picture file to decode away from the interface thread, settled on it
 // beforehand: the checks that need no reading are done, decoder and limits
@@ -54,6 +60,7 @@ struct DecodedPicture {
     PluginImageSize refused;   // the picture's size on OPEN_TOO_LARGE
     i64 file_size;             // the file decoded, for the cache to know the picture by
     u64 file_hash;             // file_bytes_hash of it on OPEN_OK
+    u8 file_error;             // the FileError of OPEN_READ_FAILED
 };
 enum PictureUse : u8 {
     PICTURE_OPENED = 0,  // becomes the canvas: read whatever its size, asks when large
@@ -89,8 +96,15 @@ void set_pending_document_path(Span path);
 // the document's, the pending path is cleared, name and title follow.
 void adopt_pending_document_path(void);
 
-// "Pellimo  |  0.5.1", with "  |  " and the file name when there is one.
+// "Pellimo  |  0.5.1", with "  |  " and the shown name when there is a file
+// or unsaved changes.
 void refresh_title(void);
+// The file name, or "untitled" without one, after "*" while there are unsaved
+// changes; in the frame arena.
+Span document_shown_name(void);
+// Title and FILE_NAME follow the unsaved-changes mark; once a turn, so that
+// every way the mark changes (edits, undo, saves on their worker) is seen.
+void follow_unsaved_mark(void);
 
 // Opens an image file into the canvas here and now (OpenResult); the program
 // opens through the import queue (document_import.h) instead. On any failure

@@ -4,7 +4,6 @@
 #include "events.h"
 
 #include "actions.h"
-#include "document_message.h"
 #include "image_commands.h"
 #include "new_picture.h"
 #include "app_state.h"
@@ -22,13 +21,14 @@
 #include "ui/layout.h"
 #include "ui/text_field.h"
 #include "ui/tooltip.h"
+#include "ui/widgets.h"
 
 enum : u8 { CURSOR_FORGOTTEN = 0xff };
 
 static u8 cursor_for(u32 index) {
     if (index == 0 || index >= ui_node_count()) return CURSOR_ARROW;
     switch (ui_node(index)->node_class) {
-    case NodeClass::BUTTON: return CURSOR_HAND;
+    case NodeClass::BUTTON: return is_element_enabled(index) ? CURSOR_HAND : CURSOR_ARROW;
     case NodeClass::INPUT: return CURSOR_TEXT;
     default: return CURSOR_ARROW;
     }
@@ -65,7 +65,7 @@ static void pointer_moved(const InputEvent *e) {
     }
     ui_set_target(interaction.hovered);
     g_app.desired_cursor = cursor_for(interaction.hovered);
-    update_hover_tooltip(hit.tooltip_node, hit.tooltip_rect);
+    update_hover_tooltip(hit.tooltip_node, platform_microseconds());
     if (interaction.hovered) element_event(interaction.hovered, e);
 }
 
@@ -129,10 +129,6 @@ void handle_input_event(InputEvent *e) {
 }
 
 void handle_held_input_event(InputEvent *e) {
-    // A message about a failed open or save stays until the user does something else.
-    bool pressed = (e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED) ||
-                   (e->type == EVENT_KEY && e->key.state == KEY_PRESSED);
-    if (pressed) dismiss_document_message();
     record_input(e, platform_microseconds());
     WindowRecord *window = e->window;
     if (layout_needed) ui_relayout(window->client_width, window->client_height);

@@ -92,14 +92,26 @@ static void paste_at_pointer(void) { paste(true); }
 static void smaller_tool(void) { step_tool_size(-1); }
 static void larger_tool(void) { step_tool_size(1); }
 
+static void zoom_in_key(void) { zoom_command(ZOOM_COMMAND_IN); }
+static void zoom_out_key(void) { zoom_command(ZOOM_COMMAND_OUT); }
+static void zoom_fit_key(void) { zoom_command(ZOOM_COMMAND_FIT); }
+static void zoom_actual_size_key(void) { zoom_command(ZOOM_COMMAND_ACTUAL_SIZE); }
+
 static const Shortcut shortcuts[] = {
     {KEY_ESC, MODS_ANY, escape},
     {KEY_SPACE, MODS_ANY, hold_pan},
+    {KEY_0, MODS_CTRL, zoom_fit_key},
+    {KEY_1, MODS_CTRL, zoom_actual_size_key},
     {KEY_1, MODS_ANY, colour1_active},
     {KEY_2, MODS_ANY, colour2_active},
     {KEY_DELETE, MODS_ANY, delete_selected},
     {KEY_BRACKET_LEFT, MODS_NO_CTRL, smaller_tool},
     {KEY_BRACKET_RIGHT, MODS_NO_CTRL, larger_tool},
+    // "+" is Shift and "=" on most layouts; "=" alone zooms in as well.
+    {KEY_EQUAL, MODS_NO_CTRL, zoom_in_key},
+    {KEY_KEYPAD_ADD, MODS_NO_CTRL, zoom_in_key},
+    {KEY_MINUS, MODS_NO_CTRL, zoom_out_key},
+    {KEY_KEYPAD_SUBTRACT, MODS_NO_CTRL, zoom_out_key},
     {KEY_A, MODS_CTRL_SHIFT, clear_selection_rect},
     {KEY_A, MODS_CTRL, select_whole_canvas},
     {KEY_APOSTROPHE, MODS_CTRL, toggle_pixel_grid_command},

@@ -1,6 +1,6 @@
 // What the paint state makes of the interface's controls: which tool, colour,
-// size and toggle buttons show as active, and the text an input field shows
-// without the focus.
+// size and toggle buttons show as active, which buttons cannot act now, and
+// the text an input field shows without the focus.
 #include "foundation/log.h"
 #include "paint/colours.h"
 #include "paint/paint_widgets.h"
@@ -29,6 +29,7 @@ static bool shape_hard_edges(void *, const UiNode *) { return g_tools.shape_hard
 static bool can_undo(void *, const UiNode *) { return undo_available(&g_canvas); }
 static bool can_redo(void *, const UiNode *) { return redo_available(&g_canvas); }
 static bool pixel_grid(void *, const UiNode *) { return g_view.pixel_grid & 1; }
+static bool has_selection(void *, const UiNode *) { return g_tools.selection.w != 0 && g_tools.selection.h != 0; }
 
 struct ActiveRule {
     u8 element_id;
@@ -50,9 +51,16 @@ static const ActiveRule active_rules[] = {
     {ElementId::BUTTON_SHAPE_KIND, shape_kind},
     {ElementId::TOGGLE_SHAPE_FILLED, shape_filled},
     {ElementId::TOGGLE_SHAPE_HARD_EDGES, shape_hard_edges},
+    {ElementId::TOGGLE_PIXEL_GRID, pixel_grid},
+};
+
+// The buttons that cannot act in every state of the document.
+static const ActiveRule enabled_rules[] = {
     {ElementId::BUTTON_UNDO, can_undo},
     {ElementId::BUTTON_REDO, can_redo},
-    {ElementId::TOGGLE_PIXEL_GRID, pixel_grid},
+    {ElementId::SELECT_CROP, has_selection},
+    {ElementId::SELECT_EXPAND, has_selection},
+    {ElementId::SELECT_REPLACE, has_selection},
 };
 
 // ---------------------------------------------------------------- field texts
@@ -129,5 +137,6 @@ void register_widget_values(void) {
     for (u8 id = ElementId::TOOL_BRUSH; id <= ElementId::TOOL_SHAPE; id++)
         ui_register_active_rule(id, current_tool, nullptr);
     for (const ActiveRule &rule : active_rules) ui_register_active_rule(rule.element_id, rule.active, nullptr);
+    for (const ActiveRule &rule : enabled_rules) ui_register_enabled_rule(rule.element_id, rule.active, nullptr);
     for (const FieldFormat &f : field_formats) ui_register_input_value(f.element_id, f.format, nullptr);
 }

@@ -27,7 +27,11 @@ bool host_take_refused_size(PluginImageSize *size) {
 i32 host_create_image(PluginImage *out, const PluginImageSize *size) {
     if (!out || !size) return 1;
     u64 bytes = 0;
-    if (!image_bytes(size->width, size->height, &bytes)) return 1;
+    if (!image_bytes(size->width, size->height, &bytes)) {
+        // A real size past the program's limits is a refusal the user is told of.
+        if (size->width > 0 && size->height > 0) refused_size = *size;
+        return 1;
+    }
     if (picture_limit && bytes / 4 >= picture_limit) {
         refused_size = *size;
         return 3;

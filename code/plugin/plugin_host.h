@@ -48,8 +48,8 @@ i32 host_create_image(PluginImage *out, const PluginImageSize *size);
 // Pictures of at least this many pixels are refused by host_create_image on
 // the calling thread; 0 leaves only the program's own limit.
 void host_set_picture_limit(u64 pixels);
-// The size of the last picture this thread refused for the user's limit,
-// once: false when none was refused since the last call.
+// The size of the last picture this thread refused for the user's limit or
+// the program's own, once: false when none was refused since the last call.
 bool host_take_refused_size(PluginImageSize *size);
 void host_free_image(PluginImage *image);
 // 0 ok; 1 the data is longer than the buffer (or the record is unusable).
@@ -82,6 +82,8 @@ i32 encode_image(CodecRef encoder, Image *image, PluginFileSpan *out);
 
 // ---------------------------------------------------------------- saving
 // Encodes the canvas and writes it to path, replacing the file. 0 ok (the caller
-// makes path its document's path), the encoder's code, or the write code * 1000.
+// makes path its document's path), the encoder's code (below 1000), or the
+// platform's write code * 1000 plus the FileError the system gave.
 i32 save_image_with_encoder(Image *canvas, CodecRef encoder, Span path);
+enum : i32 { SAVE_WRITE_CODE_SCALE = 1000 };
 

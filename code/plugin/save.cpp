@@ -5,8 +5,10 @@
 #include "plugin_host.h"
 
 // Platform write codes (1 cannot create, 3 write failed) become thousands so
-// that the caller can tell them from the encoder's own small codes.
-enum { WRITE_CODE_SCALE = 1000, WRITE_FAILED = 3 };
+// that the caller can tell them from the encoder's own small codes; the
+// system's reason (a FileError) rides in the units, since a save on a worker
+// thread cannot be asked about it later.
+enum { WRITE_FAILED = 3 };
 
 i32 save_image_with_encoder(Image *canvas, CodecRef encoder, Span path) {
     PluginFileSpan encoded = {};
@@ -17,5 +19,5 @@ i32 save_image_with_encoder(Image *canvas, CodecRef encoder, Span path) {
     if (encoded.length <= UINT32_MAX)
         written = platform_write_file(path, (u32)encoded.length, encoded.bytes, true);
     mem_free(encoded.bytes);
-    return written ? written * WRITE_CODE_SCALE : 0;
+    return written ? written * SAVE_WRITE_CODE_SCALE + (i32)platform_last_file_error() : 0;
 }

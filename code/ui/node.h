@@ -31,7 +31,7 @@ enum : u8 {
     NODE_B_BREAK_BEFORE = 1u << 4,
     NODE_B_BREAK_AFTER = 1u << 5,
     NODE_B_HAS_CHILDREN = 1u << 6,       // set by tree linking
-    NODE_B_NO_TEXT_FADE = 1u << 7,
+    NODE_B_KEEP_LARGEST = 1u << 7,       // as large as its largest child, shown or hidden
 };
 
 // One interface node; every field starts at zero. Link fields hold node

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "font.h"
 #include "foundation/log.h"
+#include "foundation/version.h"
 #include "icons.h"
 #include "layout.h"
 #include "node.h"
@@ -143,6 +144,9 @@ void apply_fixed_adjustments(void) {
         // warning once the canvas has unsaved changes.
         case ElementId::TOOLTIP:
         case ElementId::NOT_SAVED_WARNING: node->flags_a |= NODE_A_DISABLED; break;
+        // The swatch help shows after a rest like any help text; its text
+        // follows the swatch under the pointer.
+        case ElementId::SWATCH_LIST: node->tooltip = TOOLTIP_KIND_SWATCH; break;
         default: break;
         }
     }

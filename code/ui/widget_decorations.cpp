@@ -78,7 +78,12 @@ static void recent_files(u32, const UiNode *node, Rect clip) {
     for (i64 k = 0; k < count; k++, y += font_bold.line_height) {
         Span path = ui_settings.recent_file_path(k);
         Span folder = directory_of_path(path);
-        f32 opacity = pointer_on_line(node, y) ? 1.0f : 0.4f;
+        // Every name is there to click: the one under the pointer is lifted
+        // as a hovered button is, none is faded.
+        const f32 opacity = 1.0f;
+        if (pointer_on_line(node, y))
+            fill_rect(widget_surface(), clip, Rect{node->x + 1, y, node->w - 2, font_bold.line_height},
+                      RECENT_FILE_HOVER);
         TextSize folder_size = measure_text(&font_small, folder);
         draw_text(widget_surface(), clip, &font_small, i32(x), i32(y + 3), opacity, folder);
         draw_text(widget_surface(), clip, &font_bold, i32(x + folder_size.width), i32(y), opacity,

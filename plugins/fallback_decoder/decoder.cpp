@@ -71,11 +71,12 @@ static int32_t decode_checked(const stbi_uc *bytes, int length, PluginImage *out
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return DECODE_FAILED;
     // A top-down BMP reports its height negated.
     if (height < 0 && height != INT_MIN) height = -height;
-    uint64_t pixel_bytes = 0;
-    if (!image_bytes(width, height, &pixel_bytes)) return DECODE_NO_IMAGE;
+    // The host refuses a size past the limits itself, and so learns it for
+    // the user's message.
     PluginImage image = {};
     PluginImageSize size = {width, height};
     if (plugin.create_image(&image, &size) != 0) return DECODE_NO_IMAGE;
+    uint64_t pixel_bytes = (uint64_t)width * (uint64_t)height * 4;
 
     int decoded_width = 0, decoded_height = 0;
     decode_target_offer(image.pixels, (size_t)pixel_bytes, (size_t)image.capacity);

@@ -75,9 +75,9 @@ static int32_t decode(const PluginFileSpan *file, PluginImage *out) {
     return FAST_UNREADABLE;
 }
 
+// A size past the limits is left to the host to refuse, so that it can tell
+// the user the size it refused.
 int32_t fast_new_image(int64_t width, int64_t height, PluginImage *image) {
-    uint64_t bytes = 0;
-    if (!image_bytes(width, height, &bytes)) return FAST_NO_IMAGE;
     PluginImageSize size = {width, height};
     *image = PluginImage{};
     if (plugin.create_image(image, &size) != 0) return FAST_NO_IMAGE;

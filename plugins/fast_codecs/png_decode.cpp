@@ -262,7 +262,9 @@ int32_t png_decode(const uint8_t *bytes, uint64_t length, PluginImage *out) {
     int32_t walked = read_layout(bytes, length, &layout);
     if (walked != FAST_OK) return walked;
     uint64_t pixel_bytes = 0;
-    if (!image_bytes(layout.width, layout.height, &pixel_bytes)) return FAST_NO_IMAGE;
+    // Refused before any decoding, through the host so that it knows the size.
+    PluginImage none = {};
+    if (!image_bytes(layout.width, layout.height, &pixel_bytes)) return fast_new_image(layout.width, layout.height, &none);
     bool fast = layout.depth == 8 && layout.interlace == 0 && (layout.colour == 2 || layout.colour == 6);
     return fast ? decode_fast(bytes, layout, out) : decode_libpng(bytes, length, out);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include "counting_allocator.h"
+#include "platform/platform.h"
 #include "plugin_fixture.h"
 
 namespace fs = std::filesystem;
@@ -117,14 +118,13 @@ TEST_F(Encoder, UnusableImageRecordsAreRefusedBeforeAllocating) {
     }
 }
 
-TEST_F(Encoder, AFailedWriteReturnsTheWriteCodeTimesAThousand) {
+TEST_F(Encoder, AFailedWriteReturnsTheWriteCodeAndTheSystemsReason) {
     std::vector<u32> pixels = {0xff112233u, 0x80445566u};
     Image canvas = make_image(2, 1, pixels);
     std::string path = in_directory("missing_folder/picture.png");
     CountingAllocator counter;
     i32 result = save_image_with_encoder(&canvas, encoder_for("png"), span_of(path));
-    EXPECT_EQ(result % 1000, 0);
-    EXPECT_GE(result, 1000);  // the file cannot be created
+    EXPECT_EQ(result, 1 * SAVE_WRITE_CODE_SCALE + FILE_ERROR_NOT_FOUND);  // the file cannot be created
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(counter.live, 0);  // the encoded bytes were released
     EXPECT_EQ(memcmp(canvas.pixels, pixels.data(), 8), 0);

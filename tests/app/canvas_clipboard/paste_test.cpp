@@ -264,7 +264,8 @@ TEST_F(PasteFixture, ImportFileSaysWhyAFileWasNotImported) {
         {write_file("notes.txt", bytes_of("text")), OPEN_NO_DECODER},
         {write_file("README", bytes_of("text")), OPEN_NO_DECODER},
         {write_file("half.png", std::vector<u8>(a_png.begin(), a_png.begin() + 60)), OPEN_TRUNCATED},
-        {write_file("empty.png", {}), OPEN_DECODE_FAILED},
+        {write_file("empty.png", {}), OPEN_NOT_A_PICTURE},
+        {write_file("bad.png", std::vector<u8>{0x89, 'P', 'N', 'G', 1, 2, 3}), OPEN_DECODE_FAILED},
         // 16384 x 16384 pixels in 35 bytes, one LZW code.
         {write_file("cut.gif", {'G', 'I', 'F', '8', '9', 'a', 0, 64, 0, 64, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0,
                                 0, 0, 0, 0, 64, 0, 64, 0, 2, 2, 0x4c, 0x01, 0, ';'}),

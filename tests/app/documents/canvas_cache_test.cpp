@@ -116,7 +116,7 @@ TEST_F(CanvasCacheTest, UnsavedChangesComeBackWithTheirFile) {
     EXPECT_EQ(canvas(), changed);
     EXPECT_EQ(g_canvas.modified, 1);
     EXPECT_EQ(text(strbuf_span(&g_document.path)), path);
-    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  cat.png");
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  *cat.png");
 
     cache_canvas_at_exit(true);
     EXPECT_FALSE(exists(cache_file));

@@ -227,7 +227,7 @@ TEST_F(SaveTest, SaveShortcutsChooseTheEncoder) {
         {"y.", "y.png", "\x89PNG", nullptr},
         {"X.JPG", "X.JPG", "\xff\xd8", nullptr},
         {"z.tiff", "z.tiff.png", "\x89PNG", nullptr},  // no encoder writes TIFF: PNG, named so
-        {"no such folder/z.png", nullptr, nullptr, "Could not save z.png: the file could not be created"},
+        {"no such folder/z.png", nullptr, nullptr, "Could not save z.png: the folder does not exist"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

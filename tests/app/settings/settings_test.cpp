@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "foundation/stdout_capture.h"
 #include "install_fixture.h"
 #include "ui/node.h"
 
@@ -41,13 +42,15 @@ TEST_F(Settings, SingleValues) {
         {"max_recent_files 3\nmax_recent_files 4", recent_max, 4},
         {"color base #fff", base, 0xFFFFFFFF},
         {"color base #00000080", base, 0x80000000},
-        {"color base", base, 0},
-        {"color base #12345", base, 0},
-        {"color base #123456789", base, 0},
+        {"color base", base, 0xFFDFE9F5},  // a colour that does not read keeps the one before
+        {"color base #12345", base, 0xFFDFE9F5},
+        {"color base #123456789", base, 0xFFDFE9F5},
+        {"color base #ZZZ", base, 0xFFDFE9F5},
+        {"color base #fffx", base, 0xFFDFE9F5},
         {"color base #1234", base, 0x44112233},
         {"color base #abCDef", base, 0xFFABCDEF},
         {"color base 300", base, 0xFF2C0000},
-        {"color base red", base, 0xFF000000},
+        {"color base red", base, 0xFFDFE9F5},
         {"color nothing #000", base, 0xFFDFE9F5},
         {"// color base #000", base, 0xFFDFE9F5},
         {"//color base #000\n  \t color base #000", base, 0xFF000000},
@@ -67,6 +70,27 @@ TEST_F(Settings, SingleValues) {
         apply_settings(c.text);
         EXPECT_EQ(c.read(), c.expected) << c.text;
     }
+}
+
+// Every line that cannot be used is named with its number, and what it would
+// have set keeps its value.
+TEST_F(Settings, ReportsUnusableLinesWithTheirNumber) {
+    StdoutCapture capture;
+    apply_settings("// a note\n\nmax_recent_files 4\ncolor base #ZZZ\n  wheel_zoom no\n"
+                   "color nothing #000\nmax_recent_files 5000\nswatch_grid_size 2 1\nswatch_row 0 #fff #12\n"
+                   "icon NOTHING 1 1 1 1 1 1 1 1\nwheel_zooms no");
+    std::string out = capture.finish();
+    for (const char *expected :
+         {"line 4: color ignored: the colour", "line 5: wheel_zoom ignored: there is no such setting",
+          "line 6: color ignored: there is no such interface colour", "line 7: max_recent_files ignored",
+          "line 9: swatch_row ignored: a swatch colour", "line 10: icon ignored: there is no such icon"})
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\nin:\n" << out;
+    for (const char *quiet : {"line 1:", "line 2:", "line 3:", "line 8:", "line 11:"})
+        EXPECT_EQ(out.find(quiet), std::string::npos) << quiet << "\nin:\n" << out;
+    EXPECT_EQ(g_theme.base, 0xFFDFE9F5u);
+    EXPECT_EQ(g_settings.max_recent_files, 4);
+    EXPECT_FALSE(g_settings.wheel_zooms);
+    EXPECT_FLOAT_EQ(swatch_at(&g_swatches, 0, 0)->r, 1);
 }
 
 static std::vector<f32> zoom_levels(void) {

@@ -25,7 +25,7 @@ bool plugins_create_list(void);         // capacity 32, entry 0 all zero; false 
 DynArray *plugin_list(void);            // PluginDescriptor elements
 const PluginDescriptor *plugin_at(u8 index);  // null outside the list
 
-// Writes the six host services into the plug-in's own descriptor and appends a
+// Writes the host services (those of its version) into the plug-in's own descriptor and appends a
 // copy to the list. False when the list is full or cannot grow.
 bool plugins_add(PluginDescriptor *descriptor);
 
@@ -58,10 +58,25 @@ i32 host_set_pixels(PluginImage *image, u64 length, const void *source);
 // flags to the caller, which computes them in its own pass over the pixels.
 void host_defer_alpha_scan(bool deferred);
 
+// The options encoders ask for by name (get_option): "jpeg_quality" 1 to 100,
+// "gif_dither" 0 or 1. False for an unknown name or a value out of its range,
+// which leaves the option as it was.
+enum : i64 { HOST_JPEG_QUALITY_DEFAULT = 92 };
+bool host_set_option(Span name, i64 value);
+i64 host_option(Span name);  // 0 for an unknown name
+i32 host_get_option(u64 name_length, const char *name, i64 *value);
+
 // ---------------------------------------------------------------- codec choice
 // The bytes after the last dot of the last path component; empty without a dot.
 Span path_extension(Span path);
 
+// Two extensions name the same format: equal but for the case of ASCII
+// letters, and not empty.
+bool extensions_equal(Span a, Span b);
+// Longer extensions in a plug-in's table are never matched.
+enum : i64 { PATH_EXTENSION_LIMIT = 64 };
+
+// Chosen without regard to case: plug-ins declare lower case, files come in any.
 CodecRef find_decoder(Span extension);  // plugin 0 when none
 CodecRef find_encoder(Span extension);
 const PluginDecoder *decoder_at(CodecRef ref);  // null when ref names none

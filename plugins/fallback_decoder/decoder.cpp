@@ -37,7 +37,7 @@ const PluginDecoder decoders[5] = {
 
 PluginDescriptor plugin = {
     1, sizeof description - 1, description, 5, decoders, 0, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 PluginDescriptor *init_plugin(void) { return &plugin; }

@@ -9,8 +9,10 @@
 #include "app/document_message.h"
 #include "app/recent_files.h"
 #include "app/settings.h"
+#include "foundation/log.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
+#include "paint/image_ops.h"
 #include "paint/paint_document.h"
 #include "app/canvas_controller.h"
 #include "paint/selection.h"
@@ -118,6 +120,10 @@ i32 decode_user_picture(CodecRef decoder, Span bytes, Image *out) {
     host_set_picture_limit(large_allowed ? 0 : (u64)g_settings.large_picture_pixels);
     i32 result = decode_image(decoder, bytes, out);
     host_set_picture_limit(0);
+    // A phone photo stands as the camera was held. Without memory for the
+    // turn the picture comes as it is stored, which beats no picture.
+    if (result == 0 && !orient_picture(out, picture_orientation(bytes)))
+        log_message("The picture could not be turned to its EXIF orientation: not enough memory\n");
     return result;
 }
 

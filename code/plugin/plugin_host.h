@@ -95,6 +95,11 @@ void free_image(Image *image);
 // image is exchanged to R, G, B, A for the call and back afterwards. On success out holds bytes to release with mem_free.
 i32 encode_image(CodecRef encoder, Image *image, PluginFileSpan *out);
 
+// ---------------------------------------------------------------- orientation
+// The EXIF orientation (1 to 8, 1 = as stored) of a JPEG or PNG file's bytes;
+// 1 for other formats, no EXIF data, or data whose lengths or offsets lie.
+u8 picture_orientation(Span file_bytes);
+
 // ---------------------------------------------------------------- saving
 // Encodes the canvas and writes it to path, replacing the file. 0 ok (the caller
 // makes path its document's path), the encoder's code, or the write code * 1000.

@@ -1,5 +1,6 @@
 // fallback_decoder through the host: what decodes, and how bad input fails.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include "counting_allocator.h"
 #include "plugin_fixture.h"
@@ -331,4 +332,58 @@ TEST_F(Decoder, RunLengthStreamsThatOverflowOrEndEarlyAreRefused) {
     Image out = {};
     EXPECT_EQ(decode_with("bmp", rle_bmp(4, 2, 8, {4, 1, 0, 0, 4, 2}), &out), 0);
     free_image(&out);
+}
+
+// ---------------------------------------------------------------- EXIF orientation
+
+static u8 orientation_of(const std::vector<u8> &bytes) {
+    return picture_orientation(Span{(i64)bytes.size(), (const char *)bytes.data()});
+}
+
+TEST_F(Decoder, TheExifOrientationIsReadFromJpegAndPng) {
+    struct Case {
+        const char *file;
+        u8 orientation;
+    };
+    // Little-endian in the JPEG, big-endian in the PNG's eXIf chunk.
+    const Case cases[] = {{"codec/exif6.jpg", 6}, {"codec/exif8.png", 8}, {"codec/baseline.jpg", 1},
+                          {"codec/rgb1x1.png", 1}, {"codec/rgb24.bmp", 1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(orientation_of(read_bytes(source_path(std::string("tests/data/") + c.file))), c.orientation)
+            << c.file;
+}
+
+TEST_F(Decoder, ExifBlocksWithLyingLengthsOrOffsetsAreIgnored) {
+    const std::vector<u8> jpeg = read_bytes(source_path("tests/data/codec/exif6.jpg"));
+    const std::vector<u8> png = read_bytes(source_path("tests/data/codec/exif8.png"));
+    // The JPEG: APP1 at 2, its length at 4, "Exif\0\0" at 6, TIFF data at 12
+    // (IFD0 offset at 16, entry count at 20, the orientation entry at 34).
+    // The PNG: the eXIf chunk's length at 33, its TIFF data at 41.
+    struct Case {
+        const char *what;
+        bool is_png;
+        size_t at;
+        std::vector<u8> bytes;
+    };
+    const Case cases[] = {
+        {"segment longer than the file", false, 4, {0xff, 0xf0}},
+        {"segment shorter than its header", false, 4, {0x00, 0x01}},
+        {"IFD past the block", false, 16, {0xf0, 0x00, 0x00, 0x00}},
+        {"IFD inside the header", false, 16, {0x04, 0x00, 0x00, 0x00}},
+        {"more entries than the block holds", false, 20, {0x09, 0x00}},
+        {"not a TIFF", false, 14, {0x2b}},
+        {"orientation out of range", false, 42, {0x09, 0x00}},
+        {"orientation as a long", false, 36, {0x04}},
+        {"chunk longer than the file", true, 33, {0x7f, 0xff, 0xff, 0xff}},
+        {"IFD past the chunk", true, 45, {0x00, 0x00, 0x10, 0x00}},
+    };
+    for (const Case &c : cases) {
+        std::vector<u8> bytes = c.is_png ? png : jpeg;
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + (long)c.at);
+        EXPECT_EQ(orientation_of(bytes), 1) << c.what;
+    }
+    // Cut anywhere: the APP1 segment ends at byte 50. (The sanitizer build
+    // sees any read past a cut, since each copy is exactly that long.)
+    for (size_t n = 0; n < 80; n++)
+        EXPECT_EQ(orientation_of(std::vector<u8>(jpeg.begin(), jpeg.begin() + (long)n)), n < 50 ? 1 : 6) << n;
 }

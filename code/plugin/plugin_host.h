@@ -18,6 +18,7 @@ enum { PLUGIN_MAX_COUNT = 255, PLUGIN_MAX_CODECS = 255 };
 enum : i32 {
     CODEC_MISSING = -1,    // the reference names no codec
     CODEC_BAD_IMAGE = -2,  // a decoder reported success with an unusable image record
+    CODEC_NO_MEMORY = -3,  // the host's own copy for the encoder could not be had
 };
 
 // ---------------------------------------------------------------- the list
@@ -102,8 +103,21 @@ u8 picture_orientation(Span file_bytes);
 
 // ---------------------------------------------------------------- saving
 // Encodes the canvas and writes it to path, replacing the file. 0 ok (the caller
-// makes path its document's path), the encoder's code, or the write code * 1000.
+// makes path its document's path), the encoder's code, CODEC_NO_MEMORY, or the
+// write code * 1000. For a format without alpha a picture with any alpha
+// below 255 is encoded from a copy flattened over the flatten background.
 i32 save_image_with_encoder(Image *canvas, CodecRef encoder, Span path);
+
+// JPEG (jpg, jpeg, jpe in any case) keeps no alpha.
+bool format_keeps_no_alpha(Span extension);
+// The picture composited over background (0xAARRGGBB, alpha ignored) into a
+// new opaque image; false when it cannot be created.
+bool flatten_over(const Image *image, u32 background, Image *out);
+enum : u32 { SAVE_FLATTEN_WHITE = 0xffffffffu };
+// What later saves flatten over (white until set); any thread may save.
+void save_set_flatten_background(u32 pixel);
+// Whether the last successful save flattened transparency, once.
+bool save_take_flattened(void);
 
 // The path a save-as writes to: a chosen path without an extension gets a dot
 // (unless it already ends with one) and the encoder's extension. In the arena.

@@ -54,20 +54,51 @@ TEST_F(Encoder, PngSaveAndReloadKeepsEveryByteIncludingAlpha) {
     free_image(&canvas);
 }
 
-TEST_F(Encoder, JpegOfATransparentPixelIsOpaque) {
-    Image canvas = make_image(1, 1, {0x00336699u});
-    std::string path = in_directory("clear.jpg");
-    ASSERT_EQ(save_image_with_encoder(&canvas, encoder_for("jpg"), span_of(path)), 0);
-    Image reloaded = {};
-    ASSERT_EQ(decode_with("jpg", read_bytes(path), &reloaded), 0);
-    EXPECT_EQ(reloaded.pixels[3], 255);
-    EXPECT_EQ(reloaded.flags, 0);
-    // Quality 98 keeps the colour close.
-    EXPECT_NEAR(reloaded.pixels[2], 0x33, 4);
-    EXPECT_NEAR(reloaded.pixels[1], 0x66, 4);
-    EXPECT_NEAR(reloaded.pixels[0], 0x99, 4);
-    free_image(&reloaded);
-    free_image(&canvas);
+TEST_F(Encoder, JpegFlattensTransparencyOverTheBackgroundAndLeavesTheCanvasAlone) {
+    // Blocks of 8 x 8, so that each centre keeps its colour through JPEG: an
+    // erased area, half-transparent red, opaque green, a faint black shadow.
+    const u32 blocks[4] = {0x00336699u, 0x80ff0000u, 0xff00ff00u, 0x01000000u};
+    std::vector<u32> pixels(32 * 8);
+    for (i64 y = 0; y < 8; y++)
+        for (i64 x = 0; x < 32; x++) pixels[(size_t)(y * 32 + x)] = blocks[x / 8];
+    struct Case {
+        u32 background;
+        u32 expected[4];
+    };
+    const Case cases[] = {
+        {SAVE_FLATTEN_WHITE, {0xffffffu, 0xff7f7fu, 0x00ff00u, 0xfefefeu}},
+        {0x00204080u, {0x204080u, 0x902040u, 0x00ff00u, 0x204080u}},  // colour 2, its alpha ignored
+    };
+    for (const Case &c : cases) {
+        save_set_flatten_background(c.background);
+        Image canvas = make_image(32, 8, pixels);
+        std::string path = in_directory("flat.JPG");
+        ASSERT_EQ(save_image_with_encoder(&canvas, encoder_for("JPG"), span_of(path)), 0);
+        EXPECT_TRUE(save_take_flattened());
+        EXPECT_FALSE(save_take_flattened());  // said once
+        EXPECT_EQ(memcmp(canvas.pixels, pixels.data(), pixels.size() * 4), 0);
+        Image reloaded = {};
+        ASSERT_EQ(decode_with("jpg", read_bytes(path), &reloaded), 0);
+        EXPECT_EQ(reloaded.flags, 0);
+        for (int b = 0; b < 4; b++) {
+            u32 got;
+            memcpy(&got, reloaded.pixels + (4 * 32 + b * 8 + 4) * 4, 4);
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR((int)(got >> shift & 255), (int)(c.expected[b] >> shift & 255), 6)
+                    << "block " << b << " over " << std::hex << c.background;
+        }
+        free_image(&reloaded);
+        free_image(&canvas);
+    }
+    save_set_flatten_background(SAVE_FLATTEN_WHITE);
+    // An opaque picture as JPEG, and transparency in a format that keeps it: nothing flattened.
+    Image opaque = make_image(1, 1, {0xff336699u}), clear = make_image(1, 1, {0x00336699u});
+    ASSERT_EQ(save_image_with_encoder(&opaque, encoder_for("jpg"), span_of(in_directory("o.jpg"))), 0);
+    EXPECT_FALSE(save_take_flattened());
+    ASSERT_EQ(save_image_with_encoder(&clear, encoder_for("png"), span_of(in_directory("c.png"))), 0);
+    EXPECT_FALSE(save_take_flattened());
+    free_image(&opaque);
+    free_image(&clear);
 }
 
 TEST_F(Encoder, OutputLongerThanFiveBytesAPixelStillSucceeds) {

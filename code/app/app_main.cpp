@@ -5,6 +5,7 @@
 #include "document.h"
 #include "events.h"
 #include "file_commands.h"
+#include "codec_options.h"
 #include "image_commands.h"
 #include "foundation/log.h"
 #include "ui/dirty_rects.h"
@@ -69,6 +70,7 @@ i32 app_start(void) {
     frame_arena();
     register_paint_widgets();
     register_resize_panel();
+    register_codec_options();
     install_default_box_styles();
     install_default_theme();
     install_default_zoom_levels(&g_paint_document.view.zoom_levels);

@@ -5,6 +5,7 @@
 
 #include "actions.h"
 #include "document_message.h"
+#include "codec_options.h"
 #include "image_commands.h"
 #include "app_state.h"
 #include "canvas_clipboard.h"
@@ -72,7 +73,8 @@ void edit_focused_field(const InputEvent *e) {
     u32 field = interaction.focused_field;
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
-    if (r.changed && !resize_panel_input(ui_node(field)->element_id, text_field_text()))
+    if (r.changed && !resize_panel_input(ui_node(field)->element_id, text_field_text()) &&
+        !codec_option_input(ui_node(field)->element_id, text_field_text()))
         apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, ui_node(field)->element_id,
                                          text_field_text()));
 }

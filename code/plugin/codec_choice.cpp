@@ -74,7 +74,19 @@ static const PluginEncoder *encoder_table(const PluginDescriptor *d, u32 *count)
 
 CodecRef find_decoder(Span extension) { return choose<PluginDecoder>(extension, decoder_table); }
 
-CodecRef find_encoder(Span extension) { return choose<PluginEncoder>(extension, encoder_table); }
+// Encoders declare one extension each, where decoders list every spelling:
+// a .jpeg or .tiff file is saved by the encoder of the usual spelling.
+static Span usual_spelling(Span extension) {
+    if (extensions_equal(extension, SPAN_LITERAL("jpeg")) || extensions_equal(extension, SPAN_LITERAL("jpe")))
+        return SPAN_LITERAL("jpg");
+    if (extensions_equal(extension, SPAN_LITERAL("tiff"))) return SPAN_LITERAL("tif");
+    return extension;
+}
+
+CodecRef find_encoder(Span extension) {
+    CodecRef ref = choose<PluginEncoder>(extension, encoder_table);
+    return ref.plugin ? ref : choose<PluginEncoder>(usual_spelling(extension), encoder_table);
+}
 
 const PluginDecoder *decoder_at(CodecRef ref) {
     const PluginDescriptor *d = ref.plugin ? plugin_at(ref.plugin) : nullptr;

@@ -79,6 +79,8 @@ enum : i64 { PATH_EXTENSION_LIMIT = 64 };
 
 // Chosen without regard to case: plug-ins declare lower case, files come in any.
 CodecRef find_decoder(Span extension);  // plugin 0 when none
+// An extension no encoder declares falls back to its usual spelling
+// (jpeg and jpe to jpg, tiff to tif).
 CodecRef find_encoder(Span extension);
 const PluginDecoder *decoder_at(CodecRef ref);  // null when ref names none
 const PluginEncoder *encoder_at(CodecRef ref);

@@ -104,11 +104,12 @@ enum : u8 {
     TOGGLE_PIXEL_GRID, INPUT_RESIZE_WIDTH, INPUT_RESIZE_HEIGHT,
     INPUT_RESIZE_PERCENT, TOGGLE_RESIZE_KEEP_ASPECT, RESIZE_POPUP, BUTTON_RESIZE_APPLY,
     SAVE_PROMPT, SAVE_PROMPT_TEXT, BUTTON_PROMPT_SAVE, BUTTON_PROMPT_DISCARD, BUTTON_PROMPT_CANCEL,
+    INPUT_JPEG_QUALITY,
     COUNT
 };
 }
 static_assert(ElementId::TOOL_BRUSH == 38 && ElementId::TOOL_COLOR_PICKER == 49 &&
-              ElementId::SWATCH_LIST == 86 && ElementId::COUNT == 107, "element ids");
+              ElementId::SWATCH_LIST == 86 && ElementId::COUNT == 108, "element ids");
 
 // A tool's number (TOOL_BRUSH = 1 ... TOOL_COLOR_PICKER = 12) is its element id minus this.
 enum : u8 { TOOL_ELEMENT_OFFSET = 37 };

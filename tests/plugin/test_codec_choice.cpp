@@ -71,6 +71,19 @@ TEST(CodecChoice, ExtensionsMatchWholeAndWithoutRegardToCase) {
     EXPECT_EQ(decoder_at(CodecRef{9, 0}), nullptr);
 }
 
+TEST(CodecChoice, AnEncoderServesTheOtherSpellingsOfItsExtension) {
+    FakePlugin jpg, jpeg_only;
+    make_fake(&jpg, "jpg", 0);
+    make_fake(&jpeg_only, "jpeg", -5);
+    ASSERT_TRUE(plugins_create_list());
+    ASSERT_TRUE(plugins_add(&jpg.descriptor));
+    for (const char *e : {"jpeg", "JPE", "Jpg"}) EXPECT_EQ(find_encoder(span_from_cstr(e)).plugin, 1) << e;
+    EXPECT_EQ(find_encoder(SPAN_LITERAL("tiff")).plugin, 0);
+    // An encoder of the very spelling wins over the usual one's.
+    ASSERT_TRUE(plugins_add(&jpeg_only.descriptor));
+    EXPECT_EQ(find_encoder(SPAN_LITERAL("jpeg")).plugin, 2);
+}
+
 TEST(CodecChoice, OnlyTheLow32BitsOfATableCountAreUsed) {
     FakePlugin p;
     make_fake(&p, "gif", 0);

@@ -31,9 +31,9 @@ TEST_F(SaveTest, EverySaveButtonWritesAFileThatDecodesBack) {
     std::vector<u32> pixels = paint_pattern(7, 5);
     std::vector<u32> buttons = save_buttons();
 #ifdef PELLIMO_FAST_CODECS
-    ASSERT_EQ(buttons.size(), 4u);  // PNG, JPEG, WebP and lossy WebP: one button each
+    ASSERT_EQ(buttons.size(), 6u);  // PNG, JPEG, BMP, GIF, WebP and lossy WebP: one button each
 #else
-    ASSERT_EQ(buttons.size(), 2u);  // the delivered encoder writes PNG and JPEG
+    ASSERT_EQ(buttons.size(), 4u);  // the delivered encoder writes PNG, JPEG, BMP and GIF
 #endif
     for (u32 n : buttons) {
         u32 value = (u32)ui_node(n)->value;
@@ -52,7 +52,7 @@ TEST_F(SaveTest, EverySaveButtonWritesAFileThatDecodesBack) {
         std::vector<u32> back = decode(written, &w, &h);
         EXPECT_EQ(w, 7);
         EXPECT_EQ(h, 5);
-        if (name == "PNG" || name == "WebP") {
+        if (name == "PNG" || name == "WebP" || name == "BMP") {
             EXPECT_EQ(back, pixels);
         }
         EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  out_" + ext + "." + ext);
@@ -77,18 +77,23 @@ TEST_F(SaveTest, TheSaveDialogProposesTheDocumentsNameInItsFolder) {
     write_bytes(cat, read_bytes(fixture("transparent.gif")));
     open_path(cat);
     headless_script_dialog(DIALOG_OK, "");
-    save_shortcut();  // no encoder writes GIF: says so and asks nothing
-    EXPECT_EQ(readout(), "Could not save cat.gif: no encoder for .gif");
-    EXPECT_EQ(request->count, 1);
-    save_as_shortcut();
+    save_as_shortcut();  // cancelled
     EXPECT_STREQ(request->directory, dir.c_str());
     EXPECT_STREQ(request->name, "cat.png");
 #ifdef PELLIMO_FAST_CODECS
-    EXPECT_STREQ(request->extensions, "png,jpg,webp");
+    EXPECT_STREQ(request->extensions, "png,jpg,bmp,gif,webp");
 #else
-    EXPECT_STREQ(request->extensions, "png,jpg");
+    EXPECT_STREQ(request->extensions, "png,jpg,bmp,gif");
 #endif
     EXPECT_EQ(read_bytes(cat), read_bytes(fixture("transparent.gif")));
+    i32 dialogs = request->count;
+    save_shortcut();  // a GIF encoder exists: written over, nothing asked
+    EXPECT_EQ(request->count, dialogs);
+    EXPECT_EQ(read_bytes(cat).substr(0, 6), "GIF89a");
+    i64 w = 0, h = 0;
+    decode(cat, &w, &h);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 16);
 }
 
 TEST_F(SaveTest, OverwriteSaveWritesTheDocumentsFileAndClearsTheWarning) {

@@ -1,7 +1,7 @@
 // The services the host writes into every descriptor (six, and get_option
-// from version 3 on). Everything a codec
-// hands back is allocated here, from the calling thread's allocator, so the
-// host owns and frees it like any of its own buffers.
+// from version 3 on). Everything a codec hands back is allocated here, from
+// the calling thread's allocator, so the host owns and frees it like any of
+// its own buffers.
 #include <atomic>
 #include <cstring>
 #include "plugin_host.h"

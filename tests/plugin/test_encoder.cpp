@@ -1,6 +1,7 @@
 // fallback_encoder through the host, and saving the canvas to a file.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include "counting_allocator.h"
@@ -23,6 +24,19 @@ protected:
 };
 
 static CodecRef encoder_for(const char *extension) { return find_encoder(span_from_cstr(extension)); }
+static CodecRef encoder_for(Span extension) { return find_encoder(extension); }
+
+static void write_file(const std::string &path, const std::string &text) {
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+static std::string read_text(const std::string &path) {
+    std::vector<u8> bytes = read_bytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // Every alpha class and colour byte, so that a lost or exchanged byte shows.
 static std::vector<u32> varied_pixels(i64 count) {
@@ -140,6 +154,23 @@ TEST_F(Encoder, ABufferThatCannotBeObtainedOrGrownFailsWithNothingToFree) {
             free_image(&canvas);
         }
         EXPECT_TRUE(succeeded) << extension;
+    }
+}
+
+TEST_F(Encoder, ABmpOrGifSaveWithoutMemoryKeepsTheOldFile) {
+    for (const char *name : {"old.bmp", "old.gif", "flat.jpg"}) {
+        std::string path = in_directory(name);
+        write_file(path, "the old picture");
+        Image canvas = make_image(2, 1, {0x80112233u, 0xff445566u});
+        {
+            CountingAllocator counter;
+            counter.fail_after = 0;
+            i32 result = save_image_with_encoder(&canvas, encoder_for(path_extension(span_of(path))), span_of(path));
+            EXPECT_TRUE(result == 1 || result == CODEC_NO_MEMORY) << name << " " << result;
+            EXPECT_EQ(counter.live, 0) << name;
+        }
+        EXPECT_EQ(read_text(path), "the old picture") << name;
+        free_image(&canvas);
     }
 }
 

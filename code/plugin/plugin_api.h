@@ -117,12 +117,14 @@ static_assert(sizeof(PluginEncoder) == 80 && offsetof(PluginEncoder, priority) =
                   offsetof(PluginEncoder, description) == 48 && offsetof(PluginEncoder, icon_name_length) == 56 &&
                   offsetof(PluginEncoder, icon_name) == 64 && offsetof(PluginEncoder, encode) == 72,
               "encoder entry");
-static_assert(sizeof(PluginDescriptor) == PLUGIN_DESCRIPTOR_BYTES_V3 && offsetof(PluginDescriptor, get_option) == 104 && offsetof(PluginDescriptor, description_length) == 8 &&
+static_assert(sizeof(PluginDescriptor) == PLUGIN_DESCRIPTOR_BYTES_V3 &&
+                  offsetof(PluginDescriptor, description_length) == 8 &&
                   offsetof(PluginDescriptor, description) == 16 && offsetof(PluginDescriptor, decoder_count) == 24 &&
                   offsetof(PluginDescriptor, decoders) == 32 && offsetof(PluginDescriptor, encoder_count) == 40 &&
                   offsetof(PluginDescriptor, encoders) == 48 && offsetof(PluginDescriptor, allocate) == 56 &&
                   offsetof(PluginDescriptor, reallocate) == 64 && offsetof(PluginDescriptor, free) == 72 &&
                   offsetof(PluginDescriptor, create_image) == 80 && offsetof(PluginDescriptor, free_image) == 88 &&
-                  offsetof(PluginDescriptor, set_pixels) == 96,
+                  offsetof(PluginDescriptor, set_pixels) == 96 &&
+                  offsetof(PluginDescriptor, get_option) == PLUGIN_DESCRIPTOR_BYTES_V2,
               "plug-in descriptor");
 }

@@ -112,9 +112,6 @@ i32 save_image_with_encoder(Image *canvas, CodecRef encoder, Span path);
 
 // JPEG (jpg, jpeg, jpe in any case) keeps no alpha.
 bool format_keeps_no_alpha(Span extension);
-// The picture composited over background (0xAARRGGBB, alpha ignored) into a
-// new opaque image; false when it cannot be created.
-bool flatten_over(const Image *image, u32 background, Image *out);
 enum : u32 { SAVE_FLATTEN_WHITE = 0xffffffffu };
 // What later saves flatten over (white until set); any thread may save.
 void save_set_flatten_background(u32 pixel);

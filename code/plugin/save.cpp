@@ -38,7 +38,9 @@ static inline u32 over(u32 source, u32 background, u32 alpha, int shift) {
     return (s * alpha + b * (255 - alpha) + 127) / 255 << shift;
 }
 
-bool flatten_over(const Image *image, u32 background, Image *out) {
+// The picture composited over background (alpha ignored) into a new opaque
+// image; false when it cannot be created.
+static bool flatten_over(const Image *image, u32 background, Image *out) {
     PluginImageSize size = {image->width, image->height};
     if (host_create_image(out, &size) != 0) return false;
     const u32 *from = (const u32 *)image->pixels;

@@ -1,6 +1,7 @@
 // fallback_decoder: decodes PNG, JPEG, GIF and BMP with stb_image (and
-// run-length BMPs with its own reader) into images the host owns. Declared at the lowest priority so that any other plug-in
-// offering the same extension is preferred.
+// run-length BMPs with its own reader) into images the host owns. Declared
+// at the lowest priority so that any other plug-in offering the same
+// extension is preferred.
 #include <climits>
 #include <cstdlib>
 #include <stb_image.h>

@@ -279,7 +279,8 @@ bool map_dithered(const PluginImage *image, NearestCache *cache, uint8_t *indice
             }
             int32_t *e = current + (x + 1) * 3;
             Rgb c = rgb_of(p);
-            Rgb wanted = {clamp_channel(c.r + e[0] / 16), clamp_channel(c.g + e[1] / 16), clamp_channel(c.b + e[2] / 16)};
+            Rgb wanted = {clamp_channel(c.r + e[0] / 16), clamp_channel(c.g + e[1] / 16),
+                          clamp_channel(c.b + e[2] / 16)};
             *index = cache->find(wanted);
             Rgb got = cache->palette->colours[*index];
             int32_t diff[3] = {wanted.r - got.r, wanted.g - got.g, wanted.b - got.b};
@@ -408,8 +409,9 @@ int32_t encode_gif(const PluginImage *image, PluginFileSpan *out) {
     if (few) {
         for (uint32_t s = 0; s < ExactColours::SLOTS; s++) {
             uint32_t key = exact.items->keys[s];
-            if (key != ExactColours::EMPTY)
-                palette.colours[exact.items->index[s]] = Rgb{(int32_t)(key >> 16), (int32_t)(key >> 8 & 255), (int32_t)(key & 255)};
+            if (key == ExactColours::EMPTY) continue;
+            palette.colours[exact.items->index[s]] =
+                Rgb{(int32_t)(key >> 16), (int32_t)(key >> 8 & 255), (int32_t)(key & 255)};
         }
         palette.count = exact.items->count;
     } else if (!quantise(image, room, &palette)) {

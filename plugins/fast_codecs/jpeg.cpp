@@ -14,7 +14,8 @@ enum { JPEG_QUALITY_DEFAULT = 92, FULL_CHROMA_FROM = 90 };
 static int jpeg_quality(void) {
     int64_t value = 0;
     const char name[] = "jpeg_quality";
-    if (!plugin.get_option || plugin.get_option(sizeof name - 1, name, &value) != PLUGIN_OPTION_FOUND) return JPEG_QUALITY_DEFAULT;
+    if (!plugin.get_option || plugin.get_option(sizeof name - 1, name, &value) != PLUGIN_OPTION_FOUND)
+        return JPEG_QUALITY_DEFAULT;
     return value >= 1 && value <= 100 ? (int)value : JPEG_QUALITY_DEFAULT;
 }
 

@@ -289,6 +289,11 @@ static std::vector<u8> rle_bmp(i32 width, i32 height, u32 bits, const std::vecto
     return f;
 }
 
+static std::vector<u8> with_byte(std::vector<u8> bytes, size_t at, u8 value) {
+    bytes[at] = value;
+    return bytes;
+}
+
 TEST_F(Decoder, RunLengthDeltasLeaveTransparentPixelsBehind) {
     // 4 x 3: a pixel, a move 2 right and 1 up, a pixel, then the end.
     Image out = {};
@@ -321,8 +326,8 @@ TEST_F(Decoder, RunLengthStreamsThatOverflowOrEndEarlyAreRefused) {
         {"index beyond the palette", rle_bmp(4, 1, 8, {1, 16, 0, 1}), 1},
         {"rle4 index beyond the palette", rle_bmp(2, 1, 4, {2, 0x12, 0, 1}, 2), 1},
         {"top-down rows", rle_bmp(4, -2, 8, {4, 1, 0, 1}), 1},
-        {"rle8 of 4 bits", [] { auto b = rle_bmp(4, 1, 4, {4, 1, 0, 1}); b[30] = 1; return b; }(), 1},
-        {"palette over the pixel data", [] { auto b = rle_bmp(4, 1, 8, {4, 1, 0, 1}); put_le32(b, 10, 60); return b; }(), 1},
+        {"rle8 of 4 bits", with_byte(rle_bmp(4, 1, 4, {4, 1, 0, 1}), 30, 1), 1},
+        {"palette over the pixel data", with_byte(rle_bmp(4, 1, 8, {4, 1, 0, 1}), 10, 60), 1},
         {"stream cut inside a literal", rle_bmp(4, 1, 8, {0, 4, 1, 1}), PLUGIN_DECODE_TRUNCATED},
         {"stream cut inside a delta", rle_bmp(4, 2, 8, {0, 2, 1}), PLUGIN_DECODE_TRUNCATED},
         {"rows missing without an end", rle_bmp(4, 2, 8, {4, 1, 0, 0}), PLUGIN_DECODE_TRUNCATED},

@@ -9,7 +9,6 @@
 #include "app/document_message.h"
 #include "app/recent_files.h"
 #include "app/settings.h"
-#include "foundation/log.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
 #include "paint/image_ops.h"
@@ -114,14 +113,16 @@ i64 picture_file_limit(void) {
     return pixels > 0 && pixels * 4 < (i64)FILE_MAX_BYTES ? pixels * 4 : (i64)FILE_MAX_BYTES + 1;
 }
 
+// A phone photo stands as the camera was held. Without memory for the turn
+// the picture comes as it is stored, which beats no picture. Runs on the
+// thread that decoded, whose allocator holds the pixels.
+static void stand_upright(Image *picture, Span file_bytes) { orient_picture(picture, picture_orientation(file_bytes)); }
+
 i32 decode_user_picture(CodecRef decoder, Span bytes, Image *out) {
     host_set_picture_limit((u64)g_settings.large_picture_pixels);
     i32 result = decode_image(decoder, bytes, out);
     host_set_picture_limit(0);
-    // A phone photo stands as the camera was held. Without memory for the
-    // turn the picture comes as it is stored, which beats no picture.
-    if (result == 0 && !orient_picture(out, picture_orientation(bytes)))
-        log_message("The picture could not be turned to its EXIF orientation: not enough memory\n");
+    if (result == 0) stand_upright(out, bytes);
     return result;
 }
 
@@ -166,8 +167,10 @@ void decode_picture_request(const PictureRequest *request, DecodedPicture *out) 
         return;
     }
     host_set_picture_limit(request->pixel_limit);
-    i32 decoded = decode_image(request->decoder, Span{file.size, (const char *)file.data}, &out->image);
+    Span bytes = {file.size, (const char *)file.data};
+    i32 decoded = decode_image(request->decoder, bytes, &out->image);
     host_set_picture_limit(0);
+    if (decoded == 0) stand_upright(&out->image, bytes);
     file_buffer_free(&file);
     bool refused = host_take_refused_size(&out->refused);
     out->result = result_of_decode(decoded, refused);

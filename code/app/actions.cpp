@@ -14,10 +14,12 @@
 #include "foundation/log.h"
 #include "paint/colour_ops.h"
 #include "paint/colours.h"
+#include "paint/gradient_tool.h"
 #include "paint/paint_document.h"
 #include "app/canvas_controller.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
+#include "paint/shape_tool.h"
 #include "paint/swatch_ops.h"
 #include "paint/view.h"
 #include "ui/dirty_rects.h"
@@ -105,6 +107,28 @@ static void select_fill_contiguous_clicked(u32 n) {
     mark_node_dirty(n);
 }
 
+// The option buttons of a panel show which one is on, so the panel repaints.
+static void gradient_mode_clicked(u32 n) {
+    set_gradient_mode(&g_paint_document.tools, u8(ui_node(n)->value));
+    mark_element_dirty(ElementId::GRADIENT_SETTINGS);
+}
+static void gradient_transparent_clicked(u32) {
+    toggle_gradient_transparent(&g_paint_document.tools);
+    mark_element_dirty(ElementId::GRADIENT_SETTINGS);
+}
+static void shape_kind_clicked(u32 n) {
+    set_shape_kind(&g_paint_document.tools, u8(ui_node(n)->value));
+    mark_element_dirty(ElementId::SHAPE_SETTINGS);
+}
+static void shape_filled_clicked(u32) {
+    toggle_shape_filled(&g_paint_document.tools);
+    mark_element_dirty(ElementId::SHAPE_SETTINGS);
+}
+static void shape_hard_edges_clicked(u32) {
+    toggle_shape_hard_edges(&g_paint_document.tools);
+    mark_element_dirty(ElementId::SHAPE_SETTINGS);
+}
+
 static void run_on_canvas(u32 (*operation)(PaintTarget *)) {
     ToolResult report = {};
     PaintTarget target = paint_target_global(&report);
@@ -135,7 +159,11 @@ static void set_tool_size(i32 StrokeSettings::*size, u32 n, u8 settings_panel) {
     mark_element_dirty(settings_panel);
     apply_paint_effects(PAINT_SAVE_STATE);
 }
-static void brush_size(u32 n) { set_tool_size(&StrokeSettings::brush_size, n, ElementId::BRUSH_SETTINGS); }
+// The shape tool draws in the brush size and shows the same buttons.
+static void brush_size(u32 n) {
+    set_tool_size(&StrokeSettings::brush_size, n, ElementId::BRUSH_SETTINGS);
+    mark_element_dirty(ElementId::SHAPE_SETTINGS);
+}
 static void air_brush_size(u32 n) {
     set_tool_size(&StrokeSettings::air_brush_size, n, ElementId::AIR_BRUSH_SETTINGS);
 }
@@ -240,6 +268,11 @@ static const ClickAction click_actions[] = {
     {ElementId::BUTTON_AIR_BRUSH_DENSITY_PLUS, density_plus},
     {ElementId::TOGGLE_FILL_CONTIGUOUS, fill_contiguous_clicked},
     {ElementId::TOGGLE_SELECT_FILL_CONTIGUOUS, select_fill_contiguous_clicked},
+    {ElementId::BUTTON_GRADIENT_MODE, gradient_mode_clicked},
+    {ElementId::TOGGLE_GRADIENT_TRANSPARENT, gradient_transparent_clicked},
+    {ElementId::BUTTON_SHAPE_KIND, shape_kind_clicked},
+    {ElementId::TOGGLE_SHAPE_FILLED, shape_filled_clicked},
+    {ElementId::TOGGLE_SHAPE_HARD_EDGES, shape_hard_edges_clicked},
     {ElementId::SELECT_EXPAND, expand_clicked},
     {ElementId::SELECT_CROP, crop_clicked},
     {ElementId::SELECT_REPLACE, replace_clicked},
@@ -276,7 +309,7 @@ static const ClickAction click_actions[] = {
 };
 
 static void click(u32 n, u8 id) {
-    if (id >= ElementId::TOOL_BRUSH && id <= ElementId::TOOL_COLOR_PICKER) {
+    if (id >= ElementId::TOOL_BRUSH && id <= ElementId::TOOL_SHAPE) {
         choose_clicked_tool(n);
         return;
     }

@@ -123,7 +123,7 @@ void finish_paint_operation(const PaintTarget *target, u32 effects) {
 // ---------------------------------------------------------------- choosing a tool
 
 static void mark_tool_buttons_dirty(void) {
-    for (u8 id = ElementId::TOOL_BRUSH; id <= ElementId::TOOL_COLOR_PICKER; id++) mark_element_dirty(id);
+    for (u8 id = ElementId::TOOL_BRUSH; id <= ElementId::TOOL_SHAPE; id++) mark_element_dirty(id);
 }
 
 // The new tool's preview follows the pointer at once.

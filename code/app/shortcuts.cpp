@@ -12,6 +12,7 @@
 #include "app/canvas_controller.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
+#include "paint/tool_drag.h"
 #include "paint/undo.h"
 #include "paint/view.h"
 #include "settings.h"
@@ -50,6 +51,7 @@ static void select_whole_canvas(void) { on_canvas(select_all); }
 
 static void escape(void) {
     if (interaction.open_popup) close_open_popup();
+    else if (g_tool_drag.active) on_canvas(tool_drag_cancel);
     else if (g_tools.selection.w != 0 || g_tools.selection.h != 0) clear_selection_rect();
 }
 

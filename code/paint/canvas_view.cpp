@@ -107,7 +107,11 @@ void draw_shadow(Surface *surface, Rect v, Rect p) {
 void draw_canvas_picture(Surface *surface, Rect pv, const CanvasScene *s) {
     if (!s->canvas || !s->canvas->pixels || pv.w <= 0) return;
     const ViewState *view = s->view;
-    PictureMapping map{(const u32 *)s->canvas->pixels, s->canvas->width, s->canvas->height,
+    // A drag's result stands in for the canvas while the drag lasts.
+    const Image *shown = s->overlay->tool_picture;
+    if (!shown || !shown->pixels || shown->width != s->canvas->width || shown->height != s->canvas->height)
+        shown = s->canvas;
+    PictureMapping map{(const u32 *)shown->pixels, shown->width, shown->height,
                        view->origin_x, view->origin_y,
                        view->zoom > 1 ? view->multiplier : 1, view->zoom < 1 ? view->divisor : 1};
     draw_picture(surface, pv, &map, s->transparent ? PICTURE_OVER_CHECKER : PICTURE_STORE, s->checker_cell);

@@ -37,6 +37,7 @@ struct CanvasOverlay {
     Rect tool_preview;      // the square under the pointer, canvas pixels
     Rect drag_rect;         // the select-rect drag, canvas pixels; zero when none
     i64 margins[4];         // pending resize: SIDE_TOP, SIDE_BOTTOM, SIDE_LEFT, SIDE_RIGHT
+    const Image *tool_picture;  // a drag's result, drawn in the canvas's place; null when none
 };
 extern CanvasOverlay canvas_overlay;
 

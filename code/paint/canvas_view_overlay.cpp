@@ -119,6 +119,7 @@ const PreviewKind preview_of_tool[TOOL_COUNT + 1] = {
     PREVIEW_NONE,         // TOOL_SELECT_OUTLINE
     PREVIEW_SQUARE,       // TOOL_SELECT_FILL
     PREVIEW_SQUARE,       // TOOL_COLOR_PICKER
+    PREVIEW_NONE,         // TOOL_SHAPE
 };
 
 // The eight points mirrored around (cx, cy), each distinct point turned once:

@@ -114,7 +114,7 @@ static u32 stroke_press(CanvasState *canvas, ViewState *view, StrokeState *strok
     stamp_context->colour = stroke->colour;
     stamp_context->right_button = right;
     stamp(context->tool, stamp_context, x, y);
-    if (context->shift) {
+    if (context->shift && stroke->has_last_end) {
         stamp_line(context->tool, stamp_context, stroke->last_end_x, stroke->last_end_y, x, y, context->previous_x,
                    context->previous_y);
         Rect box = stamps_between(stroke->last_end_x, stroke->last_end_y, x, y, stamp_context->radius);
@@ -133,6 +133,7 @@ static u32 stroke_release(CanvasState *canvas, ViewState *view, StrokeState *str
     stroke->active = 0;
     stroke->last_end_x = view->pointer_canvas_x;
     stroke->last_end_y = view->pointer_canvas_y;
+    stroke->has_last_end = 1;
     return result;
 }
 

@@ -32,6 +32,7 @@ struct StrokeState {
     u8 right_button;  // the eraser replaces colours on a right-button stroke
     u32 colour;       // the pixel painted, fixed at the press
     i64 last_end_x, last_end_y;  // pointer canvas position at the last release
+    u8 has_last_end;             // a stroke ended there, so SHIFT has a point to join
     Rect preview;     // the stamp square under the pointer, canvas pixels
     u32 random_state;
 };

@@ -27,4 +27,5 @@ void end_stroke(PaintTarget *target) {
     stroke->active = 0;
     stroke->last_end_x = target->view->pointer_canvas_x;
     stroke->last_end_y = target->view->pointer_canvas_y;
+    stroke->has_last_end = 1;
 }

@@ -20,6 +20,11 @@ static bool air_brush_size(void *, const UiNode *n) { return g_tools.strokes.air
 static bool eraser_size(void *, const UiNode *n) { return g_tools.strokes.eraser_size == n->value; }
 static bool fill_contiguous(void *, const UiNode *) { return g_tools.fill_contiguous & 1; }
 static bool select_fill_contiguous(void *, const UiNode *) { return g_tools.select_fill_contiguous & 1; }
+static bool gradient_mode(void *, const UiNode *n) { return g_tools.gradient_mode == n->value; }
+static bool gradient_transparent(void *, const UiNode *) { return g_tools.gradient_transparent & 1; }
+static bool shape_kind(void *, const UiNode *n) { return g_tools.shape_kind == n->value; }
+static bool shape_filled(void *, const UiNode *) { return g_tools.shape_filled & 1; }
+static bool shape_hard_edges(void *, const UiNode *) { return g_tools.shape_hard_edges & 1; }
 static bool can_undo(void *, const UiNode *) { return undo_available(&g_canvas); }
 static bool can_redo(void *, const UiNode *) { return redo_available(&g_canvas); }
 static bool pixel_grid(void *, const UiNode *) { return g_view.pixel_grid & 1; }
@@ -38,6 +43,11 @@ static const ActiveRule active_rules[] = {
     {ElementId::BUTTON_ERASER_SIZE, eraser_size},
     {ElementId::TOGGLE_FILL_CONTIGUOUS, fill_contiguous},
     {ElementId::TOGGLE_SELECT_FILL_CONTIGUOUS, select_fill_contiguous},
+    {ElementId::BUTTON_GRADIENT_MODE, gradient_mode},
+    {ElementId::TOGGLE_GRADIENT_TRANSPARENT, gradient_transparent},
+    {ElementId::BUTTON_SHAPE_KIND, shape_kind},
+    {ElementId::TOGGLE_SHAPE_FILLED, shape_filled},
+    {ElementId::TOGGLE_SHAPE_HARD_EDGES, shape_hard_edges},
     {ElementId::BUTTON_UNDO, can_undo},
     {ElementId::BUTTON_REDO, can_redo},
     {ElementId::TOGGLE_PIXEL_GRID, pixel_grid},
@@ -112,7 +122,7 @@ static const FieldFormat field_formats[] = {
 };
 
 void register_widget_values(void) {
-    for (u8 id = ElementId::TOOL_BRUSH; id <= ElementId::TOOL_COLOR_PICKER; id++)
+    for (u8 id = ElementId::TOOL_BRUSH; id <= ElementId::TOOL_SHAPE; id++)
         ui_register_active_rule(id, current_tool, nullptr);
     for (const ActiveRule &rule : active_rules) ui_register_active_rule(rule.element_id, rule.active, nullptr);
     for (const FieldFormat &f : field_formats) ui_register_input_value(f.element_id, f.format, nullptr);

@@ -118,7 +118,7 @@ struct IconRect {
     i64 x, y, w, h;
 };
 
-const IconRect ICON_TABLE[47] = {
+const IconRect ICON_TABLE[48] = {
     {"WINDOW_ALWAYS_ON_TOP", 28, 2, 11, 11}, {"WINDOW_MINIMIZE", 41, 10, 12, 3},
     {"WINDOW_WINDOWIZE", 55, 2, 14, 12},     {"WINDOW_MAXIMIZE", 71, 2, 14, 12},
     {"WINDOW_FULLSCREEN", 87, 2, 14, 14},    {"WINDOW_CLOSE", 103, 2, 12, 12},
@@ -142,7 +142,7 @@ const IconRect ICON_TABLE[47] = {
     {"FLIP_X", 33, 113, 14, 14},             {"FLIP_Y", 48, 113, 14, 14},
     {"ROTATE_LEFT", 65, 113, 12, 12},        {"ROTATE_RIGHT", 79, 113, 12, 12},
     {"UNDO", 93, 113, 12, 12},               {"REDO", 107, 113, 12, 12},
-    {"PIXEL_GRID", 99, 93, 14, 14},
+    {"PIXEL_GRID", 99, 93, 14, 14},          {"TOOL_SHAPE", 102, 15, 14, 14},
 };
 
 bool inside(const IconRect &r, i64 x, i64 y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }

@@ -67,7 +67,7 @@ TEST_F(FieldRouting, HoveringAToolButtonShowsItsHelpOverTheCanvasArea) {
     ASSERT_NE(tip, nullptr);
     EXPECT_FALSE(tip->flags_a & NODE_A_DISABLED);
     Span text = tooltip_text();
-    EXPECT_EQ(std::string(text.pointer, size_t(text.length)), "Brush (B)");
+    EXPECT_EQ(std::string(text.pointer, size_t(text.length)), "Brush (B; Shift+click draws a straight line from the last point)");
     EXPECT_GE(tip->x, ui_find_node(ElementId::CANVAS)->x);
     move_to_node(ElementId::CANVAS);
     turn();

@@ -147,7 +147,7 @@ TEST_F(State, AnOutOfRangeFieldFallsBackAloneToItsDefault) {
     const Case cases[] = {
         {"huge canvas", [](StateRecord *r) { r->canvas_width = r->canvas_height = 60000; },
          [] { return g_session.canvas_width == 0; }},
-        {"tool 13", [](StateRecord *r) { r->tool = 13; }, [] { return g_tools.current_tool == TOOL_BRUSH; }},
+        {"tool 14", [](StateRecord *r) { r->tool = 14; }, [] { return g_tools.current_tool == TOOL_BRUSH; }},
         {"NaN colour", [](StateRecord *r) { r->colour2[1] = NAN; },
          [] { return g_colours.colour2.g == working_colours_initial().colour2.g; }},
         {"huge window", [](StateRecord *r) { r->window_width = 1 << 30; },

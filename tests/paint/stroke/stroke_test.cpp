@@ -262,6 +262,13 @@ TEST(Stroke, InvisibleColourStillRecordsItsArea) {
 TEST(Stroke, ShiftPressJoinsThePreviousStrokeEnd) {
     PaintFixture f(16, 16, WHITE);
     StrokeDriver d(f, STROKE_TOOL_BRUSH);
+    // Before any stroke there is nothing to join: a dot.
+    d.context.shift = true;
+    d.press(9, 9);
+    d.release(9, 9);
+    EXPECT_EQ(changed(f, WHITE), (std::set<std::pair<i64, i64>>{{9, 9}}));
+    f.at(9, 9) = WHITE;
+    d.context.shift = false;
     d.press(2, 2);
     d.release(2, 2);
     d.move(-30, -30);  // the pointer leaves the canvas in between
@@ -272,7 +279,7 @@ TEST(Stroke, ShiftPressJoinsThePreviousStrokeEnd) {
     std::set<std::pair<i64, i64>> want;
     for (auto p : walk(2, 2, 12, 10)) want.insert(p);
     EXPECT_EQ(changed(f, WHITE), want);
-    EXPECT_EQ(f.canvas.history.records.length, 2);
+    EXPECT_EQ(f.canvas.history.records.length, 3);
 }
 
 TEST(Stroke, RightButtonPaintsColourTwoAndSamePositionMovesAreIdle) {

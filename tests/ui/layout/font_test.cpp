@@ -168,7 +168,7 @@ TEST(IconTable, EntriesAndBounds) {
     const IconEntry *last = icon_entry(44);  // ROTATE_RIGHT
     EXPECT_EQ(last->source_x, 79);
     EXPECT_EQ(last->source_h, 12);
-    EXPECT_EQ(icon_entry(48), icon_entry(0));
+    EXPECT_EQ(icon_entry(49), icon_entry(0));
     EXPECT_EQ(icon_entry(255), icon_entry(0));
 }
 

@@ -5,6 +5,7 @@
 
 #include "document.h"
 #include "file_commands.h"
+#include "codec_options.h"
 #include "image_commands.h"
 #include "paint/image_ops.h"
 #include "app_state.h"
@@ -381,6 +382,7 @@ static void wheel(u32 n, u8 id, i32 step) {
         apply_paint_effects(wheel_on_tolerance(&g_paint_document.tools, id, step));
         mark_node_dirty(n);
         break;
+    case ElementId::INPUT_JPEG_QUALITY: step_jpeg_quality(step); break;
     case ElementId::RECENT_FILES_CONTAINER: mark_node_dirty(n); break;
     default: break;
     }

@@ -8,6 +8,7 @@
 #include "document_import.h"
 #include "events.h"
 #include "file_commands.h"
+#include "codec_options.h"
 #include "image_commands.h"
 #include "new_picture.h"
 #include "foundation/log.h"
@@ -110,6 +111,7 @@ i32 app_start(void) {
     register_paint_widgets();
     register_resize_panel();
     register_file_buttons();
+    register_codec_options();
     register_new_picture_panel();
     install_default_box_styles();
     install_default_theme();

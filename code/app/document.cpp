@@ -14,6 +14,7 @@
 #include "foundation/version.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
+#include "paint/image_ops.h"
 #include "paint/paint_document.h"
 #include "app/canvas_controller.h"
 #include "paint/selection.h"
@@ -134,10 +135,16 @@ i64 picture_file_limit(void) {
     return pixels > 0 && pixels * 4 < (i64)FILE_MAX_BYTES ? pixels * 4 : (i64)FILE_MAX_BYTES + 1;
 }
 
+// A phone photo stands as the camera was held. Without memory for the turn
+// the picture comes as it is stored, which beats no picture. Runs on the
+// thread that decoded, whose allocator holds the pixels.
+static void stand_upright(Image *picture, Span file_bytes) { orient_picture(picture, picture_orientation(file_bytes)); }
+
 i32 decode_user_picture(CodecRef decoder, Span bytes, Image *out) {
     host_set_picture_limit((u64)g_settings.large_picture_pixels);
     i32 result = decode_image(decoder, bytes, out);
     host_set_picture_limit(0);
+    if (result == 0) stand_upright(out, bytes);
     return result;
 }
 
@@ -208,6 +215,7 @@ void decode_picture_request(const PictureRequest *request, DecodedPicture *out) 
     host_set_picture_limit(0);
     out->file_size = file.size;
     out->file_hash = decoded == 0 ? file_bytes_hash(file.data, file.size) : 0;
+    if (decoded == 0) stand_upright(&out->image, bytes);
     bool refused = host_take_refused_size(&out->refused);
     out->result = result_of_decode(decoded, refused, bytes);
     file_buffer_free(&file);

@@ -4,6 +4,8 @@
 #include "events.h"
 
 #include "actions.h"
+#include "document_message.h"
+#include "codec_options.h"
 #include "image_commands.h"
 #include "new_picture.h"
 #include "app_state.h"
@@ -79,7 +81,8 @@ void edit_focused_field(const InputEvent *e) {
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
     u8 id = ui_node(field)->element_id;
-    if (r.changed && !resize_panel_input(id, text_field_text()) && !new_picture_input(id, text_field_text()))
+    if (r.changed && !resize_panel_input(id, text_field_text()) && !new_picture_input(id, text_field_text()) &&
+        !codec_option_input(id, text_field_text()))
         apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, id, text_field_text()));
 }
 

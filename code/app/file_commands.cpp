@@ -17,11 +17,14 @@
 #include "app/save_prompt.h"
 #include <cstring>
 #include "foundation/image.h"
+#include "app/settings.h"
 #include "foundation/log.h"
 #include "paint/canvas.h"
+#include "paint/colours.h"
 #include "paint/paint_document.h"
 #include "app/canvas_controller.h"
 #include "platform/paths.h"
+#include "ui/colour.h"
 #include "ui/font.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
@@ -155,6 +158,15 @@ static void say_save_failed(Span path, i32 result) {
     say("save", path, reason);
 }
 
+// The file keeps no transparency: the user learns what it holds instead.
+static void say_flattened(Span path) {
+    char text[MESSAGE_CAPACITY];
+    Span name = file_name_of_path(path);
+    i64 n = format_text(text, sizeof text, "Saved %.*s: transparency was flattened over %s", (int)name.length,
+                        name.pointer, g_settings.jpeg_over_colour2 ? "colour 2" : "white");
+    show_document_message(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, text});
+}
+
 // ---------------------------------------------------------------- opening
 
 bool queue_open_file(Span path) {
@@ -214,11 +226,13 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
     Span own = join_path(frame_arena(), parts);
     if (!own.pointer) return false;
     commit_floating_selection();
+    save_set_flatten_background(g_settings.jpeg_over_colour2 ? color_to_pixel(g_colours.colour2) : SAVE_FLATTEN_WHITE);
     i32 result = save_canvas_answering(encoder, own);
     if (result != 0) {
         say_save_failed(own, result);
         return false;
     }
+    bool flattened = save_take_flattened();
     set_document_path(own);
     if (add_to_recent) {
         ensure_cache_directory();
@@ -228,6 +242,7 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
     if (canvas_set_modified(&g_paint_document.canvas, false)) sync_not_saved_warning();
     refresh_title();
     close_open_popup();
+    if (flattened) say_flattened(own);
     return true;
 }
 

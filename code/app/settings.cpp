@@ -12,6 +12,7 @@
 #include "paint/view.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "plugin/plugin_host.h"
 #include "ui/icons.h"
 #include "ui/node.h"
 #include "ui/theme.h"
@@ -95,6 +96,21 @@ static void set_large_picture(SettingsRecord *record, Span key, Span value) {
     }
     if (in_range(record, key, width, 1, IMAGE_MAX_SIDE) && in_range(record, key, height, 1, IMAGE_MAX_SIDE))
         g_settings.large_picture_pixels = width * height;
+}
+
+// The encoders' options belong to the plug-in host, which hands them out.
+static void set_jpeg_quality(SettingsRecord *record, Span key, Span value) {
+    i64 n = settings_integer(value);
+    if (in_range(record, key, n, 1, 100)) host_set_option(SPAN_LITERAL("jpeg_quality"), n);
+}
+
+static void set_gif_dither(SettingsRecord *, Span, Span value) {
+    host_set_option(SPAN_LITERAL("gif_dither"), settings_boolean(value) ? 1 : 0);
+}
+
+// "white" or "color2"; anything else is white.
+static void set_jpeg_background(SettingsRecord *, Span, Span value) {
+    g_settings.jpeg_over_colour2 = span_equals(settings_next_token(&value), "color2");
 }
 
 static void set_grid_size(SettingsRecord *record, Span key, Span value) {
@@ -247,6 +263,9 @@ static const KeyHandler key_handlers[] = {
     {"max_recent_files", set_max_recent},
     {"recovery_interval", set_recovery_interval},
     {"large_picture_limit", set_large_picture},
+    {"jpeg_quality", set_jpeg_quality},
+    {"gif_dither", set_gif_dither},
+    {"jpeg_background", set_jpeg_background},
     {"canvas_transparency_grid_size", set_grid_size},
     {"inactive_icon_fade", set_icon_fade},
     {"tooltip_delay", set_tooltip_delay},

@@ -16,10 +16,11 @@ struct AppSettings {
     i64 recovery_interval_seconds;  // a changed canvas goes to the cache this long after the change; 0: never
     i64 large_picture_pixels;       // pictures of this many pixels or more are refused; 0: no such limit
     bool wheel_zooms;               // the plain wheel zooms; off, it scrolls the view
+    bool jpeg_over_colour2;         // JPEG flattens transparency over colour 2 instead of white
 };
 
 constexpr AppSettings app_settings_defaults(void) {
-    return AppSettings{true, false, false, false, false, 10, 30, i64(16384) * 16384, true};
+    return AppSettings{true, false, false, false, false, 10, 30, i64(16384) * 16384, true, false};
 }
 
 extern AppSettings g_settings;

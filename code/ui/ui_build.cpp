@@ -95,7 +95,9 @@ static bool outranked(CodecRef ref, const PluginEncoder *encoder) {
         for (i64 e = 0; e <= PLUGIN_MAX_CODECS; e++) {
             const PluginEncoder *other = encoder_at(CodecRef{(u8)p, (u8)e});
             if (!other) break;
-            if (!same_text(other->extension_length, other->extension, encoder->extension_length, encoder->extension) ||
+            // The extensions as codec choice compares them: without regard to case.
+            if (!extensions_equal(bounded(other->extension_length, other->extension),
+                                  bounded(encoder->extension_length, encoder->extension)) ||
                 !same_text(other->name_length, other->name, encoder->name_length, encoder->name))
                 continue;
             if (other->priority > encoder->priority || (other->priority == encoder->priority && p < ref.plugin))

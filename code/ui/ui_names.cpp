@@ -41,6 +41,7 @@ const char *const element_id_names[ElementId::COUNT] = {
     "GRADIENT_SETTINGS", "BUTTON_GRADIENT_MODE", "TOGGLE_GRADIENT_TRANSPARENT",
     "SHAPE_SETTINGS", "BUTTON_SHAPE_KIND", "TOGGLE_SHAPE_FILLED", "TOGGLE_SHAPE_HARD_EDGES",
     "INPUT_BRUSH_SIZE", "BUTTON_BRUSH_SHAPE",
+    "INPUT_JPEG_QUALITY",
 };
 
 const char *const icon_names[IconName::COUNT] = {

@@ -23,6 +23,9 @@ static i64 tooltip(void) { return g_theme.tooltip_bg; }
 static i64 grid(void) { return g_theme.canvas_transparency_grid_size; }
 static i64 fade_milli(void) { return (i64)(g_theme.inactive_icon_fade * 1000 + 0.5f); }
 static i64 center(void) { return g_view.zoom_center_on_window; }
+static i64 jpeg_quality(void) { return host_option(SPAN_LITERAL("jpeg_quality")); }
+static i64 gif_dither(void) { return host_option(SPAN_LITERAL("gif_dither")); }
+static i64 over_colour2(void) { return g_settings.jpeg_over_colour2; }
 
 TEST_F(Settings, SingleValues) {
     static const ValueCase cases[] = {
@@ -64,6 +67,16 @@ TEST_F(Settings, SingleValues) {
         {"inactive_icon_fade -0.5", fade_milli, 350},
         {"inactive_icon_fade 1_0", fade_milli, 350},
         {"zoom_center_on_window yes", center, 1},
+        // The encoders' options go to the plug-in host.
+        {"jpeg_quality 40", jpeg_quality, 40},
+        {"jpeg_quality 100", jpeg_quality, 100},
+        {"jpeg_quality 0", jpeg_quality, 92},
+        {"jpeg_quality 101", jpeg_quality, 92},
+        {"gif_dither no", gif_dither, 0},
+        {"gif_dither yes", gif_dither, 1},
+        {"jpeg_background color2", over_colour2, 1},
+        {"jpeg_background white", over_colour2, 0},
+        {"jpeg_background colour2", over_colour2, 0},
     };
     for (const ValueCase &c : cases) {
         reset_values();
@@ -186,6 +199,9 @@ TEST_F(Settings, DeliveredFileRestatesTheDefaults) {
     EXPECT_TRUE(g_settings.remember_canvas);
     EXPECT_TRUE(g_settings.snap_window_to_edges);
     EXPECT_EQ(g_settings.max_recent_files, 10);
+    EXPECT_EQ(host_option(SPAN_LITERAL("jpeg_quality")), HOST_JPEG_QUALITY_DEFAULT);
+    EXPECT_EQ(host_option(SPAN_LITERAL("gif_dither")), 1);
+    EXPECT_FALSE(g_settings.jpeg_over_colour2);
     Theme defaults = theme_defaults();
     // Up to the last field: the padding after it is no value.
     EXPECT_EQ(memcmp(&g_theme, &defaults, offsetof(Theme, selection_tint) + sizeof defaults.selection_tint), 0);

@@ -164,11 +164,14 @@ static void show_tool_panel(void) {
 void choose_tool(u8 tool, bool commit) {
     if (!tool_entry(tool)) return;
     if (paint_set_last_tool(&g_paint_document, tool)) apply_paint_effects(PAINT_SAVE_STATE);
+    // What the old tool leaves floating as it goes (a committed text) stays
+    // movable for a selection tool and is stamped for any other.
+    const bool was_floating = selection_floating(&g_selection);
     if (tool != g_tools.current_tool) {
         switch_current_tool(tool);
         show_tool_panel();
     }
-    if (commit && selection_floating(&g_selection)) {
+    if (commit && selection_floating(&g_selection) && (was_floating || !is_selection_tool(tool))) {
         ToolResult result = {};
         PaintTarget target = paint_target_global(&result);
         finish_paint_operation(&target, deselect(&target) | PAINT_REPAINT_WINDOW);

@@ -10,6 +10,7 @@
 #include "canvas_clipboard.h"
 #include "paint/colour_ops.h"
 #include "paint/paint_document.h"
+#include "paint/text_tool.h"
 #include "app/canvas_controller.h"
 #include "ui/dirty_rects.h"
 #include "repaint.h"
@@ -114,6 +115,13 @@ static void window_resized(WindowRecord *window) {
 
 static void quit(Span) { g_app.running = false; }
 
+static void type_character(const InputEvent *e) {
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    text_tool_character(&target, e->character.unit);
+    finish_paint_operation(&target, 0);
+}
+
 void handle_input_event(InputEvent *e) {
     debug_print_event(e);
     if (interaction.file_dialog_open) return;
@@ -139,6 +147,7 @@ void handle_input_event(InputEvent *e) {
         break;
     case EVENT_CHARACTER:
         if (interaction.focused_field && !save_prompt_shown()) edit_focused_field(e);
+        else if (text_tool_typing() && !save_prompt_shown()) type_character(e);
         break;
     case EVENT_WINDOW_RESIZED:
         window_resized(window);

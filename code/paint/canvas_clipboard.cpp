@@ -93,6 +93,10 @@ u32 paste_place(PaintTarget *target, Image *picture) {
     reset_selection_tools(target);
     i64 x, y;
     paste_position(target, &x, &y);
+    return place_floating_picture(target, picture, x, y);
+}
+
+u32 place_floating_picture(PaintTarget *target, Image *picture, i64 x, i64 y) {
     SelectionState *s = target->selection;
     mem_free(s->floating.pixels);
     s->floating = *picture;

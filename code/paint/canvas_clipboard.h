@@ -27,3 +27,5 @@ u32 cut_selected_pixels(PaintTarget *target, bool clear_mask);
 // picture is empty afterwards. No undo step is recorded until it is anchored.
 u32 paste_begin(PaintTarget *target, const Image *picture);
 u32 paste_place(PaintTarget *target, Image *picture);
+// paste_place's second half at a canvas position of the caller's choosing.
+u32 place_floating_picture(PaintTarget *target, Image *picture, i64 x, i64 y);

@@ -37,6 +37,10 @@ struct CanvasOverlay {
     Rect tool_preview;      // the square under the pointer, canvas pixels
     Rect drag_rect;         // the select-rect drag, canvas pixels; zero when none
     i64 margins[4];         // pending resize: SIDE_TOP, SIDE_BOTTOM, SIDE_LEFT, SIDE_RIGHT
+    const Image *text;      // the text being typed, rendered; null when none
+    Rect text_rect;         // where that picture lies, canvas pixels
+    Rect text_box;          // the text box's frame and caret, canvas pixels; zero when no box is open
+    Rect text_caret;
 };
 extern CanvasOverlay canvas_overlay;
 

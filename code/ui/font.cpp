@@ -151,6 +151,30 @@ u8 next_glyph(Span text, i64 *position) {
     return 0;
 }
 
+u32 next_code_point(Span text, i64 *position) {
+    const i64 start = *position;
+    u8 lead = (u8)text.pointer[start];
+    *position += 1;
+    i32 follow = continuation_count(lead);
+    if (follow == 0) return lead;
+    if (follow < 0 || follow > 3) {
+        *position = start;
+        next_glyph(text, position);  // the same span a glyph walk skips
+        return 0xFFFD;
+    }
+    u32 value = lead & (0x3Fu >> follow);
+    i32 needed = follow;
+    while (needed > 0 && *position < text.length && ((u8)text.pointer[*position] & 0xC0) == 0x80) {
+        value = (value << 6) | ((u8)text.pointer[*position] & 0x3F);
+        *position += 1;
+        needed--;
+    }
+    static const u32 smallest[4] = {0, 0x80, 0x800, 0x10000};
+    if (needed > 0 || value < smallest[follow] || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000))
+        return 0xFFFD;
+    return value;
+}
+
 TextSize measure_text(const Font *font, Span text) {
     i64 line_height = font->line_height;
     TextSize size = {0, line_height};

@@ -51,6 +51,10 @@ TextSize measure_text(const Font *font, Span text);
 // past the whole character. Line feeds come back as '\n' for the caller to handle.
 u8 next_glyph(Span text, i64 *position);
 
+// The code point of the UTF-8 character at text[*position], advancing past it
+// as next_glyph does; a malformed or truncated sequence gives U+FFFD.
+u32 next_code_point(Span text, i64 *position);
+
 enum AssetResult : i32 { ASSET_OK = 0, ASSET_UNREADABLE = 1, ASSET_OUT_OF_MEMORY = 3 };
 
 // Reads executable_directory() + relative_path and decodes it with decoder.

@@ -16,6 +16,7 @@
 #include "paint/resize.h"
 #include "paint/selection.h"
 #include "paint/swatch_ops.h"
+#include "paint/text_tool.h"
 #include "paint/view.h"
 #include "ui/dirty_rects.h"
 #include "state.h"
@@ -209,6 +210,21 @@ static void keep_aspect_clicked(u32) { toggle_resize_keep_aspect(); }
 static void pixel_grid_clicked(u32) { toggle_pixel_grid_command(); }
 static void prompt_button(u32 n) { save_prompt_clicked(ui_node(n)->element_id); }
 
+// The text tool's panel: every change shows in the open text box at once.
+static void on_text_tool(void (*change)(PaintTarget *, i64), i64 value) {
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    change(&target, value);
+    finish_paint_operation(&target, 0);
+    for (u8 id = ElementId::TEXT_FONT_NAME; id <= ElementId::TEXT_STATUS; id++) mark_element_dirty(id);
+}
+static void step_text_font(i64 step) { on_text_tool(text_tool_step_family, step); }
+void set_text_tool_size(i64 size) { on_text_tool(text_tool_set_size, size); }
+static void text_font_previous(u32) { step_text_font(-1); }
+static void text_font_next(u32) { step_text_font(1); }
+static void text_bold_clicked(u32) { on_text_tool([](PaintTarget *t, i64) { text_tool_toggle_bold(t); }, 0); }
+static void text_italic_clicked(u32) { on_text_tool([](PaintTarget *t, i64) { text_tool_toggle_italic(t); }, 0); }
+
 struct ClickAction {
     u8 element_id;
     void (*run)(u32 node);
@@ -257,6 +273,10 @@ static const ClickAction click_actions[] = {
     {ElementId::BUTTON_PROMPT_SAVE, prompt_button},
     {ElementId::BUTTON_PROMPT_DISCARD, prompt_button},
     {ElementId::BUTTON_PROMPT_CANCEL, prompt_button},
+    {ElementId::BUTTON_TEXT_FONT_PREVIOUS, text_font_previous},
+    {ElementId::BUTTON_TEXT_FONT_NEXT, text_font_next},
+    {ElementId::TOGGLE_TEXT_BOLD, text_bold_clicked},
+    {ElementId::TOGGLE_TEXT_ITALIC, text_italic_clicked},
 };
 
 static void click(u32 n, u8 id) {
@@ -298,6 +318,11 @@ static void wheel(u32 n, u8 id, i32 step) {
         mark_node_dirty(n);
         break;
     case ElementId::RECENT_FILES_CONTAINER: mark_node_dirty(n); break;
+    // Up (a positive step) goes to the previous font, as in a list.
+    case ElementId::TEXT_FONT_NAME: step_text_font(step > 0 ? -1 : 1); break;
+    case ElementId::INPUT_TEXT_SIZE: set_text_tool_size(text_tool.settings.size + step);
+        mark_node_dirty(n);
+        break;
     default: break;
     }
 }

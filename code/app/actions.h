@@ -15,5 +15,8 @@ void make_colour_active(u8 which);
 // Exchanges Colour 1 and Colour 2; equal colours change nothing.
 void swap_working_colours(void);
 
+// The text tool's size from its panel field, clamped; the open text box follows.
+void set_text_tool_size(i64 size);
+
 // What the paint core left for the shell after an event (state file, read-outs).
 void carry_out_app_effects(void);

@@ -73,6 +73,18 @@ void edit_focused_field(const InputEvent *e) {
     u32 field = interaction.focused_field;
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
+    if (r.changed && ui_node(field)->element_id == ElementId::INPUT_TEXT_SIZE) {
+        // Half-typed sizes stay as they were; a whole number is clamped.
+        Span typed = text_field_text();
+        i64 size = 0;
+        bool digits = typed.length > 0 && typed.length <= 6;
+        for (i64 k = 0; digits && k < typed.length; k++) {
+            digits = typed.pointer[k] >= '0' && typed.pointer[k] <= '9';
+            size = size * 10 + (typed.pointer[k] - '0');
+        }
+        if (digits) set_text_tool_size(size);
+        return;
+    }
     if (r.changed && !resize_panel_input(ui_node(field)->element_id, text_field_text()))
         apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, ui_node(field)->element_id,
                                          text_field_text()));

@@ -4,6 +4,7 @@
 #include "foundation/log.h"
 #include "paint/colours.h"
 #include "paint/paint_widgets.h"
+#include "paint/text_tool.h"
 #include "paint/tool_state.h"
 #include "paint/undo.h"
 #include "paint/view.h"
@@ -23,6 +24,8 @@ static bool select_fill_contiguous(void *, const UiNode *) { return g_tools.sele
 static bool can_undo(void *, const UiNode *) { return undo_available(&g_canvas); }
 static bool can_redo(void *, const UiNode *) { return redo_available(&g_canvas); }
 static bool pixel_grid(void *, const UiNode *) { return g_view.pixel_grid & 1; }
+static bool text_bold(void *, const UiNode *) { return text_tool.settings.bold; }
+static bool text_italic(void *, const UiNode *) { return text_tool.settings.italic; }
 
 struct ActiveRule {
     u8 element_id;
@@ -41,6 +44,8 @@ static const ActiveRule active_rules[] = {
     {ElementId::BUTTON_UNDO, can_undo},
     {ElementId::BUTTON_REDO, can_redo},
     {ElementId::TOGGLE_PIXEL_GRID, pixel_grid},
+    {ElementId::TOGGLE_TEXT_BOLD, text_bold},
+    {ElementId::TOGGLE_TEXT_ITALIC, text_italic},
 };
 
 // ---------------------------------------------------------------- field texts
@@ -91,6 +96,8 @@ static i64 select_tolerance_text(void *, char *b, i64 n) {
     return write_number(b, n, g_tools.select_fill_tolerance);
 }
 
+static i64 text_size_text(void *, char *b, i64 n) { return write_number(b, n, text_tool.settings.size); }
+
 struct FieldFormat {
     u8 element_id;
     UiValueText format;
@@ -109,6 +116,7 @@ static const FieldFormat field_formats[] = {
     {ElementId::INPUT_AIR_BRUSH_DENSITY, density_text},
     {ElementId::INPUT_FILL_TOLERANCE, fill_tolerance_text},
     {ElementId::INPUT_SELECT_FILL_TOLERANCE, select_tolerance_text},
+    {ElementId::INPUT_TEXT_SIZE, text_size_text},
 };
 
 void register_widget_values(void) {

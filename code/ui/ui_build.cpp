@@ -157,7 +157,7 @@ static const ToolPanel tool_panels[] = {
     {ElementId::BRUSH_SETTINGS, 1},        {ElementId::AIR_BRUSH_SETTINGS, 2},
     {ElementId::ERASER_SETTINGS, 3},       {ElementId::FILL_SETTINGS, 4},
     {ElementId::SELECT_RECT_SETTINGS, 9},  {ElementId::SELECT_OUTLINE_SETTINGS, 10},
-    {ElementId::SELECT_FILL_SETTINGS, 11},
+    {ElementId::SELECT_FILL_SETTINGS, 11}, {ElementId::TEXT_SETTINGS, 6},
 };
 
 void update_tool_panels(u8 current_tool) {

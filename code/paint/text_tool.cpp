@@ -103,9 +103,14 @@ OutlineFace *current_face(void) {
     return t.face;
 }
 
+// The frame around the box lies a pixel outside it.
+void repaint_box(PaintTarget *target, Rect r) {
+    if (!rect_empty(r)) repaint_canvas_rect(target, Rect{r.x - 2, r.y - 2, r.w + 4, r.h + 4});
+}
+
 void clear_preview(PaintTarget *target) {
     TextTool &t = text_tool;
-    if (t.preview_rect.w > 0) repaint_canvas_rect(target, t.preview_rect);
+    repaint_box(target, rect_union(t.box, t.preview_rect));
     mem_free(t.preview.pixels);
     t.preview = Image{};
     t.preview_rect = Rect{0, 0, 0, 0};
@@ -145,9 +150,7 @@ void refresh_preview(PaintTarget *target) {
         target->overlay->text_box = t.box;
         target->overlay->text_caret = t.caret;
     }
-    // The frame around the box lies one pixel outside it.
-    Rect dirty = rect_union(before, rect_union(t.box, t.preview_rect));
-    repaint_canvas_rect(target, Rect{dirty.x - 2, dirty.y - 2, dirty.w + 4, dirty.h + 4});
+    repaint_box(target, rect_union(before, rect_union(t.box, t.preview_rect)));
 }
 
 void close_box(PaintTarget *target) {

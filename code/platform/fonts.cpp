@@ -320,7 +320,13 @@ OutlineFace *outline_face_for_character(u32 code_point, i32 pixel_size) {
     };
     static Shared shared[32];
     static i64 shared_count = 0;
+    // Characters no font holds are asked for again at every measure and
+    // paint: the last ones are remembered, so the search runs once.
+    static u32 missing[64];
+    static i64 missing_count = 0;
     if (!outline_fonts_available()) return nullptr;
+    for (i64 k = 0; k < missing_count && k < 64; k++)
+        if (missing[k] == code_point) return nullptr;
     const u32 block = code_point >> 7;
     for (i64 k = 0; k < shared_count; k++)
         if (shared[k].block == block && shared[k].size == pixel_size && shared[k].face &&
@@ -342,7 +348,10 @@ OutlineFace *outline_face_for_character(u32 code_point, i32 pixel_size) {
         }
     }
     if (set) fn.FontSetDestroy(set);
-    if (!found) return nullptr;
+    if (!found) {
+        missing[missing_count++ % 64] = code_point;
+        return nullptr;
+    }
     found->shared = true;
     if (shared_count < 32) {
         shared[shared_count++] = Shared{block, pixel_size, found};

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include "foundation/memory.h"
+#include "platform/fonts.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 
@@ -103,6 +104,18 @@ i32 font_from_image(Font *out, Image image, i32 space_width, f32 letter_spacing)
     out->space_width = space_width;
     out->letter_spacing = round_spacing(letter_spacing);
     out->letter_spacing_real = letter_spacing;
+    const Glyph &capital = glyphs['A'];
+    out->baseline = capital.top_offset + i32(capital.height);
+    // Outline capitals stand about 0.72 of the size.
+    out->outline_size = i32(std::lround(f64(capital.height) / 0.72));
+    out->ink = 0xFF000000u;
+    if (capital.width > 0)
+        for (i64 y = capital.source_y; y < capital.source_y + capital.height && out->ink == 0xFF000000u; y++)
+            for (i64 x = capital.source_x; x < capital.source_x + capital.width; x++)
+                if (pixel_visible(&image, x, y)) {
+                    out->ink = ((const u32 *)image.pixels)[y * image.width + x];
+                    break;
+                }
     return ASSET_OK;
 }
 
@@ -175,20 +188,40 @@ u32 next_code_point(Span text, i64 *position) {
     return value;
 }
 
+TextStep next_text_step(const Font *font, Span text, i64 *position) {
+    const i64 start = *position;
+    TextStep step = {next_glyph(text, position), nullptr, 0, 0};
+    if ((u8)text.pointer[start] >= 0xC0) {
+        i64 p = start;
+        const u32 code = next_code_point(text, &p);
+        OutlineFace *face = code != 0xFFFD ? outline_face_for_character(code, font->outline_size) : nullptr;
+        OutlineGlyph g;
+        const u32 index = face ? outline_glyph_index(face, code) : 0;
+        if (index && outline_glyph(face, index, &g)) {
+            step.face = face;
+            step.outline_glyph = index;
+            step.advance = ((g.advance + 32) >> 6) + font->letter_spacing;
+            return step;
+        }
+    }
+    if (step.glyph != '\n') step.advance = font->glyphs[step.glyph].width + font->letter_spacing;
+    return step;
+}
+
 TextSize measure_text(const Font *font, Span text) {
     i64 line_height = font->line_height;
     TextSize size = {0, line_height};
     i64 line = 0;
     i64 position = 0;
     while (font->glyphs && text.pointer && position < text.length) {
-        u8 glyph = next_glyph(text, &position);
-        if (glyph == '\n') {
+        TextStep step = next_text_step(font, text, &position);
+        if (!step.face && step.glyph == '\n') {
             if (line > size.width) size.width = line;
             line = 0;
             size.height += line_height;
             continue;
         }
-        line += font->glyphs[glyph].width + font->letter_spacing;
+        line += step.advance;
     }
     if (line > size.width) size.width = line;
     return size;

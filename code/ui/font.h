@@ -25,6 +25,12 @@ struct Font {
     i32 space_width;             // given to an empty space glyph
     i32 letter_spacing;          // added after every glyph, rounded
     f32 letter_spacing_real;     // as given to the loader
+    // For characters the bitmap lacks, drawn from an outline font: the
+    // baseline below the top of the line, the outline size that matches the
+    // capitals, and the ink colour of the glyphs.
+    i32 baseline;
+    i32 outline_size;
+    u32 ink;
 };
 
 enum { FONT_GLYPH_COUNT = 256, FONT_LINE_HEIGHT = 12 };
@@ -42,6 +48,18 @@ struct TextSize {
     i64 width;
     i64 height;
 };
+
+struct OutlineFace;
+
+// One step of the text walk that measuring and drawing share: a bitmap glyph
+// (or '\n'), or a character of an outline font where the bitmap has none.
+struct TextStep {
+    u8 glyph;
+    OutlineFace *face;  // null for a bitmap glyph
+    u32 outline_glyph;
+    i64 advance;        // pixels, the letter spacing included
+};
+TextStep next_text_step(const Font *font, Span text, i64 *position);
 
 // Width of the widest line (letter spacing after every glyph) and line height
 // times the number of lines; an empty text is {0, line height}.

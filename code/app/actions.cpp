@@ -216,7 +216,7 @@ static void on_text_tool(void (*change)(PaintTarget *, i64), i64 value) {
     PaintTarget target = paint_target_global(&report);
     change(&target, value);
     finish_paint_operation(&target, 0);
-    for (u8 id = ElementId::TEXT_FONT_NAME; id <= ElementId::TEXT_STATUS; id++) mark_element_dirty(id);
+    mark_element_dirty(ElementId::TEXT_FONT_NAME);
 }
 static void step_text_font(i64 step) { on_text_tool(text_tool_step_family, step); }
 void set_text_tool_size(i64 size) { on_text_tool(text_tool_set_size, size); }

@@ -274,9 +274,9 @@ bool render_text(OutlineFace *face, Span text, i64 x, i64 y, u32 colour, Rect cl
 // ---------------------------------------------------------------- the panel
 
 Span text_tool_status(void) {
-    if (!outline_fonts_available()) return SPAN_LITERAL("Text needs FreeType and\nfontconfig: not found.");
-    if (outline_family_count() == 0) return SPAN_LITERAL("No usable font is\ninstalled.");
-    if (!current_face()) return SPAN_LITERAL("This font cannot be\nopened.");
+    if (!outline_fonts_available()) return SPAN_LITERAL("No FreeType found");
+    if (outline_family_count() == 0) return SPAN_LITERAL("No font installed");
+    if (!current_face()) return SPAN_LITERAL("Font does not open");
     return Span{0, ""};
 }
 

@@ -52,7 +52,8 @@ bool render_text(OutlineFace *face, Span text, i64 x, i64 y, u32 colour, Rect cl
 
 // ---------------------------------------------------------------- the tool
 
-// A one-line state of the tool's panel: why it cannot work, else empty.
+// Why the tool cannot draw (FreeType or fontconfig missing, no font, a font
+// that does not open), in a few words for its panel; empty when it can.
 Span text_tool_status(void);
 // The family shown in the panel; empty when there is none.
 Span text_tool_family_name(void);

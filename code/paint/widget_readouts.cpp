@@ -56,9 +56,10 @@ static void zoom_readout(void *, u32, const UiNode *node, Rect clip) {
 // start without the text tool never loads it.
 enum : i64 { FONT_NAME_WIDTH = 118 };
 
+// The family, or in its place why the tool cannot draw.
 static void text_font_name(void *, u32, const UiNode *node, Rect clip) {
-    Span name = text_tool_family_name();
-    if (name.length == 0) name = SPAN_LITERAL("---");
+    Span name = text_tool_status();
+    if (name.length == 0) name = text_tool_family_name();
     // Cut at a character start until it fits.
     while (name.length > 0 && measure_text(&font_bold, name).width > FONT_NAME_WIDTH) {
         name.length--;
@@ -66,8 +67,6 @@ static void text_font_name(void *, u32, const UiNode *node, Rect clip) {
     }
     draw_node_readout(node, clip, name);
 }
-
-static void text_status(void *, u32, const UiNode *node, Rect clip) { draw_node_readout(node, clip, text_tool_status()); }
 
 // ---------------------------------------------------------------- leaf sizes
 
@@ -103,14 +102,6 @@ static bool paint_leaf_size(void *, const UiNode *node, LayoutSize *size) {
         *size = LayoutSize{FONT_NAME_WIDTH, font_bold.line_height};
         return true;
     }
-    if (node->element_id == ElementId::TEXT_STATUS) {
-        // Room for the longest message, two lines.
-        *size = measure_text(&font_bold, SPAN_LITERAL("Text needs FreeType and\nfontconfig: not found.")).width > 0
-                    ? LayoutSize{measure_text(&font_bold, SPAN_LITERAL("Text needs FreeType and")).width,
-                                 2 * font_bold.line_height}
-                    : LayoutSize{0, 0};
-        return true;
-    }
     if (node->element_id != ElementId::CANVAS_ZOOM) return false;
     if (zoom_readout_width == 0) zoom_readout_width = widest_zoom_label();
     *size = LayoutSize{zoom_readout_width, font_bold.line_height};
@@ -124,6 +115,5 @@ void register_widget_readouts(void) {
     ui_register_decoration(ElementId::SELECTION_RECT, selection_rect, nullptr);
     ui_register_decoration(ElementId::CANVAS_ZOOM, zoom_readout, nullptr);
     ui_register_decoration(ElementId::TEXT_FONT_NAME, text_font_name, nullptr);
-    ui_register_decoration(ElementId::TEXT_STATUS, text_status, nullptr);
     ui_register_content_size(paint_leaf_size, nullptr);
 }

@@ -12,7 +12,6 @@ Font font_bold = {};
 Font font_input = {};
 Font font_small = {};
 
-enum { FONT_GRID = 16 };
 
 // A plug-in may answer any i32; doubling saturates so the code stays even and non-zero.
 static i32 doubled_code(i32 result) {
@@ -81,16 +80,16 @@ static i32 round_spacing(f32 value) {
     return i32(std::round(value));
 }
 
-i32 font_from_image(Font *out, Image image, i32 space_width, f32 letter_spacing) {
+i32 font_from_image(Font *out, Image image, i32 space_width, f32 letter_spacing, i64 grid_rows) {
     *out = Font{};
-    Glyph *glyphs = (Glyph *)mem_alloc_zeroed(sizeof(Glyph) * FONT_GLYPH_COUNT);
+    Glyph *glyphs = (Glyph *)mem_alloc_zeroed(sizeof(Glyph) * FONT_CELL_COUNT);
     if (!glyphs) return ASSET_OUT_OF_MEMORY;
-    bool readable = image_is_readable(&image);
-    i64 cw = readable ? image.width / FONT_GRID : 0;
-    i64 ch = readable ? image.height / FONT_GRID : 0;
+    bool readable = image_is_readable(&image) && grid_rows >= 1 && grid_rows <= FONT_GRID_ROWS;
+    i64 cw = readable ? image.width / FONT_GRID_COLUMNS : 0;
+    i64 ch = readable ? image.height / grid_rows : 0;
     i64 largest = space_width;
-    for (i64 k = 0; k < FONT_GLYPH_COUNT; k++) {
-        i64 cell_x = (k % FONT_GRID) * cw, cell_y = (k / FONT_GRID) * ch;
+    for (i64 k = 0; k < FONT_GRID_COLUMNS * (readable ? grid_rows : 16); k++) {
+        i64 cell_x = (k % FONT_GRID_COLUMNS) * cw, cell_y = (k / FONT_GRID_COLUMNS) * ch;
         Glyph glyph = {cell_x, cell_y, 0, 0, 0};
         if (cw > 0 && ch > 0) glyph = cut_glyph(&image, cell_x, cell_y, cw, ch);
         if (k == ' ' && glyph.width == 0) glyph.width = space_width;
@@ -125,7 +124,7 @@ i32 load_font(CodecRef decoder, Font *out, const char *relative_path, i32 space_
     Image image;
     i32 result = load_image_asset(decoder, relative_path, &image);
     if (result != ASSET_OK) return result;
-    result = font_from_image(out, image, space_width, letter_spacing);
+    result = font_from_image(out, image, space_width, letter_spacing, FONT_GRID_ROWS);
     if (result != ASSET_OK) free_image(&image);
     return result;
 }
@@ -194,6 +193,13 @@ TextStep next_text_step(const Font *font, Span text, i64 *position) {
     if ((u8)text.pointer[start] >= 0xC0) {
         i64 p = start;
         const u32 code = next_code_point(text, &p);
+        // The no-break space is the space; other cells without ink are not drawn.
+        const i64 cell = code == 0xA0 ? ' ' : font_cell_of(code);
+        if (cell >= 0 && (cell == ' ' || font->glyphs[cell].width > 0)) {
+            step.glyph = u16(cell);
+            step.advance = font->glyphs[cell].width + font->letter_spacing;
+            return step;
+        }
         OutlineFace *face = code != 0xFFFD ? outline_face_for_character(code, font->outline_size) : nullptr;
         OutlineGlyph g;
         const u32 index = face ? outline_glyph_index(face, code) : 0;

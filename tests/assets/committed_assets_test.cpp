@@ -78,9 +78,10 @@ TEST_P(Fonts, PrintableGlyphsShareTheBaselineInsideTheLine) {
         const Glyph &g = glyphs[font_cell_of(k)];
         EXPECT_EQ(bottom(g), c.baseline) << "U+" << std::hex << k;
         EXPECT_GE(g.top, 0) << "U+" << std::hex << k;
-        const u8 base = k < 0x100 ? (k & 0x20 ? 'e' : 'E') : (k & 1 ? 's' : 'S');
-        if (k == 0xE9 || k == 0x161) EXPECT_LT(g.top, glyphs[base].top) << "U+" << std::hex << k << " has no mark";
     }
+    // The mark of a lower-case letter reaches above its x-height.
+    EXPECT_LT(glyphs[font_cell_of(0xE9)].top, glyphs[(u8)'e'].top) << "é has no mark";
+    EXPECT_LT(glyphs[font_cell_of(0x161)].top, glyphs[(u8)'s'].top) << "š has no mark";
     const Glyph &c_cedilla = glyphs[font_cell_of(0xE7)];
     EXPECT_GT(bottom(c_cedilla), c.baseline) << "the cedilla is not below the c";
     EXPECT_LE(bottom(c_cedilla), 12);

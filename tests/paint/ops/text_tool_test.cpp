@@ -65,7 +65,9 @@ TEST(TextTool, TypedTextFloatsWhereClickedInColourOneAndUndoDropsIt) {
     i64 opaque = 0, partial = 0;
     for (i64 k = 0; k < r.w * r.h; k++) {
         const u32 alpha = p[k] >> 24;
-        if (alpha) EXPECT_EQ(p[k] & 0xFFFFFF, 0xFF0000u) << k;
+        if (alpha) {
+            EXPECT_EQ(p[k] & 0xFFFFFF, 0xFF0000u) << k;
+        }
         opaque += alpha == 255;
         partial += alpha > 0 && alpha < 255;
     }
@@ -77,7 +79,9 @@ TEST(TextTool, TypedTextFloatsWhereClickedInColourOneAndUndoDropsIt) {
     const std::vector<u32> stamped = f.snapshot();
     for (i64 y = 0; y < 120; y++)
         for (i64 x = 0; x < 240; x++)
-            if (!rect_contains(r, x, y)) ASSERT_EQ(stamped[size_t(y * 240 + x)], 0xFFFFFFFFu) << x << "," << y;
+            if (!rect_contains(r, x, y)) {
+                ASSERT_EQ(stamped[size_t(y * 240 + x)], 0xFFFFFFFFu) << x << "," << y;
+            }
     EXPECT_NE(stamped, blank);
     undo_step(&f.target);
     EXPECT_EQ(f.snapshot(), blank);
@@ -147,7 +151,11 @@ TEST(TextRender, KerningAndClippedRenderingMatchTheWhole) {
     const Rect all{-10000, -10000, 20000, 20000};
     auto width = [&](const char *s) { return layout_text(face, span_from_cstr(s), 0, 0, 0, all).extent.w; };
     const u32 a = outline_glyph_index(face, 'A'), v = outline_glyph_index(face, 'V');
-    if (outline_kerning(face, a, v) < 0) EXPECT_LT(width("AV"), width("A") + width("V") - 2 * (40 / 4 + 1));
+    // Each extent has a margin for overhanging glyphs on either side.
+    const i64 margin = outline_face_metrics(face).line_height / 4 + 1;
+    if (outline_kerning(face, a, v) < 0) {
+        EXPECT_LT(width("AV"), width("A") + width("V") - 2 * margin);
+    }
 
     const Span text = SPAN_LITERAL("Wave\nAVA to");
     const TextLayout layout = layout_text(face, text, 5, 7, 0, all);

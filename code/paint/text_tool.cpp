@@ -274,7 +274,7 @@ bool render_text(OutlineFace *face, Span text, i64 x, i64 y, u32 colour, Rect cl
 // ---------------------------------------------------------------- the panel
 
 Span text_tool_status(void) {
-    if (!outline_fonts_available()) return SPAN_LITERAL("No FreeType found");
+    if (!outline_fonts_available()) return SPAN_LITERAL("No font libraries");
     if (outline_family_count() == 0) return SPAN_LITERAL("No font installed");
     if (!current_face()) return SPAN_LITERAL("Font does not open");
     return Span{0, ""};
@@ -424,6 +424,8 @@ u32 text_tool_event(PaintTarget *target, const CanvasEventContext *context, cons
         }
         return text_tool_commit(target);
     }
+    // Without a face nothing would show: no box takes the keys then.
+    if (!current_face()) return 0;
     u32 effects = 0;
     if (selection_floating(target->selection)) effects |= deselect(target);
     if (!open_box(target, x, y)) effects |= PAINT_REFUSED;

@@ -103,7 +103,7 @@ i32 font_from_image(Font *out, Image image, i32 space_width, f32 letter_spacing,
     out->space_width = space_width;
     out->letter_spacing = round_spacing(letter_spacing);
     out->letter_spacing_real = letter_spacing;
-    const Glyph &capital = glyphs['A'];
+    const Glyph &capital = glyphs[u8('A')];
     out->baseline = capital.top_offset + i32(capital.height);
     // Outline capitals stand about 0.72 of the size.
     out->outline_size = i32(std::lround(f64(capital.height) / 0.72));

@@ -24,6 +24,7 @@
 #include "ui/render.h"
 #include "ui/theme.h"
 #include "ui/input_state.h"
+#include "ui/font.h"
 #include "ui/ui_build.h"
 
 AppState g_app;
@@ -62,6 +63,19 @@ static void connection_lost(void) {
     flush_state_save(platform_microseconds(), true);
 }
 
+// The icon the window list and the task switcher show; a missing file only
+// leaves the window system's default.
+static void set_window_icon(void) {
+    static const i64 sizes[] = {16, 32, 48, 64};
+    Image sheet = {};
+    if (load_image_asset(choose_png_decoder(), "config/window_icons.png", &sheet) != 0) {
+        log_message("config/window_icons.png could not be loaded; the window has no icon of its own\n");
+        return;
+    }
+    platform_set_window_icon(g_app.main_window, &sheet, sizes, (i64)(sizeof sizes / sizeof sizes[0]));
+    free_image(&sheet);
+}
+
 i32 app_start(void) {
     g_app.running = true;
     g_app.desired_cursor = 1;
@@ -76,7 +90,11 @@ i32 app_start(void) {
     g_app.portable_mode = is_portable_name(executable_file_name());
     // What a killed run's cache writes left half done goes; a portable copy
     // leaves the folder alone, as it leaves its files.
-    if (!g_app.portable_mode) platform_remove_stale_temporary_files(data_path("cache"));
+    if (!g_app.portable_mode) {
+        // An installed program's folders under the user's home may not exist yet.
+        ensure_cache_directory();
+        platform_remove_stale_temporary_files(cache_directory());
+    }
     load_state();
 
     WindowWish wish = {g_session.window_x,      g_session.window_y,   g_session.window_width,
@@ -98,6 +116,7 @@ i32 app_start(void) {
     ui_tooltips_create();
     if (build_interface(g_tools.current_tool) != UI_BUILD_OK) return 1;
     lay_out_first(g_app.main_window);
+    set_window_icon();
     if (restore_or_create_canvas() != 0) return 1;
     open_command_line_file(platform_command_line_file());
     return 0;

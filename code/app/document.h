@@ -94,10 +94,12 @@ void keep_canvas_now(void);
 // drop, the canvas is kept; otherwise the cached picture is deleted.
 void cache_canvas_at_exit(bool changes_dropped);
 
-// A file of the cache folder: cache/ beside the executable, cache-portable/
-// for a portable copy; relative to the executable's folder, or full. In the
-// frame arena, NUL-terminated; {0, null} when the arena refuses.
-Span cache_relative_path(const char *name);
+// A file of the cache folder (the kept canvas) or of the state folder (recent
+// files, the session state): both cache/ beside the executable, cache-portable/
+// for a portable copy, the user's cache and state folders when installed. Full
+// paths in the frame arena, NUL-terminated; {0, null} when there is none.
 Span cache_path(const char *name);
-// That folder, created when missing. False when it cannot be.
+Span state_path(const char *name);
+Span cache_directory(void);
+// Those folders, created when missing. False when one cannot be.
 bool ensure_cache_directory(void);

@@ -89,8 +89,7 @@ void recent_files_load_text(Span text) {
 
 void load_recent_files(void) {
     if (!create_list()) return;
-    Span relative = cache_relative_path(RECENT_FILES);
-    FileBuffer file = relative.pointer ? read_data_file(relative.pointer, RECENT_FILE_LIMIT) : FileBuffer{};
+    FileBuffer file = read_limited_file(state_path(RECENT_FILES), RECENT_FILE_LIMIT);
     if (!file.data) return;
     recent_files_load_text(Span{file.size, (const char *)file.data});
     file_buffer_free(&file);
@@ -171,7 +170,7 @@ i32 write_recent_files(void) {
         end += full.length;
         *end++ = '\n';
     }
-    Span path = cache_path(RECENT_FILES);
+    Span path = state_path(RECENT_FILES);
     if (!path.pointer) return 1;
     return platform_write_file(path, (u32)total, text, true);
 }

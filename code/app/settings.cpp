@@ -284,9 +284,18 @@ void settings_apply_text(Span text) {
     paint_apply_settings(&g_paint_document, &record.paint);
 }
 
-void load_settings(void) {
-    FileBuffer file = read_data_file("config/settings.txt", SETTINGS_FILE_LIMIT);
+static void apply_settings_file(FileBuffer file) {
     if (!file.data) return;
     settings_apply_text(Span{file.size, (const char *)file.data});
     file_buffer_free(&file);
+}
+
+void load_settings(void) {
+    apply_settings_file(read_data_file("config/settings.txt", SETTINGS_FILE_LIMIT));
+    // An installed program's own copy is read-only: what the user's file says
+    // goes over it.
+    Span folder = user_folder(USER_CONFIG);
+    if (!folder.pointer) return;
+    Span parts[] = {folder, SPAN_LITERAL("settings.txt"), Span{0, nullptr}};
+    apply_settings_file(read_limited_file(join_path(frame_arena(), parts), SETTINGS_FILE_LIMIT));
 }

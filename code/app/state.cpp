@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "app/document.h"
 #include "foundation/log.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
@@ -22,7 +23,7 @@ SessionState g_session = session_state_defaults();
 static StateRecord last_record;
 static bool last_record_valid;
 
-static const char STATE_FILE[] = "cache/pellimo.state";
+static const char STATE_FILE[] = "pellimo.state";
 
 // The colour fields sit at odd offsets of the packed record, so they are
 // copied out and in rather than used through a pointer.
@@ -136,7 +137,7 @@ static StateResult check_and_apply(const u8 *bytes, i64 size) {
     memcpy(&r, bytes, sizeof r);
     if (r.version != STATE_VERSION) return STATE_WRONG_VERSION;
     Sanitised s = sanitise(r);
-    if (s.any_reset) log_message("cache/pellimo.state: values out of range went back to their defaults\n");
+    if (s.any_reset) log_message("pellimo.state: values out of range went back to their defaults\n");
     apply_record(s.record);
     // The file as read, so that a repaired record is written back at the next save.
     last_record = r;
@@ -156,7 +157,7 @@ StateResult state_apply_bytes(const u8 *bytes, i64 size) {
 StateResult load_state(void) {
     last_record_valid = false;
     if (g_app.portable_mode) return STATE_MISSING;
-    Span path = data_path(STATE_FILE);
+    Span path = state_path(STATE_FILE);
     if (!path.pointer) return STATE_MISSING;
     FileBuffer file = platform_read_file(path);
     if (!file.data) return STATE_MISSING;
@@ -207,7 +208,7 @@ i32 save_state(void) {
     if (g_app.portable_mode) return 0;
     StateRecord r = state_record_current();
     if (last_record_valid && memcmp(&r, &last_record, sizeof r) == 0) return 0;
-    Span path = data_path(STATE_FILE);
+    Span path = state_path(STATE_FILE);
     if (!path.pointer) return 1;
     // Replaced whole rather than overwritten in place: a longer file left
     // behind would keep its tail and never be read back.

@@ -1,5 +1,6 @@
-// cache/pellimo.state: the session carried from one run to the next (window
-// placement, the two colours, the tool and its options), a fixed 112-byte
+// pellimo.state (in the state folder: cache/ beside the program, or the user's
+// state folder when installed): the session carried from one run to the next
+// (window placement, the two colours, the tool and its options), a fixed 112-byte
 // little-endian record, version 2. It is rewritten whenever one of its values
 // changes, and neither read nor written in portable mode.
 #pragma once
@@ -81,7 +82,7 @@ enum : i64 {
     STATE_MAX_DENSITY = 1 << 20,
 };
 
-// Reads cache/pellimo.state (skipped in portable mode) and applies it.
+// Reads pellimo.state (skipped in portable mode) and applies it.
 StateResult load_state(void);
 // The reader proper: applies bytes when they are a whole, valid record; a
 // size of 4 bytes or more then raises the window to at least 250 x 40.

@@ -1,4 +1,5 @@
 // Joined paths in the frame arena and the executable's directory.
+#include <cstdio>
 #include <cstring>
 #include "paths.h"
 #include "platform.h"
@@ -47,7 +48,37 @@ struct ExecutablePaths {
     bool valid;
     Span directory;
     Span file_name;
+    // Installed as PREFIX/bin/pellimo: the read-only files in PREFIX/share/pellimo/
+    // and the plug-ins in PREFIX/lib/pellimo/. Otherwise both are the directory.
+    bool installed;
+    char data[PATH_MAX_BYTES], library[PATH_MAX_BYTES];
+    Span data_directory, library_directory;
 };
+
+static const char INSTALLED_DATA[] = "share/pellimo/", INSTALLED_LIBRARY[] = "lib/pellimo/";
+
+// A build or unpacked folder holds config/ beside the program; an installed
+// program's bin/ holds only programs, and its config/ is under share/.
+static void find_layout(ExecutablePaths *p) {
+    p->installed = false;
+    p->data_directory = p->library_directory = p->directory;
+    Span dir = p->directory;
+    static const char bin[] = "/bin/";
+    i64 bin_length = (i64)sizeof bin - 1;
+    if (dir.length < bin_length || memcmp(dir.pointer + dir.length - bin_length, bin, (size_t)bin_length) != 0) return;
+    i64 prefix = dir.length - bin_length + 1;  // keeps the '/' before bin
+    if (prefix + (i64)sizeof INSTALLED_DATA + 32 > PATH_MAX_BYTES) return;
+    char probe[PATH_MAX_BYTES];
+    snprintf(probe, sizeof probe, "%.*sconfig/ui.txt", (int)dir.length, dir.pointer);
+    if (platform_file_exists(span_from_cstr(probe))) return;
+    snprintf(probe, sizeof probe, "%.*s%sconfig/ui.txt", (int)prefix, dir.pointer, INSTALLED_DATA);
+    if (!platform_file_exists(span_from_cstr(probe))) return;
+    int n = snprintf(p->data, sizeof p->data, "%.*s%s", (int)prefix, dir.pointer, INSTALLED_DATA);
+    int m = snprintf(p->library, sizeof p->library, "%.*s%s", (int)prefix, dir.pointer, INSTALLED_LIBRARY);
+    p->data_directory = Span{n, p->data};
+    p->library_directory = Span{m, p->library};
+    p->installed = true;
+}
 static ExecutablePaths executable_paths;
 
 static const ExecutablePaths *current_executable_paths(void) {
@@ -61,6 +92,7 @@ static const ExecutablePaths *current_executable_paths(void) {
     p->source_length = path.length;
     p->directory = directory_of_path(Span{p->source_length, p->source});
     p->file_name = file_name_of_path(Span{p->source_length, p->source});
+    find_layout(p);
     p->valid = true;
     return p;
 }
@@ -69,18 +101,56 @@ Span executable_directory(void) { return current_executable_paths()->directory; 
 
 Span executable_file_name(void) { return current_executable_paths()->file_name; }
 
-Span data_path(const char *relative) {
-    Span parts[] = {executable_directory(), span_from_cstr(relative ? relative : ""), Span{0, nullptr}};
+bool installed_layout(void) { return current_executable_paths()->installed; }
+
+static Span path_in(Span directory, const char *relative) {
+    Span parts[] = {directory, span_from_cstr(relative ? relative : ""), Span{0, nullptr}};
     return join_path(frame_arena(), parts);
 }
 
-FileBuffer read_data_file(const char *relative, i64 limit) {
+Span data_path(const char *relative) { return path_in(current_executable_paths()->data_directory, relative); }
+
+Span library_path(const char *relative) { return path_in(current_executable_paths()->library_directory, relative); }
+
+Span user_folder(UserFolder which) {
+    if (!installed_layout()) return Span{0, nullptr};
+    static const struct {
+        const char *variable, *fallback;
+    } homes[] = {{"XDG_STATE_HOME", ".local/state"}, {"XDG_CACHE_HOME", ".cache"}, {"XDG_CONFIG_HOME", ".config"}};
+    // The base directory variables count only when absolute; a relative one is
+    // as good as unset.
+    Span base = platform_environment(homes[which].variable);
+    if (base.length > 0 && base.pointer[0] == '/') {
+        Span parts[] = {base, SPAN_LITERAL("/pellimo/"), Span{0, nullptr}};
+        return join_path(frame_arena(), parts);
+    }
+    Span home = platform_environment("HOME");
+    if (home.length <= 0 || home.pointer[0] != '/') return Span{0, nullptr};
+    Span parts[] = {home, SPAN_LITERAL("/"), span_from_cstr(homes[which].fallback), SPAN_LITERAL("/pellimo/"),
+                    Span{0, nullptr}};
+    return join_path(frame_arena(), parts);
+}
+
+i32 make_directories(Span path) {
+    if (!path.pointer || path.length <= 0 || path.length >= PATH_MAX_BYTES) return 1;
+    char name[PATH_MAX_BYTES];
+    memcpy(name, path.pointer, (size_t)path.length);
+    name[path.length] = 0;
+    // Each ancestor in turn; only the last one's result counts, since the first
+    // ones may exist without being ours to create.
+    for (i64 i = 1; i < path.length; i++)
+        if (name[i] == '/' && name[i - 1] != '/') platform_make_directory(Span{i, name});
+    return platform_make_directory(path);
+}
+
+FileBuffer read_limited_file(Span path, i64 limit) {
     FileBuffer none = {};
-    Span path = data_path(relative);
     if (!path.pointer) return none;
     FileBuffer file = platform_read_file(path);
     if (!file.data || file.size <= limit) return file;
-    log_message("%s ignored: larger than %lld bytes\n", relative, (long long)limit);
+    log_message("%.*s ignored: larger than %lld bytes\n", (int)path.length, path.pointer, (long long)limit);
     file_buffer_free(&file);
     return none;
 }
+
+FileBuffer read_data_file(const char *relative, i64 limit) { return read_limited_file(data_path(relative), limit); }

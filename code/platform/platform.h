@@ -2,6 +2,7 @@
 // plain C++ over plain records; each system implements it in its own folder
 // (linux/ now), and the tests have a platform of their own with no window system.
 #pragma once
+#include "../foundation/image.h"
 #include "../foundation/memory.h"
 #include "input_codes.h"
 
@@ -63,6 +64,9 @@ WindowRecord *platform_create_window(WindowWish wish, Span title);  // null on f
 // button only reports EVENT_WINDOW_CLOSED and leaves the window to this.
 void platform_destroy_window(WindowRecord *window);
 void platform_set_title(WindowRecord *window, Span title);
+// The window's icon at several square sizes, side by side at the top of sheet
+// (host pixel order); the window system picks the one it shows.
+void platform_set_window_icon(WindowRecord *window, const Image *sheet, const i64 *sizes, i64 count);
 void platform_set_always_on_top(WindowRecord *window, bool on);
 void platform_present_rect(WindowRecord *window, i64 x, i64 y, i64 w, i64 h);
 void platform_present_whole(WindowRecord *window);

@@ -7,5 +7,5 @@ void plugins_start_up(void) {
     if (!plugins_create_list()) return;
     // A missing plugins/ loads nothing; the interface build then reports the
     // absent PNG decoder.
-    plugins_load_directory(data_path("plugins/"));
+    plugins_load_directory(library_path("plugins/"));
 }

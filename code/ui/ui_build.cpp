@@ -138,7 +138,7 @@ void apply_fixed_adjustments(void) {
         UiNode *node = ui_node(i);
         switch (node->element_id) {
         case ElementId::PROGRAM_NAME: set_node_text(node, SPAN_LITERAL("Pellimo")); break;
-        case ElementId::PROGRAM_VERSION_NUMBER: set_node_text(node, SPAN_LITERAL("0.5.1")); break;
+        case ElementId::PROGRAM_VERSION_NUMBER: set_node_text(node, SPAN_LITERAL(PELLIMO_VERSION)); break;
         // Both are shown on demand: the tooltip under the pointer, the
         // warning once the canvas has unsaved changes.
         case ElementId::TOOLTIP:

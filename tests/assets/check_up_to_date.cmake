@@ -7,7 +7,7 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "make_assets failed on the committed sources (exit ${result})")
 endif()
 set(stale "")
-foreach(name icons.png singletall_bold.png singlemicro.png)
+foreach(name icons.png window_icons.png singletall_bold.png singlemicro.png)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${FRESH}/${name} ${COMMITTED}/${name}
                     RESULT_VARIABLE differs)
     if(differs)

@@ -17,6 +17,10 @@ E2E_PIDS=()
 PELLIMO_PID=""
 WIN=""
 OUT="$E2E_DIR/pellimo.out"
+# The session's own bus, and a desktop portal on it, stay out of the tests:
+# a test that wants one starts its own.
+unset DBUS_SESSION_BUS_ADDRESS
+export XDG_RUNTIME_DIR="$E2E_DIR"
 
 e2e_cleanup() {
     local i

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Keyboard and pointer input become the program's events: held keys repeat as
 # state 3, a third quick click is no double click, Enter types a line feed and
-# Backspace types nothing, and the pointer reports entering and leaving.
+# Backspace types nothing, keys follow the active layout, and the pointer reports entering and leaving.
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_all
@@ -43,6 +43,24 @@ for case in "semicolon 186" "bracketleft 219" "apostrophe 222" "F5 116" "Delete 
     e2e_key "$1"
     e2e_wait_output "^event key 1 $2$" 2000 "$mark"
 done
+
+# Other layouts: a French keyboard's unshifted digit row still gives the digits,
+# a Russian one's letters give the letters at their places, so shortcuts work.
+setxkbmap -display "$DISPLAY" fr || e2e_fail "setxkbmap fr"
+for case in "ampersand 49" "eacute 50" "a 65"; do
+    set -- $case
+    mark=$(e2e_output_lines)
+    e2e_key "$1"
+    e2e_wait_output "^event key 1 $2$" 2000 "$mark"
+done
+setxkbmap -display "$DISPLAY" ru || e2e_fail "setxkbmap ru"
+for case in "Cyrillic_ya 90" "Cyrillic_ef 65" "1 49"; do
+    set -- $case
+    mark=$(e2e_output_lines)
+    e2e_key "$1"
+    e2e_wait_output "^event key 1 $2$" 2000 "$mark"
+done
+setxkbmap -display "$DISPLAY" us || e2e_fail "setxkbmap us"
 
 # The pointer, which starts over the window: leaving, entering, moving (the
 # window covers rows 40..759).

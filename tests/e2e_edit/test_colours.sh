@@ -120,4 +120,27 @@ e2e_wait_box 800 600 feff01
 e2e_click_at $((X + 100)) $((Y + 100)) 3
 e2e_park
 e2e_wait_box 800 600 ff01ff
+
+# On a French keyboard the digit row's unshifted keys still choose the colours,
+# and on a Russian one Ctrl+Z (the key at Z's place) still undoes.
+setxkbmap -display "$DISPLAY" fr || e2e_fail "setxkbmap fr"
+e2e_move 600 8
+e2e_key eacute
+slider_point GRADIENT_RED 1 2
+e2e_move "$SX" "$SY"
+e2e_click 5
+wait_colour 2 fe01ff
+e2e_move 600 8
+e2e_key ampersand
+slider_point GRADIENT_RED 1 2
+e2e_move "$SX" "$SY"
+e2e_click 5
+wait_colour 1 fdff01
+setxkbmap -display "$DISPLAY" ru || e2e_fail "setxkbmap ru"
+e2e_move 600 8
+e2e_key ctrl+Cyrillic_ya
+e2e_park
+e2e_wait_box 800 600 feff01
+setxkbmap -display "$DISPLAY" us || e2e_fail "setxkbmap us"
+
 echo "PASS"

@@ -60,6 +60,16 @@ i32 build_atlas(const SourceText &src, Sheet *out, std::vector<IconPlacement> *p
 // cut.cpp: the program's rule for turning a font sheet into glyphs.
 void cut_glyphs(const Sheet &sheet, i32 space_width, Glyph glyphs[FONT_CELL_COUNT]);
 
+// program_icon.cpp: the desktop icon at size x size pixels, and as SVG.
+Sheet draw_program_icon(i32 size);
+std::string program_icon_svg(void);
+
+// The window's icons, side by side at the top of one sheet as wide as their
+// sizes together and as tall as the largest.
+enum { WINDOW_ICON_COUNT = 4 };
+extern const i32 WINDOW_ICON_SIZES[WINDOW_ICON_COUNT];
+Sheet window_icon_strip(void);
+
 // png_out.cpp
 i32 write_png(const std::string &path, const Sheet &sheet);
 

@@ -94,6 +94,10 @@ void intern_atoms(void) {
     a.net_frame_extents = x11.XInternAtom(d, "_NET_FRAME_EXTENTS", False);
     a.resource_manager = x11.XInternAtom(d, "RESOURCE_MANAGER", False);
     a.wm_client_machine = x11.XInternAtom(d, "WM_CLIENT_MACHINE", False);
+    a.net_wm_icon = x11.XInternAtom(d, "_NET_WM_ICON", False);
+    a.net_startup_id = x11.XInternAtom(d, "_NET_STARTUP_ID", False);
+    a.net_startup_info_begin = x11.XInternAtom(d, "_NET_STARTUP_INFO_BEGIN", False);
+    a.net_startup_info = x11.XInternAtom(d, "_NET_STARTUP_INFO", False);
 }
 
 int image_bits_per_pixel(Visual *visual, int depth) {

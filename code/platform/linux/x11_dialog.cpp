@@ -1,5 +1,6 @@
-// The open and save dialogs on Linux: the first of zenity or kdialog on PATH,
-// started directly with an argument vector (never through a shell), its
+// The open and save dialogs on Linux: the desktop portal's chooser when the
+// session has one (x11_portal.cpp), else the first of zenity or kdialog on
+// PATH, started directly with an argument vector (never through a shell), its
 // answer read from its standard output. While it runs, the X connection keeps
 // being serviced, so the window is repainted on exposure and the window
 // manager's pings are answered; the input handler drops input events because
@@ -270,6 +271,12 @@ i32 platform_file_dialog(WindowRecord *, const DialogRequest *request) {
     char *program = (char *)arena_alloc(frame_arena(), PATH_MAX_BYTES);
     if (!answer || !program) return DIALOG_NO_MEMORY;
 
+    switch (x11_portal_file_dialog(request, answer, limit)) {
+        case PORTAL_CHOSEN: write_path_list(request, limit, answer, (i64)strlen(answer)); return DIALOG_OK;
+        case PORTAL_CANCELLED: return DIALOG_OK;
+        case PORTAL_FAILED: log_message("The desktop's file chooser failed\n"); return DIALOG_FAILED;
+        case PORTAL_UNAVAILABLE: break;
+    }
     const Chooser *chooser = nullptr;
     for (const Chooser &c : choosers)
         if (!chooser && find_on_path(c.name, program)) chooser = &c;

@@ -49,6 +49,7 @@ enum X11Library : u8 { LIB_X11, LIB_XEXT, LIB_XRANDR, LIB_XCURSOR, LIB_COUNT };
     F(LIB_X11, X11_REPORTED, XFilterEvent)              \
     F(LIB_X11, X11_REPORTED, XRefreshKeyboardMapping)   \
     F(LIB_X11, X11_REPORTED, XkbSetDetectableAutoRepeat) \
+    F(LIB_X11, X11_QUIET, XkbKeycodeToKeysym)          \
     F(LIB_X11, X11_REPORTED, XSupportsLocale)           \
     F(LIB_X11, X11_REPORTED, XSetLocaleModifiers)       \
     F(LIB_X11, X11_REPORTED, XOpenIM)                   \
@@ -95,7 +96,7 @@ struct X11Atoms {
     Atom net_wm_pid, xdnd_aware, net_wm_state, net_wm_state_above;
     Atom net_wm_state_maximized_vert, net_wm_state_maximized_horz, net_wm_state_hidden;
     Atom net_workarea, net_current_desktop, net_frame_extents, resource_manager;
-    Atom wm_client_machine;
+    Atom wm_client_machine, net_wm_icon, net_startup_id, net_startup_info_begin, net_startup_info;
 };
 
 // How the window's visual stores a pixel. Without convert it is the back
@@ -147,10 +148,18 @@ struct X11State {
 
     Cursor cursors[CURSOR_SLOT_COUNT];
     bool cursors_loaded;
+    char startup_id[256];  // the launcher's start to end once the window is mapped
 };
 
 extern X11Slots x11;
 extern X11State x11_state;
+
+// x11_portal.cpp: the desktop portal's file chooser. UNAVAILABLE (no libdbus,
+// session bus or portal) lets the caller try the dialog programs; CHOSEN puts
+// the path, NUL-terminated, into answer; CANCELLED also covers an answer that
+// named no usable local file (said on standard output).
+enum PortalResult { PORTAL_UNAVAILABLE, PORTAL_CHOSEN, PORTAL_CANCELLED, PORTAL_FAILED };
+PortalResult x11_portal_file_dialog(const DialogRequest *request, char *answer, i64 capacity);
 
 // x11_window.cpp
 void x11_refresh_rectangles(WindowRecord *window);

@@ -2,6 +2,8 @@
 // indexes its input-state table with, and of UTF-8 text into UTF-16 units.
 #include <X11/keysym.h>
 
+#include <cstring>
+
 #include "x11_internal.h"
 
 namespace {
@@ -56,18 +58,51 @@ u16 virtual_key_from_keysym(KeySym sym) {
 
 bool is_keypad_navigation(KeySym sym) { return sym >= XK_KP_Home && sym <= XK_KP_Delete; }
 
+
+// The symbol at a level of the keyboard group the event was typed in: shortcuts
+// follow the active layout, not the first one configured.
+KeySym group_keysym(XKeyEvent *event, int level) {
+    int group = (int)((event->state >> 13) & 3);
+    if (x11.XkbKeycodeToKeysym)
+        return x11.XkbKeycodeToKeysym(event->display, (KeyCode)event->keycode, group, level);
+    return x11.XLookupKeysym(event, level);
+}
+
+// The letters and digits by their place on the keyboard, for layouts whose
+// symbols there have no code of their own (Cyrillic letters, or the French
+// digit row's unshifted punctuation). The alphanumeric block has the same key
+// codes under the evdev and the older XFree86 numbering.
+u16 virtual_key_from_position(unsigned keycode) {
+    static const char rows[][11] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static const unsigned first[] = {10, 24, 38, 52};
+    for (int r = 0; r < 4; r++) {
+        unsigned length = (unsigned)strlen(rows[r]);
+        if (keycode >= first[r] && keycode < first[r] + length) {
+            char c = rows[r][keycode - first[r]];
+            return c >= 'A' ? (u16)(KEY_A + (c - 'A')) : (u16)(KEY_0 + (c - '0'));
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 u16 x11_virtual_key(XKeyEvent *event) {
     // The unshifted symbol names the key the way virtual keys do ('A', not 'a'
     // or 'Q' with Shift). With Num Lock on, the keypad's second level holds the
     // digits, which have codes of their own.
-    KeySym sym = x11.XLookupKeysym(event, 0);
+    KeySym sym = group_keysym(event, 0);
     if (is_keypad_navigation(sym) && (event->state & Mod2Mask)) {
-        KeySym digit = x11.XLookupKeysym(event, 1);
+        KeySym digit = group_keysym(event, 1);
         if (digit != NoSymbol) sym = digit;
     }
-    return virtual_key_from_keysym(sym);
+    u16 vk = virtual_key_from_keysym(sym);
+    if (vk) return vk;
+    // A key whose first level has no code may carry one on its second (the
+    // digits of a French keyboard); failing that, its place names it.
+    vk = virtual_key_from_keysym(group_keysym(event, 1));
+    if (vk) return vk;
+    return virtual_key_from_position(event->keycode);
 }
 
 i64 x11_utf8_to_utf16(const char *text, i64 length, u16 *out, i64 capacity, bool *malformed) {

@@ -3,6 +3,7 @@
 // top), its DPI, and the rectangles kept in the WindowRecord.
 #include <limits.h>
 #include <locale.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -164,6 +165,15 @@ void set_wm_properties(Window w, const WindowWish &wish, const Placement &p) {
     char host[256] = "";
     if (gethostname(host, sizeof host - 1) == 0 && host[0])
         set_string_property(w, a.wm_client_machine, XA_STRING, host, (i64)strlen(host));
+    // A launcher that shows a busy cursor for this start waits for its ID on the
+    // window; dialogs started later are not part of this start.
+    const char *startup_id = getenv("DESKTOP_STARTUP_ID");
+    if (startup_id && startup_id[0]) {
+        snprintf(x11_state.startup_id, sizeof x11_state.startup_id, "%s", startup_id);
+        set_string_property(w, a.net_startup_id, a.utf8_string, x11_state.startup_id,
+                            (i64)strlen(x11_state.startup_id));
+    }
+    unsetenv("DESKTOP_STARTUP_ID");
     long xdnd_version = 5;
     set_long_property(w, a.xdnd_aware, XA_ATOM, &xdnd_version, 1);
     if (wish.always_on_top) {
@@ -180,7 +190,62 @@ void set_wm_properties(Window w, const WindowWish &wish, const Placement &p) {
     }
 }
 
+// Tells the launcher the start is complete: "remove: ID=..." in 20-byte client
+// messages to the root window, the first of one type and the rest of another.
+void end_startup_notification(Window w) {
+    if (!x11_state.startup_id[0]) return;
+    char message[sizeof x11_state.startup_id * 2 + 16] = "remove: ID=\"";
+    size_t n = strlen(message);
+    for (const char *c = x11_state.startup_id; *c && n + 3 < sizeof message; c++) {
+        if (*c == '"' || *c == '\\') message[n++] = '\\';
+        message[n++] = *c;
+    }
+    message[n++] = '"';
+    message[n++] = 0;  // the terminating byte is part of the message
+    for (size_t at = 0; at < n; at += 20) {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = w;
+        event.xclient.message_type = at == 0 ? x11_state.atoms.net_startup_info_begin : x11_state.atoms.net_startup_info;
+        event.xclient.format = 8;
+        memcpy(event.xclient.data.b, message + at, n - at < 20 ? n - at : 20);
+        x11.XSendEvent(x11_state.display, x11_state.root, False, PropertyChangeMask, &event);
+    }
+    x11_state.startup_id[0] = 0;
+}
+
 }  // namespace
+
+void platform_set_window_icon(WindowRecord *window, const Image *sheet, const i64 *sizes, i64 count) {
+    if (!window || !(window->flags & WINDOW_ALIVE) || !x11_state.display || !sheet || !sheet->pixels) return;
+    // Width, height, then the rows as one 32-bit ARGB value in each long, the
+    // host's own order.
+    i64 longs = 0, x = 0;
+    for (i64 i = 0; i < count; i++) {
+        if (sizes[i] <= 0 || x + sizes[i] > sheet->width || sizes[i] > sheet->height) return;
+        longs += 2 + sizes[i] * sizes[i];
+        x += sizes[i];
+    }
+    long *data = (long *)mem_alloc((u64)longs * sizeof(long));
+    if (!data) return;
+    long *out = data;
+    x = 0;
+    for (i64 i = 0; i < count; i++) {
+        i64 size = sizes[i];
+        *out++ = (long)size, *out++ = (long)size;
+        for (i64 row = 0; row < size; row++)
+            for (i64 column = 0; column < size; column++)
+            {
+                u32 pixel;
+                memcpy(&pixel, sheet->pixels + ((row * sheet->width + x + column) * 4), 4);
+                *out++ = (long)(unsigned long)pixel;
+            }
+        x += size;
+    }
+    set_long_property(x11_state.xwindow, x11_state.atoms.net_wm_icon, XA_CARDINAL, data, (int)longs);
+    x11.XFlush(x11_state.display);
+    mem_free(data);
+}
 
 bool x11_get_property(Window window, Atom property, long offset, long length, bool remove, Atom type,
                       X11Property *out) {
@@ -294,6 +359,7 @@ WindowRecord *platform_create_window(WindowWish wish, Span title) {
     }
     x11_presenter_init();
     x11.XMapWindow(x11_state.display, w);
+    end_startup_notification(w);
     x11.XFlush(x11_state.display);
     return window;
 }

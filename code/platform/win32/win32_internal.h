@@ -48,6 +48,9 @@ enum W32Library : u8 { LIB_SHELL32, LIB_COMDLG32, LIB_USER32, LIB_GDI32, LIB_DWM
     F(LIB_USER32, W32_CORE, AdjustWindowRectEx)                \
     F(LIB_USER32, W32_QUIET, AdjustWindowRectExForDpi)         \
     F(LIB_USER32, W32_CORE, SetWindowTextW)                    \
+    F(LIB_USER32, W32_QUIET, CreateIcon)                       \
+    F(LIB_USER32, W32_QUIET, DestroyIcon)                      \
+    F(LIB_USER32, W32_QUIET, SendMessageW)                     \
     F(LIB_USER32, W32_CORE, MessageBoxW)                       \
     F(LIB_USER32, W32_CORE, DefWindowProcW)                    \
     F(LIB_USER32, W32_CORE, GetClientRect)                     \

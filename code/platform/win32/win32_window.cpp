@@ -249,6 +249,43 @@ void platform_set_title(WindowRecord *window, Span title) {
     w32.SetWindowTextW(w32_state.hwnd, wide_title);
 }
 
+// Windows asks for two icons: the small one of the title bar and the large one
+// of Alt+Tab; each is the sheet's size nearest to what the system wants.
+void platform_set_window_icon(WindowRecord *window, const Image *sheet, const i64 *sizes, i64 count) {
+    if (!window || window != w32_state.window || !sheet || !sheet->pixels) return;
+    if (!w32.CreateIcon || !w32.SendMessageW) return;
+    static const struct {
+        int metric;
+        WPARAM which;
+    } kinds[2] = {{SM_CXSMICON, ICON_SMALL}, {SM_CXICON, ICON_BIG}};
+    for (const auto &kind : kinds) {
+        // The smallest size at least as large as wanted, else the largest.
+        i64 want = w32.GetSystemMetrics(kind.metric), best = -1, best_x = 0, x = 0;
+        for (i64 i = 0; i < count; x += sizes[i], i++) {
+            if (sizes[i] <= 0 || x + sizes[i] > sheet->width || sizes[i] > sheet->height) continue;
+            bool fits = sizes[i] >= want, best_fits = best >= 0 && sizes[best] >= want;
+            if (best < 0 || (fits && (!best_fits || sizes[i] < sizes[best])) ||
+                (!fits && !best_fits && sizes[i] > sizes[best]))
+                best = i, best_x = x;
+        }
+        if (best < 0) continue;
+        i64 size = sizes[best];
+        u8 *colour = (u8 *)mem_alloc((u64)(size * size * 4));
+        u8 *mask = (u8 *)mem_alloc_zeroed((u64)(((size + 15) / 16) * 2 * size));
+        if (colour && mask) {
+            for (i64 row = 0; row < size; row++)
+                memcpy(colour + row * size * 4, sheet->pixels + (row * sheet->width + best_x) * 4, (size_t)size * 4);
+            HICON icon = w32.CreateIcon(nullptr, (int)size, (int)size, 1, 32, mask, colour);
+            if (icon) {
+                HICON old = (HICON)w32.SendMessageW(w32_state.hwnd, WM_SETICON, kind.which, (LPARAM)icon);
+                if (old && w32.DestroyIcon) w32.DestroyIcon(old);
+            }
+        }
+        mem_free(colour);
+        mem_free(mask);
+    }
+}
+
 void platform_set_always_on_top(WindowRecord *window, bool on) {
     if (!window || window != w32_state.window) return;
     w32.SetWindowPos(w32_state.hwnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,

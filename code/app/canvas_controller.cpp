@@ -5,6 +5,7 @@
 #include "paint/paint_document.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
+#include "paint/text_tool.h"
 #include "paint/view.h"
 #include "ui/dirty_rects.h"
 #include "paint/canvas_view.h"
@@ -64,6 +65,13 @@ void update_pointer_position(void) {
 
 void apply_paint_effects(u32 effects) {
     if (effects & PAINT_VIEW_MOVED) update_pointer_position();
+    if (text_tool_typing() && (effects & (PAINT_VIEW_MOVED | PAINT_SHOW_CANVAS | PAINT_SHOW_CANVAS_ZOOM |
+                                          PAINT_SHOW_COLOURS | PAINT_REPAINT_WINDOW))) {
+        ToolResult report = {};
+        PaintTarget target = paint_target_global(&report);
+        text_tool_follow(&target);
+        finish_paint_operation(&target, 0);
+    }
     if (effects & PAINT_SHOW_CANVAS) {
         Rect node = canvas_node_rect();
         mark_rect_dirty(node.x, node.y, node.w, node.h);

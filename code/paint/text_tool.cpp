@@ -11,7 +11,7 @@
 #include "paint/selection.h"
 #include "ui/font.h"
 
-TextTool text_tool = {{-1, TEXT_SIZE_INITIAL, false, false}, false, 0, 0, {}, nullptr, {}, {}, {}, {}, {}};
+TextTool text_tool = {{-1, TEXT_SIZE_INITIAL, false, false}, false, 0, 0, {}, nullptr, {}, {}, {}, {}, 0, {}, {}};
 
 namespace {
 
@@ -132,6 +132,8 @@ void refresh_preview(PaintTarget *target) {
     const Span text = text_editor_span(&t.editor);
     const i64 caret = text_cursor_count(&t.editor) ? text_cursor(&t.editor, 0)->caret : 0;
     const Rect clip = visible_canvas_part(target);
+    t.rendered_part = clip;
+    t.rendered_colour = color_to_pixel(target->colours->colour1);
     if (face) {
         const TextLayout layout = layout_text(face, text, t.x, t.y, caret, clip);
         t.box = layout.extent;
@@ -392,6 +394,15 @@ u32 text_tool_commit(PaintTarget *target) {
 
 void text_tool_cancel(PaintTarget *target) {
     if (text_tool.open) close_box(target);
+}
+
+void text_tool_follow(PaintTarget *target) {
+    const TextTool &t = text_tool;
+    if (!t.open) return;
+    const Rect visible = visible_canvas_part(target);
+    const bool covered = rect_intersect(visible, t.rendered_part).w == visible.w &&
+                         rect_intersect(visible, t.rendered_part).h == visible.h;
+    if (!covered || t.rendered_colour != color_to_pixel(target->colours->colour1)) refresh_preview(target);
 }
 
 void text_tool_reset(PaintTarget *target) { report_effects(target->report, text_tool_commit(target)); }

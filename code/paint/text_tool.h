@@ -27,6 +27,8 @@ struct TextTool {
     TextSettings face_settings;  // what face was opened for
     Image preview;       // the rendered text inside preview_rect, canvas byte order
     Rect preview_rect;   // canvas pixels; empty when nothing shows
+    Rect rendered_part;  // the part of the canvas the preview was rendered for
+    u32 rendered_colour;
     Rect box;            // the text's extent, canvas pixels (at least one line high)
     Rect caret;          // canvas pixels
 };
@@ -66,6 +68,9 @@ void text_tool_toggle_bold(PaintTarget *target);
 void text_tool_toggle_italic(PaintTarget *target);
 
 u32 text_tool_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event);
+// The view moved or colour 1 changed: the preview is rendered again when the
+// visible part of the canvas grew past what it covers or its colour is stale.
+void text_tool_follow(PaintTarget *target);
 // A tool change: the open text is committed.
 void text_tool_reset(PaintTarget *target);
 

@@ -103,6 +103,32 @@ TEST(TextTool, EmptyOrCancelledTextLeavesNothing) {
     EXPECT_FALSE(selection_floating(&f.selection));
 }
 
+// The preview is rendered for the visible part only, so it follows the view
+// and colour 1 while the box is open.
+TEST(TextTool, PreviewFollowsTheViewAndColourOne) {
+    if (!fonts_present()) GTEST_SKIP() << "no outline fonts";
+    TextFixture f;
+    f.target.canvas_node = Rect{f.view.origin_x, f.view.origin_y, 60, 120};  // shows canvas x 0 ... 60
+    f.button(BUTTON_LEFT, KEY_PRESSED, 20, 20);
+    f.type("Wide words");
+    const Rect narrow = f.overlay.text_rect;
+    EXPECT_LE(narrow.x + narrow.w, 62);
+    f.target.canvas_node = Rect{f.view.origin_x, f.view.origin_y, 240, 120};
+    text_tool_follow(&f.target);
+    EXPECT_GT(f.overlay.text_rect.w, narrow.w);
+    f.colours.colour1 = Colour{0, 0, 1, 1};
+    text_tool_follow(&f.target);
+    const u32 *p = (const u32 *)f.overlay.text->pixels;
+    bool blue = false;
+    for (i64 k = 0; k < f.overlay.text_rect.w * f.overlay.text_rect.h; k++) {
+        if (p[k] >> 24) {
+            EXPECT_EQ(p[k] & 0xFFFFFF, 0x0000FFu);
+            blue = true;
+        }
+    }
+    EXPECT_TRUE(blue);
+}
+
 TEST(TextTool, EditingKeysWorkOnLines) {
     if (!fonts_present()) GTEST_SKIP() << "no outline fonts";
     TextFixture f;

@@ -320,7 +320,15 @@ bool text_tool_typing(void) { return text_tool.open; }
 
 void text_tool_insert(PaintTarget *target, Span utf8) {
     if (!text_tool.open) return;
-    text_edit_insert(&text_tool.editor, utf8);
+    // Pasted text brings line ends of other systems and control characters,
+    // which a font would draw as boxes: a tab is a space, the rest goes.
+    StrBuf clean = strbuf_create(min_i64(utf8.length, TEXT_EDIT_MAX_BYTES));
+    for (i64 k = 0; clean.data && k < utf8.length && clean.length < TEXT_EDIT_MAX_BYTES; k++) {
+        const char c = utf8.pointer[k] == '\t' ? ' ' : utf8.pointer[k];
+        if (u8(c) >= 32 || c == '\n') strbuf_append_byte(&clean, &c);
+    }
+    if (clean.data) text_edit_insert(&text_tool.editor, strbuf_span(&clean));
+    strbuf_free(&clean);
     refresh_preview(target);
 }
 

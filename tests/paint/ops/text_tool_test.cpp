@@ -166,8 +166,8 @@ TEST(TextTool, EditingKeysWorkOnLines) {
     text_tool_character(&f.target, 0xD83D);
     text_tool_character(&f.target, 0xDE00);
     EXPECT_EQ(f.text(), "abd\xf0\x9f\x98\x80");
-    text_tool_insert(&f.target, SPAN_LITERAL("x\ny"));
-    EXPECT_EQ(f.text(), "abd\xf0\x9f\x98\x80x\ny");
+    text_tool_insert(&f.target, SPAN_LITERAL("x\r\ny\tz\x01"));  // pasted from elsewhere
+    EXPECT_EQ(f.text(), "abd\xf0\x9f\x98\x80x\ny z");
 }
 
 TEST(TextRender, KerningAndClippedRenderingMatchTheWhole) {

@@ -2,6 +2,7 @@
 // every function comes from the system's libraries through the library loader.
 #include "platform/fonts.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/memory.h"
@@ -28,6 +29,8 @@ struct Bound {
     void (*GlyphSlot_Embolden)(FT_GlyphSlot);
 
     FcConfig *(*InitLoadConfigAndFonts)(void);
+    void (*ConfigDestroy)(FcConfig *);
+    void (*Fini)(void);
     FcPattern *(*PatternCreate)(void);
     void (*PatternDestroy)(FcPattern *);
     FcBool (*PatternAddBool)(FcPattern *, const char *, FcBool);
@@ -86,6 +89,7 @@ bool bind_libraries(void) {
               bind_one(f, &fn.Set_Transform, "FT_Set_Transform") &&
               bind_one(f, &fn.GlyphSlot_Embolden, "FT_GlyphSlot_Embolden");
     ok = ok && bind_one(c, &fn.InitLoadConfigAndFonts, "FcInitLoadConfigAndFonts") &&
+         bind_one(c, &fn.ConfigDestroy, "FcConfigDestroy") && bind_one(c, &fn.Fini, "FcFini") &&
          bind_one(c, &fn.PatternCreate, "FcPatternCreate") && bind_one(c, &fn.PatternDestroy, "FcPatternDestroy") &&
          bind_one(c, &fn.PatternAddBool, "FcPatternAddBool") &&
          bind_one(c, &fn.PatternAddCharSet, "FcPatternAddCharSet") &&
@@ -98,6 +102,12 @@ bool bind_libraries(void) {
     if (!ok) return false;
     if (fn.Init_FreeType(&library) != 0) return false;
     config = fn.InitLoadConfigAndFonts();
+    // fontconfig keeps blocks of its start-up that only its own shutdown
+    // frees; without it every run would end with a leak report.
+    if (config) atexit([] {
+        fn.ConfigDestroy(config);
+        fn.Fini();
+    });
     return config != nullptr;
 }
 

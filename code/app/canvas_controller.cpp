@@ -146,9 +146,11 @@ static void send_synthetic_move(void) {
     canvas_event(canvas, &move);
 }
 
-static void switch_current_tool(u8 tool) {
+// A tool borrowed while a key or button is held leaves an open text box as it
+// is: the text is still being typed once the tool is given back.
+static void switch_current_tool(u8 tool, bool borrowed = false) {
     const ToolEntry *old = tool_entry(g_tools.current_tool);
-    if (old && old->reset) {
+    if (old && old->reset && !(borrowed && text_tool_typing())) {
         ToolResult result = {};
         PaintTarget target = paint_target_global(&result);
         old->reset(&target);
@@ -188,7 +190,7 @@ void choose_tool(u8 tool, bool commit) {
 
 void choose_tool_temporarily(u8 tool) {
     if (!tool_entry(tool) || tool == g_tools.current_tool) return;
-    switch_current_tool(tool);
+    switch_current_tool(tool, true);
 }
 
 // ---------------------------------------------------------------- the controller
@@ -222,6 +224,8 @@ static bool is_press(const InputEvent *e, u16 button) {
 
 // Z held over the canvas borrows the colour picker; letting go gives the tool back.
 static void follow_picker_key(void) {
+    // A z typed into a text box is a letter.
+    if (text_tool_typing()) return;
     bool z = input_held(KEY_Z), ctrl = input_held(INPUT_CTRL);
     if (z && !ctrl && g_tools.current_tool != TOOL_COLOR_PICKER) choose_tool_temporarily(TOOL_COLOR_PICKER);
     else if (g_tools.current_tool == TOOL_COLOR_PICKER && (!z || ctrl)) choose_tool(g_tools.last_tool, false);

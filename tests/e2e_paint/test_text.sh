@@ -36,12 +36,26 @@ xdotool type --delay 30 "Hello"
 # The preview (text, frame and caret) stays near the click: 32 px text.
 e2e_poll 3000 "the typed text does not show" changed_within $((X + 80)) $((Y + 95)) $((X + 240)) $((Y + 150))
 e2e_check colours "$E2E_DIR/now.ppm" "$X" "$Y" 800 600 | grep -qi "$BLACK" || e2e_fail "no glyph pixel is colour 1"
+# A z held while the pointer moves over the canvas is a letter, not the
+# held-key colour picker (which would end the box): the text grows.
+right=${CHANGED[2]}
+e2e_move $((X + 400)) $((Y + 400))
+e2e_keydown z
+e2e_move $((X + 410)) $((Y + 410))
+e2e_move $((X + 420)) $((Y + 420))
+e2e_keyup z
+grown() { changed_within $((X + 80)) $((Y + 95)) $((X + 280)) $((Y + 150)) && [ "${CHANGED[2]}" -gt $((right + 5)) ]; }
+e2e_poll 3000 "typing z over the canvas did not add to the text" grown
+right=${CHANGED[2]}
+xdotool type --delay 30 "q"
+e2e_poll 3000 "the text box closed while z was held" grown
+off_canvas
 
 # Another tool commits the text: the canvas holds it, without the frame.
 e2e_click_node TOOL_BRUSH
 off_canvas
 e2e_poll 3000 "the committed text is not where it was typed" \
-    changed_within $((X + 98)) $((Y + 100)) $((X + 200)) $((Y + 140))
+    changed_within $((X + 98)) $((Y + 100)) $((X + 260)) $((Y + 140))
 cp "$E2E_DIR/now.ppm" "$E2E_DIR/text.ppm"
 # Anti-aliased: besides colour 1 and the white canvas there are greys.
 greys=$(e2e_check colours "$E2E_DIR/text.ppm" "${CHANGED[0]}" "${CHANGED[1]}" \

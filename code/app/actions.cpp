@@ -7,6 +7,8 @@
 #include "image_commands.h"
 #include "paint/image_ops.h"
 #include "app_state.h"
+#include "popup_question.h"
+#include "new_picture.h"
 #include "save_prompt.h"
 #include "foundation/log.h"
 #include "paint/colour_ops.h"
@@ -165,14 +167,18 @@ static void toggle_popup(u8 popup_id) {
 
 static void toggle_main_menu(u32) { toggle_popup(ElementId::MAIN_MENU_POPUP); }
 
-bool resize_popup_open(void) {
-    u32 popup = ui_find(ElementId::RESIZE_POPUP);
+bool popup_shown(u8 popup_id) {
+    u32 popup = ui_find(popup_id);
     return popup && !(ui_node(popup)->flags_a & NODE_A_DISABLED);
 }
 
-void open_resize_popup(bool open) {
-    if (resize_popup_open() != open) toggle_popup(ElementId::RESIZE_POPUP);
+void show_popup(u8 popup_id, bool shown) {
+    if (popup_shown(popup_id) != shown) toggle_popup(popup_id);
 }
+
+bool resize_popup_open(void) { return popup_shown(ElementId::RESIZE_POPUP); }
+
+void open_resize_popup(bool open) { show_popup(ElementId::RESIZE_POPUP, open); }
 
 static void zoom_changed(void) {
     ToolResult report = {};
@@ -209,6 +215,9 @@ static void resize_apply_clicked(u32) { apply_resize_panel(); }
 static void keep_aspect_clicked(u32) { toggle_resize_keep_aspect(); }
 static void pixel_grid_clicked(u32) { toggle_pixel_grid_command(); }
 static void prompt_button(u32 n) { save_prompt_clicked(ui_node(n)->element_id); }
+static void new_picture_button(u32 n) { new_picture_clicked(ui_node(n)->element_id); }
+
+static void question_button(u32 n) { question_clicked(ui_node(n)->element_id); }
 
 // The text tool's panel: every change shows in the open text box at once.
 static void on_text_tool(void (*change)(PaintTarget *, i64), i64 value) {
@@ -273,6 +282,12 @@ static const ClickAction click_actions[] = {
     {ElementId::BUTTON_PROMPT_SAVE, prompt_button},
     {ElementId::BUTTON_PROMPT_DISCARD, prompt_button},
     {ElementId::BUTTON_PROMPT_CANCEL, prompt_button},
+    {ElementId::BUTTON_QUESTION_YES, question_button},
+    {ElementId::BUTTON_QUESTION_NO, question_button},
+    {ElementId::BUTTON_NEW_FROM_CLIPBOARD, new_picture_button},
+    {ElementId::TOGGLE_NEW_TRANSPARENT, new_picture_button},
+    {ElementId::BUTTON_NEW_CREATE, new_picture_button},
+    {ElementId::BUTTON_NEW_CANCEL, new_picture_button},
     {ElementId::BUTTON_TEXT_FONT_PREVIOUS, text_font_previous},
     {ElementId::BUTTON_TEXT_FONT_NEXT, text_font_next},
     {ElementId::TOGGLE_TEXT_BOLD, text_bold_clicked},
@@ -345,7 +360,7 @@ static bool closes_popup(u32 n, const InputEvent *e) {
 }
 
 void element_event(u32 n, const InputEvent *e) {
-    if (n == 0 || n >= ui_node_count() || !save_prompt_lets_through(n)) return;
+    if (n == 0 || n >= ui_node_count() || !save_prompt_lets_through(n) || !question_lets_through(n)) return;
     if (interaction.focused_field && is_left_press(e)) {
         mark_node_dirty(interaction.focused_field);
         ui_set_focused_field(0);

@@ -6,6 +6,10 @@ void element_event(u32 node_index, const InputEvent *event);
 
 // Hides the open pop-up and repaints the window; nothing when none is open.
 void close_open_popup(void);
+// A pop-up by its element id: whether it is shown, and showing it (closing
+// any other) or hiding it.
+bool popup_shown(u8 popup_id);
+void show_popup(u8 popup_id, bool shown);
 // The resize pop-up over the canvas's corner.
 bool resize_popup_open(void);
 void open_resize_popup(bool open);

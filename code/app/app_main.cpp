@@ -3,9 +3,11 @@
 
 #include "app_state.h"
 #include "document.h"
+#include "document_import.h"
 #include "events.h"
 #include "file_commands.h"
 #include "image_commands.h"
+#include "new_picture.h"
 #include "foundation/log.h"
 #include "ui/dirty_rects.h"
 #include "platform/paths.h"
@@ -83,6 +85,7 @@ i32 app_start(void) {
     frame_arena();
     register_paint_widgets();
     register_resize_panel();
+    register_new_picture_panel();
     install_default_box_styles();
     install_default_theme();
     install_default_zoom_levels(&g_paint_document.view.zoom_levels);
@@ -154,7 +157,7 @@ bool app_turn(void) {
         g_app.placement_changed = false;
         request_state_save();
     }
-    wake_us = keep_what_changed();
+    wake_us = earlier_wake(keep_what_changed(), imports_turn(platform_microseconds()));
     WindowRecord *window = g_app.main_window;
     g_app.window_focused = window && (window->flags & WINDOW_FOCUSED);
     if (g_app.desired_cursor != g_app.shown_cursor) {
@@ -168,6 +171,7 @@ bool app_turn(void) {
 i32 app_shutdown(void) {
     // Gone from the screen at once; what follows may take a moment.
     if (g_app.main_window) platform_destroy_window(g_app.main_window);
+    cancel_imports_quietly();
     cache_canvas_at_exit(g_app.changes_dropped);
     flush_state_save(platform_microseconds(), true);
     // A picture still on the clipboard stays pasteable after we are gone.

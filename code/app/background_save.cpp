@@ -1,11 +1,10 @@
-// The save's worker and the loop that keeps the window alive meanwhile. The
-// worker touches only its own copy of the pixels and of the path; the frame
+// Workers, and the save's loop that keeps the window alive meanwhile. A
+// worker touches only its own copies (of the pixels, of a path); the frame
 // arena, the interface and the paint document stay the main thread's.
 #include "app/background_save.h"
 
-#include <atomic>
 #include <cstring>
-#include <thread>
+#include <system_error>
 
 #include "app/app_state.h"
 #include "app/document.h"
@@ -18,6 +17,30 @@
 #include "ui/input_state.h"
 
 enum : i64 { SHOW_AFTER_US = 150000, TICK_US = 50000, PATH_CAPACITY = PATH_MAX_BYTES };
+
+bool worker_start(Worker *worker, void (*run)(void *user), void *user) {
+    worker->finished.store(false);
+    try {
+        worker->thread = std::thread([worker, run, user] {
+            run(user);
+            worker->finished.store(true);
+        });
+    } catch (const std::system_error &) {
+        return false;
+    }
+    worker->started = true;
+    return true;
+}
+
+bool worker_finished(const Worker *worker) { return worker->started && worker->finished.load(); }
+
+void worker_join(Worker *worker) {
+    if (!worker->started) return;
+    worker->thread.join();
+    worker->started = false;
+}
+
+i64 worker_wake_time(i64 now_us) { return now_us + TICK_US; }
 
 static void say_saving(Span name, i64 elapsed_us) {
     char text[PATH_CAPACITY + 48];
@@ -37,23 +60,31 @@ i32 save_canvas_answering(CodecRef encoder, Span path) {
     memcpy(own_path, path.pointer, (size_t)path.length);
     own_path[path.length] = 0;
 
-    std::atomic<bool> done{false};
-    i32 result = 0;
-    Span worker_path = {path.length, own_path};
-    std::thread worker([&] {
-        result = save_image_with_encoder(&copy, encoder, worker_path);
-        done.store(true);
-    });
+    struct SaveWork {
+        Image *copy;
+        CodecRef encoder;
+        Span path;
+        i32 result;
+    } work = {&copy, encoder, Span{path.length, own_path}, 0};
+    Worker worker;
+    auto run = [](void *user) {
+        SaveWork *w = (SaveWork *)user;
+        w->result = save_image_with_encoder(w->copy, w->encoder, w->path);
+    };
+    if (!worker_start(&worker, run, &work)) {
+        mem_free(copy.pixels);
+        return save_image_with_encoder(&g_paint_document.canvas.image, encoder, path);
+    }
 
     WindowRecord *window = g_app.main_window;
-    Span name = file_name_of_path(worker_path);
+    Span name = file_name_of_path(work.path);
     i64 start = platform_microseconds(), shown_second = -1;
     ui_set_file_dialog_open(true);
     for (;;) {
-        platform_wait_for_events_until(platform_microseconds() + TICK_US);
+        platform_wait_for_events_until(worker_wake_time(platform_microseconds()));
         // Input that arrives once the file is written waits for the main loop
         // instead of being dropped with what came during the save.
-        if (done.load()) break;
+        if (worker_finished(&worker)) break;
         platform_dispatch_events();
         i64 elapsed = platform_microseconds() - start;
         if (elapsed >= SHOW_AFTER_US && elapsed / 1000000 != shown_second) {
@@ -65,11 +96,11 @@ i32 save_canvas_answering(CodecRef encoder, Span path) {
         }
         if (window) repaint(window);
     }
-    worker.join();
+    worker_join(&worker);
     ui_set_file_dialog_open(false);
     // Keys and buttons let go during the save never reached the program.
     input_forget_held();
     if (shown_second >= 0) dismiss_document_message();
     mem_free(copy.pixels);
-    return result;
+    return work.result;
 }

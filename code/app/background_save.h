@@ -1,6 +1,29 @@
-// A save that may take seconds (a large PNG) without freezing the window.
+// Work that may take seconds (a large PNG to save, pictures to decode) without
+// freezing the window, and the save that uses it.
 #pragma once
+#include <atomic>
+#include <thread>
+
 #include "plugin/plugin_host.h"
+
+// One piece of work on a thread of its own. The interface thread never waits
+// for it inside a turn: its event wait wakes by worker_wake_time and looks
+// whether it is finished, then joins it.
+struct Worker {
+    std::thread thread;
+    std::atomic<bool> finished{false};
+    bool started = false;
+};
+
+// Runs run(user) on a new thread; false when no thread can be started (the
+// caller then does the work itself).
+bool worker_start(Worker *worker, void (*run)(void *user), void *user);
+bool worker_finished(const Worker *worker);
+// Waits for the thread's end; nothing happens for a worker never started.
+void worker_join(Worker *worker);
+// The wake time of the event wait while a worker runs, so that its end is
+// seen soon without a wake-up from the worker itself.
+i64 worker_wake_time(i64 now_us);
 
 // Encodes a copy of the canvas with encoder and writes it to path on a
 // worker thread. Meanwhile the window is repainted and answers the window

@@ -3,6 +3,7 @@
 // window). Every picture that comes in becomes the floating selection at the
 // top-left of the visible canvas; the paint core's half is paint/canvas_clipboard.h.
 #pragma once
+#include "foundation/image.h"
 #include "platform/platform.h"
 
 // CTRL+C: the selected pixels go on the clipboard as image/png and image/bmp,
@@ -16,8 +17,16 @@ bool cut_selection(void);
 // False when no source gave a picture; nothing has changed then.
 bool paste(void);
 
-// Decodes the image file and pastes it; the file becomes the pending document
-// path. An OpenResult (document.h); on failure nothing has changed.
+// A decoded picture (taken) becomes the floating selection and path the
+// pending document path; false, with the picture freed, when it cannot.
+bool paste_imported_picture(Image *picture, Span path);
+// The clipboard's picture, its PNG or else its bitmap, decoded into out (free
+// it with free_image); false when it holds none that decodes.
+bool clipboard_picture(Image *out);
+
+// Decodes the image file here and now and pastes it as above. An OpenResult
+// (document.h); on failure nothing has changed.
 i32 import_file(Span path);
-// EVENT_FILES_DROPPED: each path imported in list order.
+// EVENT_FILES_DROPPED: the first DROP_IMPORT_LIMIT paths are queued for
+// import in list order (document_import.h).
 void import_dropped_files(const InputEvent *event);

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/canvas_clipboard.h"
 #include "app/document.h"
+#include "app/document_import.h"
 #include "app/file_commands.h"
 #include "foundation/log.h"
 #include "paint/canvas_clipboard.h"
@@ -68,13 +69,20 @@ bool paste_clipboard_file(WindowRecord *window) {
     // of the line is the narrow form, which this system does not have.
     Span path = trimmed_path((const char *)list.data);
     log_message("[%.*s],[%.*s]\n", (int)path.length, path.pointer, 0, "");
-    i32 result = path.length > 0 ? import_file(path) : OPEN_MISSING;
-    if (result != OPEN_OK) report_paste_failed(path, result);
+    // Read on the worker; a failure is said when its turn comes.
+    bool queued = path.length > 0 && queue_import(IMPORT_PASTE, path);
+    if (!queued) report_paste_failed(path, path.length > 0 ? OPEN_NO_MEMORY : OPEN_MISSING);
     file_buffer_free(&list);
-    return result == OPEN_OK;
+    return queued;
 }
 
 }  // namespace
+
+bool clipboard_picture(Image *out) {
+    for (const PictureSource &source : picture_sources)
+        if (decode_from_clipboard(g_app.main_window, source, out) == OPEN_OK) return true;
+    return false;
+}
 
 bool paste(void) {
     WindowRecord *window = g_app.main_window;
@@ -102,41 +110,22 @@ bool paste(void) {
     return false;
 }
 
-i32 import_file(Span path) {
-    i64 size = platform_file_size(path);
-    if (size < 0) return OPEN_MISSING;
-    if (size >= picture_file_limit()) return OPEN_FILE_TOO_LARGE;
-    CodecRef decoder = find_decoder(path_extension(path));
-    if (decoder.plugin == 0) return OPEN_NO_DECODER;
-    FileBuffer file = platform_read_file(path);
-    if (!file.data) return OPEN_READ_FAILED;
-    Image picture = {};
-    i32 decoded = decode_user_picture(decoder, Span{file.size, (const char *)file.data}, &picture);
-    file_buffer_free(&file);
-    if (decoded != 0) return open_result_of_decode(decoded);
-    if (!paste_global(&picture)) return OPEN_NO_MEMORY;
+bool paste_imported_picture(Image *picture, Span path) {
+    if (!paste_global(picture)) return false;
     set_pending_document_path(path);
-    return OPEN_OK;
+    return true;
+}
+
+i32 import_file(Span path) {
+    Image picture = {};
+    i32 result = decode_picture_now(path, PICTURE_IMPORTED, &picture);
+    if (result != OPEN_OK) return result;
+    return paste_imported_picture(&picture, path) ? OPEN_OK : OPEN_NO_MEMORY;
 }
 
 void import_dropped_files(const InputEvent *event) {
-    const char *path = event->drop.list;
-    u32 count = path ? event->drop.count : 0;
+    u32 count = event->drop.list ? event->drop.count : 0;
     // More pictures than make sense at once are left out, and said to be.
     u32 imported = count < DROP_IMPORT_LIMIT ? count : DROP_IMPORT_LIMIT;
-    Span first_failed = {0, nullptr};
-    i32 first_result = OPEN_OK;
-    i64 failures = 0;
-    for (u32 i = 0; i < imported; i++) {
-        Span s = span_from_cstr(path);
-        i32 result = import_file(s);
-        if (result != OPEN_OK) {
-            // The first failure goes to the top bar with the summary below;
-            // the others are each named on standard output.
-            if (failures++ == 0) first_failed = s, first_result = result;
-            else log_message("Dropped file not imported (%d): %.*s\n", (int)result, (int)s.length, s.pointer);
-        }
-        path += s.length + 1;
-    }
-    report_drop(first_failed, first_result, failures, (i64)count - imported);
+    queue_dropped_files(event->drop.list, imported, count - imported);
 }

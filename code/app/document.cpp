@@ -112,32 +112,25 @@ i64 picture_file_limit(void) {
     return pixels > 0 && pixels * 4 < (i64)FILE_MAX_BYTES ? pixels * 4 : (i64)FILE_MAX_BYTES + 1;
 }
 
-static bool large_allowed;
-
 i32 decode_user_picture(CodecRef decoder, Span bytes, Image *out) {
-    host_set_picture_limit(large_allowed ? 0 : (u64)g_settings.large_picture_pixels);
+    host_set_picture_limit((u64)g_settings.large_picture_pixels);
     i32 result = decode_image(decoder, bytes, out);
     host_set_picture_limit(0);
     return result;
 }
 
-i32 open_large_image_file(Span path) {
-    large_allowed = true;
-    i32 result = open_image_file(path);
-    large_allowed = false;
-    return result;
+static i32 result_of_decode(i32 decoded, bool refused) {
+    if (decoded == 0) return OPEN_OK;
+    if (refused) return OPEN_TOO_LARGE;
+    return decoded == PLUGIN_DECODE_TRUNCATED ? OPEN_TRUNCATED : OPEN_DECODE_FAILED;
 }
 
 i32 open_result_of_decode(i32 decoded) {
     // Taken whatever happened, so that an old refusal never explains a new failure.
     PluginImageSize size;
     bool refused = host_take_refused_size(&size);
-    if (decoded == 0) return OPEN_OK;
-    if (refused) {
-        last_too_large = size;
-        return OPEN_TOO_LARGE;
-    }
-    return decoded == PLUGIN_DECODE_TRUNCATED ? OPEN_TRUNCATED : OPEN_DECODE_FAILED;
+    if (decoded != 0 && refused) last_too_large = size;
+    return result_of_decode(decoded, refused);
 }
 
 void refused_picture_size(i64 *width, i64 *height) {
@@ -145,31 +138,57 @@ void refused_picture_size(i64 *width, i64 *height) {
     *height = last_too_large.height;
 }
 
-// Everything opening needs before decoding: the bytes and the decoder for them.
-static i32 read_for_decoding(Span path, CodecRef *decoder, FileBuffer *file) {
-    if (!platform_file_exists(path)) return OPEN_MISSING;
-    *decoder = find_decoder(path_extension(path));
-    if (decoder->plugin == 0) return OPEN_NO_DECODER;
-    *file = platform_read_file(path);
-    return file->data ? OPEN_OK : OPEN_READ_FAILED;
+i32 prepare_picture_request(Span path, u8 use, PictureRequest *out) {
+    if (use == PICTURE_IMPORTED) {
+        i64 size = platform_file_size(path);
+        if (size < 0) return OPEN_MISSING;
+        if (size >= picture_file_limit()) return OPEN_FILE_TOO_LARGE;
+    } else if (!platform_file_exists(path)) {
+        return OPEN_MISSING;
+    }
+    out->path = path;
+    out->decoder = find_decoder(path_extension(path));
+    out->pixel_limit = use == PICTURE_LARGE ? 0 : (u64)g_settings.large_picture_pixels;
+    return out->decoder.plugin == 0 ? OPEN_NO_DECODER : OPEN_OK;
 }
 
-i32 open_image_file(Span path) {
+void decode_picture_request(const PictureRequest *request, DecodedPicture *out) {
+    *out = DecodedPicture{};
+    FileBuffer file = platform_read_file(request->path);
+    if (!file.data) {
+        out->result = OPEN_READ_FAILED;
+        return;
+    }
+    host_set_picture_limit(request->pixel_limit);
+    i32 decoded = decode_image(request->decoder, Span{file.size, (const char *)file.data}, &out->image);
+    host_set_picture_limit(0);
+    file_buffer_free(&file);
+    bool refused = host_take_refused_size(&out->refused);
+    out->result = result_of_decode(decoded, refused);
+}
+
+i32 take_decoded_result(const DecodedPicture *decoded) {
+    if (decoded->result == OPEN_TOO_LARGE) last_too_large = decoded->refused;
+    return decoded->result;
+}
+
+i32 decode_picture_now(Span path, u8 use, Image *picture) {
+    PictureRequest request;
+    i32 result = prepare_picture_request(path, use, &request);
+    if (result != OPEN_OK) return result;
+    DecodedPicture decoded;
+    decode_picture_request(&request, &decoded);
+    *picture = decoded.image;
+    return take_decoded_result(&decoded);
+}
+
+i32 adopt_opened_picture(Span path, Image *picture) {
     // The path may live in a recent-file entry or the document itself, both of
     // which change below.
     Span parts[] = {path, Span{0, nullptr}};
     Span own = join_path(frame_arena(), parts);
-    if (!own.pointer) return OPEN_READ_FAILED;
-    CodecRef decoder;
-    FileBuffer file = {0, nullptr};
-    i32 result = read_for_decoding(own, &decoder, &file);
-    if (result != OPEN_OK) return result;
-    Image image = {};
-    i32 decoded = decode_user_picture(decoder, Span{file.size, (const char *)file.data}, &image);
-    file_buffer_free(&file);
-    if (decoded != 0) return open_result_of_decode(decoded);
-    if (canvas_adopt_scanned_image(&g_paint_document.canvas, &image) != CANVAS_OK) {
-        free_image(&image);
+    if (!own.pointer || canvas_adopt_scanned_image(&g_paint_document.canvas, picture) != CANVAS_OK) {
+        free_image(picture);
         return OPEN_NO_MEMORY;
     }
     set_document_path(own);
@@ -180,9 +199,18 @@ i32 open_image_file(Span path) {
     return OPEN_OK;
 }
 
-i32 new_document(i64 width, i64 height) {
-    i32 result =
-        canvas_create_blank(&g_paint_document.canvas, width, height, color_to_pixel(g_colours.colour2));
+i32 open_image_file(Span path) {
+    Span parts[] = {path, Span{0, nullptr}};
+    Span own = join_path(frame_arena(), parts);
+    if (!own.pointer) return OPEN_READ_FAILED;
+    Image picture = {};
+    i32 result = decode_picture_now(own, PICTURE_OPENED, &picture);
+    return result == OPEN_OK ? adopt_opened_picture(own, &picture) : result;
+}
+
+i32 new_document(i64 width, i64 height, bool transparent) {
+    u32 background = transparent ? 0 : color_to_pixel(g_colours.colour2);
+    i32 result = canvas_create_blank(&g_paint_document.canvas, width, height, background);
     if (result != CANVAS_OK) return result;
     clear_document_path();
     document_canvas_replaced();

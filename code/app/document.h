@@ -37,10 +37,40 @@ i64 picture_file_limit(void);
 // Decodes a picture the user brings in (not the program's own images) under
 // large_picture_limit.
 i32 decode_user_picture(CodecRef decoder, Span bytes, Image *out);
-// open_image_file for a picture the user chose to open above the limit.
-i32 open_large_image_file(Span path);
 // The open result of a decoder's result.
 i32 open_result_of_decode(i32 decoded);
+
+// A picture file to decode away from the interface thread, settled on it
+// beforehand: the checks that need no reading are done, decoder and limits
+// chosen.
+struct PictureRequest {
+    Span path;         // valid until the decode ends
+    CodecRef decoder;
+    u64 pixel_limit;   // pictures of this many pixels or more are refused; 0 none
+};
+struct DecodedPicture {
+    i32 result;                // OpenResult
+    Image image;               // the picture on OPEN_OK
+    PluginImageSize refused;   // the picture's size on OPEN_TOO_LARGE
+};
+enum PictureUse : u8 {
+    PICTURE_OPENED = 0,  // becomes the canvas: read whatever its size, asks when large
+    PICTURE_LARGE = 1,   // opened after the user said yes to its size
+    PICTURE_IMPORTED = 2,  // pasted or dropped: refused by its size unread
+};
+// OPEN_OK with the request filled in, or why the file cannot be decoded.
+i32 prepare_picture_request(Span path, u8 use, PictureRequest *out);
+// Reads and decodes the file on any thread: it touches nothing but its
+// arguments and that thread's allocator.
+void decode_picture_request(const PictureRequest *request, DecodedPicture *out);
+// On the interface thread: the result, with the size of a refused picture
+// kept for refused_picture_size.
+i32 take_decoded_result(const DecodedPicture *decoded);
+// The three steps above here and now; on OPEN_OK *picture holds the picture.
+i32 decode_picture_now(Span path, u8 use, Image *picture);
+// Makes a decoded picture (taken) the canvas with path as its file; OPEN_OK,
+// or OPEN_NO_MEMORY with the picture freed and everything as it was.
+i32 adopt_opened_picture(Span path, Image *picture);
 // Width and height of the picture behind the last OPEN_TOO_LARGE.
 void refused_picture_size(i64 *width, i64 *height);
 
@@ -59,12 +89,13 @@ void adopt_pending_document_path(void);
 // "Pellimo  |  0.5.1", with "  |  " and the file name when there is one.
 void refresh_title(void);
 
-// Opens an image file into the canvas (OpenResult). On any failure canvas,
-// document, title and recent files stay as they were.
+// Opens an image file into the canvas here and now (OpenResult); the program
+// opens through the import queue (document_import.h) instead. On any failure
+// canvas, document, title and recent files stay as they were.
 i32 open_image_file(Span path);
-// A blank canvas in Colour 2 without a file. 0 ok, or the CanvasResult of the
-// failed creation (the old canvas then stays).
-i32 new_document(i64 width, i64 height);
+// A blank canvas in Colour 2 (or transparent) without a file. 0 ok, or the
+// CanvasResult of the failed creation (the old canvas then stays).
+i32 new_document(i64 width, i64 height, bool transparent = false);
 
 // Brings everything that shows or shadows the canvas in line with a new
 // picture: undo history, committed copy, selection, view fit, read-outs,

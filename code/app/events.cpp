@@ -6,6 +6,7 @@
 #include "actions.h"
 #include "document_message.h"
 #include "image_commands.h"
+#include "new_picture.h"
 #include "app_state.h"
 #include "canvas_clipboard.h"
 #include "paint/colour_ops.h"
@@ -14,6 +15,8 @@
 #include "app/canvas_controller.h"
 #include "ui/dirty_rects.h"
 #include "repaint.h"
+#include "document_import.h"
+#include "popup_question.h"
 #include "save_prompt.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
@@ -71,9 +74,13 @@ static void pointer_moved(const InputEvent *e) {
 // applied to the value the field shows at once.
 void edit_focused_field(const InputEvent *e) {
     u32 field = interaction.focused_field;
+    // Tab goes from one of the New pop-up's fields to the other; it types nothing.
+    if (e->type == EVENT_CHARACTER && e->character.unit == '\t' && is_new_picture_field(ui_node(field)->element_id))
+        return;
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
-    if (r.changed && ui_node(field)->element_id == ElementId::INPUT_TEXT_SIZE) {
+    u8 id = ui_node(field)->element_id;
+    if (r.changed && id == ElementId::INPUT_TEXT_SIZE) {
         // Half-typed sizes stay as they were; a whole number is clamped.
         Span typed = text_field_text();
         i64 size = 0;
@@ -85,9 +92,8 @@ void edit_focused_field(const InputEvent *e) {
         if (digits) set_text_tool_size(size);
         return;
     }
-    if (r.changed && !resize_panel_input(ui_node(field)->element_id, text_field_text()))
-        apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, ui_node(field)->element_id,
-                                         text_field_text()));
+    if (r.changed && !resize_panel_input(id, text_field_text()) && !new_picture_input(id, text_field_text()))
+        apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, id, text_field_text()));
 }
 
 static bool any_button_held(void) {
@@ -127,6 +133,8 @@ static void window_resized(WindowRecord *window) {
 
 static void quit(Span) { g_app.running = false; }
 
+void close_window_command(void) { unless_changes_unsaved(quit, Span{0, ""}); }
+
 static void type_character(const InputEvent *e) {
     ToolResult report = {};
     PaintTarget target = paint_target_global(&report);
@@ -136,7 +144,11 @@ static void type_character(const InputEvent *e) {
 
 void handle_input_event(InputEvent *e) {
     debug_print_event(e);
-    if (interaction.file_dialog_open) return;
+    if (interaction.file_dialog_open || imports_hold_input(e)) return;
+    handle_held_input_event(e);
+}
+
+void handle_held_input_event(InputEvent *e) {
     // A message about a failed open or save stays until the user does something else.
     bool pressed = (e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED) ||
                    (e->type == EVENT_KEY && e->key.state == KEY_PRESSED);
@@ -155,11 +167,12 @@ void handle_input_event(InputEvent *e) {
         break;
     case EVENT_KEY:
         if (save_prompt_shown()) save_prompt_key(e);
-        else key_event(e);
+        else if (question_shown()) question_key(e);
+        else if (!imports_cancel_key(e)) key_event(e);
         break;
     case EVENT_CHARACTER:
-        if (interaction.focused_field && !save_prompt_shown()) edit_focused_field(e);
-        else if (text_tool_typing() && !save_prompt_shown()) type_character(e);
+        if (interaction.focused_field && !save_prompt_shown() && !question_shown()) edit_focused_field(e);
+        else if (text_tool_typing() && !save_prompt_shown() && !question_shown()) type_character(e);
         break;
     case EVENT_WINDOW_RESIZED:
         window_resized(window);
@@ -176,7 +189,7 @@ void handle_input_event(InputEvent *e) {
     case EVENT_FILES_DROPPED:
         if (!save_prompt_shown()) import_dropped_files(e);
         break;
-    case EVENT_WINDOW_CLOSED: unless_changes_unsaved(quit, Span{0, ""}); break;
+    case EVENT_WINDOW_CLOSED: close_window_command(); break;
     default: break;
     }
     carry_out_app_effects();

@@ -3,14 +3,18 @@
 // can meet is said in words, with its reason from the tables below.
 #include "app/file_commands.h"
 
+#include <cstring>
+
 #include "app/actions.h"
 #include "app/background_save.h"
 #include "app/document.h"
+#include "app/document_import.h"
 #include "app/document_message.h"
+#include "app/file_commands_names.h"
 #include "app/file_dialogs.h"
+#include "app/new_picture.h"
 #include "app/recent_files.h"
 #include "app/save_prompt.h"
-#include <cstring>
 #include "foundation/log.h"
 #include "paint/canvas.h"
 #include "paint/paint_document.h"
@@ -21,7 +25,7 @@
 #include "ui/input_state.h"
 #include "ui/node.h"
 
-enum : i64 { NEW_DOCUMENT_WIDTH = 800, NEW_DOCUMENT_HEIGHT = 600, MESSAGE_CAPACITY = 640 };
+enum : i64 { MESSAGE_CAPACITY = 640 };
 
 // Indexed by OpenResult; entry 2 names the extension.
 static const char *const open_reasons[] = {
@@ -64,13 +68,13 @@ static void open_failure_reason(char (&reason)[160], Span path, i32 result) {
     format_text(reason, sizeof reason, open_reasons[index], extension);
 }
 
-static void say_open_failed(Span path, i32 result) {
+void report_open_failed(Span path, i32 result) {
     char reason[160];
     open_failure_reason(reason, path, result);
     say("open", path, reason);
 }
 
-void report_drop(Span failed, i32 result, i64 failures, i64 left_out) {
+void report_drop(Span failed, i32 result, i64 failures, i64 left_out, i64 cancelled) {
     char text[MESSAGE_CAPACITY];
     i64 n = 0;
     if (failures > 0) {
@@ -82,6 +86,9 @@ void report_drop(Span failed, i32 result, i64 failures, i64 left_out) {
     if (left_out > 0 && n < MESSAGE_CAPACITY)
         n += format_text(text + n, sizeof text - n, "%s%lld dropped files left out: a drop brings in at most %d",
                          n ? "; " : "", (long long)left_out, (int)DROP_IMPORT_LIMIT);
+    if (cancelled > 0 && n < MESSAGE_CAPACITY)
+        n += format_text(text + n, sizeof text - n, "%s%lld dropped files cancelled", n ? "; " : "",
+                         (long long)cancelled);
     if (n > 0) show_document_message(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, text});
 }
 
@@ -116,49 +123,19 @@ static void say_save_failed(Span path, i32 result) {
 
 // ---------------------------------------------------------------- opening
 
-// Asks whether a picture at or above large_picture_limit opens after all and
-// opens it if so; OPEN_TOO_LARGE when the answer is no or cannot be had.
-static i32 open_large_picture(Span path) {
-    i64 width, height;
-    refused_picture_size(&width, &height);
-    char question[MESSAGE_CAPACITY];
-    Span name = file_name_of_path(path);
-    i64 n = format_text(question, sizeof question,
-                        "%.*s is %lld x %lld pixels and takes %lld MiB of memory, more than large_picture_limit in "
-                        "config/settings.txt allows. Open it anyway?",
-                        (int)name.length, name.pointer, (long long)width, (long long)height,
-                        (long long)(width * height * 4 >> 20));
-    if (ask_yes_no(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, question}) != DIALOG_YES)
-        return OPEN_TOO_LARGE;
-    return open_large_image_file(path);
-}
-
-bool open_file_reporting(Span path) {
-    i32 result = open_image_file(path);
-    if (result == OPEN_TOO_LARGE) {
-        // The question's dialog serves the window meanwhile: the path is kept in a copy of its own.
-        char *own = (char *)mem_alloc((u64)path.length + 1);
-        if (own) {
-            memcpy(own, path.pointer, (size_t)path.length);
-            result = open_large_picture(Span{path.length, own});
-            mem_free(own);
-        }
-    }
-    if (result != OPEN_OK) {
-        say_open_failed(path, result);
-        return false;
-    }
-    close_open_popup();
-    return true;
+bool queue_open_file(Span path) {
+    if (queue_import(IMPORT_OPEN, path)) return true;
+    report_open_failed(path, OPEN_NO_MEMORY);
+    return false;
 }
 
 // The chooser comes after the prompt: the picture may go before a new one is chosen.
 static void open_through_dialog(Span) {
     Span chosen;
-    if (ask_for_file_to_open(&chosen)) open_file_reporting(chosen);
+    if (ask_for_file_to_open(&chosen)) queue_open_file(chosen);
 }
 
-static void open_path(Span path) { open_file_reporting(path); }
+static void open_path(Span path) { queue_open_file(path); }
 
 void open_file_clicked(u32) { unless_changes_unsaved(open_through_dialog, Span{0, ""}); }
 
@@ -173,13 +150,7 @@ void reload_clicked(u32) {
     if (g_document.path.length > 0) unless_changes_unsaved(open_path, strbuf_span(&g_document.path));
 }
 
-static void start_new_document(Span) {
-    if (new_document(NEW_DOCUMENT_WIDTH, NEW_DOCUMENT_HEIGHT) != 0)
-        show_document_message(SPAN_LITERAL("Could not start a new picture: not enough memory"));
-    else close_open_popup();
-}
-
-void new_document_clicked(u32) { unless_changes_unsaved(start_new_document, Span{0, ""}); }
+void new_document_clicked(u32) { open_new_picture_popup(); }
 
 void new_document_shortcut(void) { new_document_clicked(0); }
 
@@ -226,35 +197,53 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
     return true;
 }
 
-static bool save_overwrite(void) {
-    Span path = strbuf_span(&g_document.path);
-    if (path.length == 0) return false;
-    CodecRef encoder = find_encoder(path_extension(path));
-    if (encoder.plugin != 0) return save_file_reporting(encoder, path, false);
-    say_no_encoder(path);
-    return false;
+static CodecRef png_encoder(void) { return find_encoder(SPAN_LITERAL("png")); }
+
+// A name the program changed was not the one the chooser asked about: an
+// existing file under it is replaced only when the user says so.
+static bool may_write(Span chosen, Span path) {
+    bool changed = chosen.length != path.length || memcmp(chosen.pointer, path.pointer, (size_t)path.length) != 0;
+    if (!changed || !platform_file_exists(path)) return true;
+    char question[MESSAGE_CAPACITY];
+    Span name = file_name_of_path(path);
+    i64 n = format_text(question, sizeof question, "%.*s already exists. Replace it?", (int)name.length, name.pointer);
+    return ask_yes_no(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, question}) == DIALOG_YES;
 }
 
-void save_overwrite_clicked(u32) { save_overwrite(); }
-
-// The save dialog for one encoder: a typed name without an extension gets the encoder's.
+// The save dialog for one encoder: the encoder's format decides the extension.
 static bool save_as_with(CodecRef encoder) {
     const PluginEncoder *e = encoder_at(encoder);
     if (!e) return false;
     Span extension = {(i64)e->extension_length, e->extension};
     Span chosen;
     if (!ask_for_file_to_save(extension, false, &chosen)) return false;
-    Span path = save_as_path(frame_arena(), chosen, extension);
-    return path.pointer && save_file_reporting(encoder, path, true);
+    Span path = path_in_format(frame_arena(), chosen, extension, true);
+    return path.pointer && may_write(chosen, path) && save_file_reporting(encoder, path, true);
 }
+
+// GIF keeps 256 colours at most: writing over one would quietly lose the
+// colours painted since, so the picture goes to a lossless format instead.
+static bool overwrite_keeps_picture(Span extension) { return !same_format(extension, SPAN_LITERAL("gif")); }
+
+static bool save_overwrite(void) {
+    Span path = strbuf_span(&g_document.path);
+    if (path.length == 0) return false;
+    Span extension = path_extension(path);
+    CodecRef encoder = encoder_for_extension(extension);
+    if (encoder.plugin != 0 && overwrite_keeps_picture(extension)) return save_file_reporting(encoder, path, false);
+    CodecRef png = png_encoder();
+    if (png.plugin != 0) return save_as_with(png);
+    say_no_encoder(path);
+    return false;
+}
+
+void save_overwrite_clicked(u32) { save_overwrite(); }
 
 void save_export_clicked(u32 n) {
     if (n == 0 || n >= ui_node_count()) return;
     u32 value = (u32)ui_node(n)->value;
     save_as_with(CodecRef{(u8)(value & 0xff), (u8)((value >> 8) & 0xff)});
 }
-
-static CodecRef png_encoder(void) { return find_encoder(SPAN_LITERAL("png")); }
 
 static void say_no_png_encoder(void) { say_no_encoder(SPAN_LITERAL("pellimo_image.png")); }
 
@@ -268,19 +257,17 @@ bool save_document(void) {
 
 void save_shortcut(void) { save_document(); }
 
-// Any format a plug-in writes: the typed extension chooses, none means PNG.
+// Any format a plug-in writes: the typed extension chooses; none, or one no
+// encoder writes, means PNG with .png appended.
 void save_as_shortcut(void) {
     Span chosen;
     if (!ask_for_file_to_save(SPAN_LITERAL("png"), true, &chosen)) return;
-    Span extension = path_extension(chosen);
-    if (extension.length == 0) {
-        CodecRef png = png_encoder();
-        Span path = save_as_path(frame_arena(), chosen, SPAN_LITERAL("png"));
-        if (png.plugin == 0) say_no_png_encoder();
-        else if (path.pointer) save_file_reporting(png, path, true);
-        return;
+    CodecRef encoder = encoder_for_extension(path_extension(chosen));
+    Span path = chosen;
+    if (encoder.plugin == 0) {
+        encoder = png_encoder();
+        path = path_in_format(frame_arena(), chosen, SPAN_LITERAL("png"), false);
     }
-    CodecRef encoder = find_encoder(extension);
-    if (encoder.plugin == 0) say_no_encoder(chosen);
-    else save_file_reporting(encoder, chosen, true);
+    if (encoder.plugin == 0) say_no_png_encoder();
+    else if (path.pointer && may_write(chosen, path)) save_file_reporting(encoder, path, true);
 }

@@ -9,7 +9,7 @@
 
 // Clicks, by element: the node that was clicked.
 void open_file_clicked(u32 node);       // BUTTON_OPEN_FILE
-void new_document_clicked(u32 node);    // BUTTON_OPEN_NEW
+void new_document_clicked(u32 node);    // BUTTON_OPEN_NEW: the New pop-up
 void reload_clicked(u32 node);          // BUTTON_OPEN_RELOAD
 void recent_file_clicked(u32 node);     // RECENT_FILES_CONTAINER: the line under the pointer
 void save_overwrite_clicked(u32 node);  // BUTTON_SAVE_OVERWRITE
@@ -31,15 +31,20 @@ void open_command_line_file(Span path);
 // A drop imports this many files at most; the rest are reported.
 constexpr u32 DROP_IMPORT_LIMIT = 32;
 // Shows in the top bar what went wrong in a drop: the first failed path with
-// its open result, how many failed in all, and how many files were left out.
-void report_drop(Span failed, i32 result, i64 failures, i64 left_out);
+// its open result, how many failed in all, how many files were left out and
+// how many Esc cancelled.
+void report_drop(Span failed, i32 result, i64 failures, i64 left_out, i64 cancelled);
+// Why a file could not be opened, in words.
+void report_open_failed(Span path, i32 result);
 // A pasted file name that could not be imported, with the reason in words.
 void report_paste_failed(Span path, i32 result);
 // A picture on the clipboard that could not be used.
 void report_paste_failed(const char *reason);
 
-// Opens path into the canvas, or shows why not; true on success.
-bool open_file_reporting(Span path);
+// Queues path to be opened into the canvas (document_import.h): read on a
+// worker, then made the canvas, or the reason shown. False, with the reason
+// shown, when it cannot even be queued.
+bool queue_open_file(Span path);
 // Saves the canvas with the encoder to path and makes it the document's file,
 // or shows why not; true on success.
 bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent);

@@ -94,8 +94,7 @@ static void follow_current_size(void) {
     panel = ResizePanel{w, h, w, h, 100, panel.keep_aspect, false};
 }
 
-// Digits only, with spaces around them; anything else is no number.
-static i64 parse_size(Span text) {
+i64 parse_size_field(Span text) {
     i64 i = 0, n = text.length, value = 0, digits = 0;
     while (i < n && text.pointer[i] == ' ') i++;
     for (; i < n && text.pointer[i] >= '0' && text.pointer[i] <= '9'; i++, digits++)
@@ -118,7 +117,7 @@ static void mark_resize_fields(void) {
 bool resize_panel_input(u8 element_id, Span text) {
     if (element_id < ElementId::INPUT_RESIZE_WIDTH || element_id > ElementId::INPUT_RESIZE_PERCENT) return false;
     follow_current_size();
-    i64 value = parse_size(text);
+    i64 value = parse_size_field(text);
     panel.edited = true;
     i64 bw = panel.base_width, bh = panel.base_height;
     if (element_id == ElementId::INPUT_RESIZE_PERCENT) {

@@ -5,6 +5,7 @@
 #include "events.h"
 #include "file_commands.h"
 #include "image_commands.h"
+#include "new_picture.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
 #include "paint/image_ops.h"
@@ -18,6 +19,7 @@
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
 #include "ui/node.h"
+#include "ui/text_field.h"
 
 // Which modifiers a row accepts; rows are tried in order, so the row with
 // more modifiers comes first.
@@ -102,12 +104,14 @@ static const Shortcut shortcuts[] = {
     {KEY_L, MODS_CTRL_SHIFT, rotate_left},
     {KEY_N, MODS_CTRL, new_document_shortcut},
     {KEY_O, MODS_CTRL, open_file_shortcut},
+    {KEY_Q, MODS_CTRL, close_window_command},
     {KEY_R, MODS_CTRL_SHIFT, rotate_right},
     {KEY_R, MODS_CTRL, redo_command},
     {KEY_S, MODS_CTRL_SHIFT, save_as_shortcut},
     {KEY_S, MODS_CTRL, save_shortcut},
     {KEY_V, MODS_CTRL_SHIFT, flip_y},
     {KEY_V, MODS_CTRL, paste_clipboard},
+    {KEY_W, MODS_CTRL, close_window_command},
     {KEY_X, MODS_CTRL, cut},
     {KEY_X, MODS_NO_CTRL, swap_working_colours},
     {KEY_Y, MODS_CTRL, redo_command},
@@ -169,18 +173,39 @@ static bool type_into_text_box(const InputEvent *e, bool down) {
     return taken;
 }
 
+// Keys of the New pop-up's fields: Enter accepts, Esc cancels, Tab goes to
+// the other field. False for a key the field's editor takes.
+static bool new_picture_field_key(u16 key, u8 id, bool pressed) {
+    if (!is_new_picture_field(id) || (key != KEY_ENTER && key != KEY_ESC && key != KEY_TAB)) return false;
+    if (!pressed) return true;
+    mark_node_dirty(interaction.focused_field);
+    if (key == KEY_ENTER) accept_new_picture();
+    else if (key == KEY_ESC) cancel_new_picture();
+    else {
+        u32 other = ui_find(id == ElementId::INPUT_NEW_WIDTH ? ElementId::INPUT_NEW_HEIGHT : ElementId::INPUT_NEW_WIDTH);
+        if (other) focus_text_field(other, 0);
+        mark_node_dirty(other);
+    }
+    return true;
+}
+
 void key_event(const InputEvent *e) {
     u16 key = e->key.key;
     if (interaction.focused_field) {
+        u8 id = ui_node(interaction.focused_field)->element_id;
+        if (new_picture_field_key(key, id, e->key.state == KEY_PRESSED)) return;
         // Enter leaves the field; the editor itself sees no other key yet.
         if (key == KEY_ENTER) {
-            u8 id = ui_node(interaction.focused_field)->element_id;
             mark_node_dirty(interaction.focused_field);
             ui_set_focused_field(0);
             if (id >= ElementId::INPUT_RESIZE_WIDTH && id <= ElementId::INPUT_RESIZE_PERCENT) apply_resize_panel();
         } else {
             edit_focused_field(e);
         }
+        return;
+    }
+    if (new_picture_popup_open() && key == KEY_ENTER) {
+        if (e->key.state == KEY_PRESSED) accept_new_picture();
         return;
     }
     bool down = e->key.state == KEY_PRESSED || e->key.state == KEY_REPEATED;

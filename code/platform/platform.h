@@ -141,6 +141,9 @@ Span platform_executable_path(void);   // full UTF-8 path of the running program
 FileBuffer platform_read_file(Span path);
 void file_buffer_free(FileBuffer *buffer);
 bool platform_file_exists(Span path);
+// The process's working directory as a '/'-separated UTF-8 path, in a buffer
+// the next call reuses; empty when it cannot be had.
+Span platform_working_directory(void);
 // Size in bytes of the regular file at path, without reading it; -1 otherwise.
 i64 platform_file_size(Span path);
 // 0 ok, 1 cannot open or create, 3 write failed. Replacing writes a temporary file

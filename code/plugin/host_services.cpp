@@ -10,8 +10,10 @@ void *host_reallocate(void *pointer, u64 size) { return mem_realloc(pointer, siz
 
 void host_free(void *pointer) { mem_free(pointer); }
 
-static u64 picture_limit;
-static PluginImageSize refused_size;
+// Each thread decodes under its own limit: imports decode on a worker while
+// the interface thread may paste.
+static thread_local u64 picture_limit;
+static thread_local PluginImageSize refused_size;
 
 void host_set_picture_limit(u64 pixels) { picture_limit = pixels; }
 

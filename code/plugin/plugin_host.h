@@ -45,11 +45,11 @@ void host_free(void *pointer);
 // 0 ok; 1 the size is not positive or above the limits; 2 out of memory; 3 at
 // or above the user's picture limit (see host_set_picture_limit).
 i32 host_create_image(PluginImage *out, const PluginImageSize *size);
-// Pictures of at least this many pixels are refused by host_create_image; 0
-// leaves only the program's own limit.
+// Pictures of at least this many pixels are refused by host_create_image on
+// the calling thread; 0 leaves only the program's own limit.
 void host_set_picture_limit(u64 pixels);
-// The size of the last picture refused for the user's limit, once: false when
-// none was refused since the last call.
+// The size of the last picture this thread refused for the user's limit,
+// once: false when none was refused since the last call.
 bool host_take_refused_size(PluginImageSize *size);
 void host_free_image(PluginImage *image);
 // 0 ok; 1 the data is longer than the buffer (or the record is unusable).
@@ -85,9 +85,3 @@ i32 encode_image(CodecRef encoder, Image *image, PluginFileSpan *out);
 // makes path its document's path), the encoder's code, or the write code * 1000.
 i32 save_image_with_encoder(Image *canvas, CodecRef encoder, Span path);
 
-// The path a save-as writes to: a chosen path without an extension gets a dot
-// (unless it already ends with one) and the encoder's extension. In the arena.
-Span save_as_path(Arena *arena, Span chosen_path, Span extension);
-// The name the save dialog proposes: the document's base name, or
-// "pellimo_image" without a document, a dot and the extension. In the arena.
-Span proposed_file_name(Arena *arena, Span document_base_name, Span extension);

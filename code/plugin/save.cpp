@@ -19,20 +19,3 @@ i32 save_image_with_encoder(Image *canvas, CodecRef encoder, Span path) {
     mem_free(encoded.bytes);
     return written ? written * WRITE_CODE_SCALE : 0;
 }
-
-Span save_as_path(Arena *arena, Span chosen_path, Span extension) {
-    if (path_extension(chosen_path).length > 0) {
-        Span parts[] = {chosen_path, Span{0, nullptr}};
-        return join_path(arena, parts);
-    }
-    bool ends_with_dot = chosen_path.length > 0 && chosen_path.pointer[chosen_path.length - 1] == '.';
-    Span dot = ends_with_dot ? Span{0, ""} : SPAN_LITERAL(".");
-    Span parts[] = {chosen_path, dot, extension, Span{0, nullptr}};
-    return join_path(arena, parts);
-}
-
-Span proposed_file_name(Arena *arena, Span document_base_name, Span extension) {
-    Span base = document_base_name.length > 0 ? document_base_name : SPAN_LITERAL("pellimo_image");
-    Span parts[] = {base, SPAN_LITERAL("."), extension, Span{0, nullptr}};
-    return join_path(arena, parts);
-}

@@ -87,6 +87,8 @@ static const Decoration decorations[] = {
     {ElementId::MAIN_MENU_POPUP, popup_background},
     {ElementId::RESIZE_POPUP, popup_background},
     {ElementId::SAVE_PROMPT, popup_background},
+    {ElementId::QUESTION_POPUP, popup_background},
+    {ElementId::NEW_POPUP, popup_background},
     {ElementId::RECENT_FILES_CONTAINER, recent_files},
 };
 

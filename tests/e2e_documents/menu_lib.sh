@@ -42,10 +42,11 @@ start() {
     park_pointer
 }
 
-# Starts the program on a file in $PICS, as "pellimo name" from that folder.
+# Starts the program on a file in $PICS, as "pellimo name" from that folder
+# (START_DEBUG: the debug traces, events alone without it).
 start_on() {
     e2e_install
-    (cd "$PICS" && PATH="$BIN:/usr/bin:/bin" FAKE_ARGS="$ARGS" FAKE_ANSWER="$ANSWER" PELLIMO_DEBUG=events \
+    (cd "$PICS" && PATH="$BIN:/usr/bin:/bin" FAKE_ARGS="$ARGS" FAKE_ANSWER="$ANSWER" PELLIMO_DEBUG=${START_DEBUG:-events} \
         exec "$INSTALLED" "$1" >"$OUT" 2>"$E2E_DIR/pellimo.err") &
     PELLIMO_PID=$!
     E2E_PIDS+=("$PELLIMO_PID")

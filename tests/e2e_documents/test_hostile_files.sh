@@ -48,12 +48,23 @@ rm "$E2E_DIR/install/config"
 cp -r "$(dirname "$PELLIMO")/config" "$E2E_DIR/install/config"
 sed -i 's/^large_picture_limit .*/large_picture_limit 100 100/' "$E2E_DIR/install/config/settings.txt"
 cp "$PICS/cat.png" "$PICS/large.png"
-cancel_next
+# The question is the window's own pop-up, not an outside dialog program.
+START_DEBUG=events,layout
 start_on large.png
-e2e_wait_output "^Could not open large.png: the picture is 200 x 150 pixels, at or above large_picture_limit in config/settings.txt$"
-grep -qx -- "--question" "$ARGS" || e2e_fail "no question was asked: $(cat "$ARGS")"
+e2e_wait_output "^question: large.png is 200 x 150 pixels \(0 MiB\)\. Open it anyway\?$"
+e2e_wait_node QUESTION_POPUP
+e2e_shot "$E2E_DIR/question.ppm"
+e2e_focus
+before=$(e2e_output_lines)
+e2e_key Escape
+e2e_wait_output "^question answered: no$" 3000 "$before"
+e2e_wait_output "^Could not open large.png: the picture is 200 x 150 pixels, at or above large_picture_limit in config/settings.txt$" 3000 "$before"
+e2e_wait_node_gone QUESTION_POPUP
 quit
-answer yes
 start_on large.png
+e2e_wait_node BUTTON_QUESTION_YES
+e2e_click_node BUTTON_QUESTION_YES
 expect_title "Pellimo  |  0.5.1  |  large.png"
 quit
+[ -e "$ARGS" ] && grep -qx -- "--question" "$ARGS" && e2e_fail "an outside dialog program was asked: $(cat "$ARGS")"
+echo PASS

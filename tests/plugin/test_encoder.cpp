@@ -117,36 +117,6 @@ TEST_F(Encoder, UnusableImageRecordsAreRefusedBeforeAllocating) {
     }
 }
 
-TEST_F(Encoder, SaveAsAddsTheExtensionOnlyWhenThePathHasNone) {
-    struct Case {
-        const char *chosen, *saved;
-    };
-    const Case cases[] = {{"dir/picture", "dir/picture.png"}, {"picture.", "picture.png"},
-                          {"picture.jpg", "picture.jpg"},     {"a.b/picture", "a.b/picture.png"},
-                          {"picture.PNG", "picture.PNG"}};
-    Arena *arena = frame_arena();
-    for (const Case &c : cases) {
-        Span saved = save_as_path(arena, span_from_cstr(c.chosen), SPAN_LITERAL("png"));
-        EXPECT_EQ(std::string(saved.pointer, (size_t)saved.length), c.saved) << c.chosen;
-    }
-    // And a save through that rule writes exactly there.
-    std::string chosen = in_directory("no_dot");
-    Span path = save_as_path(arena, span_of(chosen), SPAN_LITERAL("png"));
-    Image canvas = make_image(1, 1, {0xff00ff00u});
-    ASSERT_EQ(save_image_with_encoder(&canvas, encoder_for("png"), path), 0);
-    EXPECT_TRUE(fs::exists(chosen + ".png"));
-    EXPECT_FALSE(fs::exists(chosen));
-    free_image(&canvas);
-}
-
-TEST_F(Encoder, ProposedNameFallsBackToPellimoImage) {
-    Arena *arena = frame_arena();
-    Span none = proposed_file_name(arena, Span{0, nullptr}, SPAN_LITERAL("jpg"));
-    EXPECT_EQ(std::string(none.pointer, (size_t)none.length), "pellimo_image.jpg");
-    Span cat = proposed_file_name(arena, SPAN_LITERAL("cat"), SPAN_LITERAL("png"));
-    EXPECT_EQ(std::string(cat.pointer, (size_t)cat.length), "cat.png");
-}
-
 TEST_F(Encoder, AFailedWriteReturnsTheWriteCodeTimesAThousand) {
     std::vector<u32> pixels = {0xff112233u, 0x80445566u};
     Image canvas = make_image(2, 1, pixels);

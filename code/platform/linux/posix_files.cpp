@@ -97,6 +97,12 @@ bool platform_file_exists(Span path) {
     return file;
 }
 
+Span platform_working_directory(void) {
+    static char directory[PATH_MAX_BYTES];
+    if (!getcwd(directory, sizeof directory)) directory[0] = 0;
+    return span_from_cstr(directory);
+}
+
 i64 platform_file_size(Span path) {
     char name[PATH_MAX_BYTES];
     struct stat info;

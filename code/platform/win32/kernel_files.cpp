@@ -69,6 +69,15 @@ bool platform_file_exists(Span path) {
     return regular;
 }
 
+Span platform_working_directory(void) {
+    static char directory[PATH_MAX_BYTES];
+    wchar_t wide[WIDE_PATH_UNITS];
+    DWORD n = GetCurrentDirectoryW(WIDE_PATH_UNITS, wide);
+    if (n == 0 || n >= WIDE_PATH_UNITS || utf8_path_from_wide(wide, n, directory, sizeof directory) < 0)
+        directory[0] = 0;
+    return span_from_cstr(directory);
+}
+
 static bool write_all(HANDLE file, u32 size, const void *bytes) {
     DWORD written = 0;
     return size == 0 || (WriteFile(file, bytes, size, &written, nullptr) && written == size);

@@ -6,6 +6,7 @@
 #include "paint/paint_document.h"
 #include "clipboard_fixture.h"
 #include "paint/resize.h"
+#include "app/document_import.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ struct PasteFixture : ClipboardFixture {
     void paste_key(void) {
         chord(KEY_V);
         turn();
+        finish_imports();  // a file name is read on the worker
     }
     static std::string pending(void) { return std::string(g_document.pending_path.data, g_document.pending_path.length); }
     static std::string uri(const std::string &path) { return "file://" + path + "\r\n"; }
@@ -290,6 +292,7 @@ TEST_F(PasteFixture, DroppedFilesAreImportedInListOrder) {
     drop.drop.count = 3;
     headless_queue_event(drop);
     turn();
+    finish_imports();
     // Each import replaces the floating picture of the one before.
     expect_floating(b, 2, 2);
     EXPECT_EQ(pending(), second);
@@ -299,6 +302,37 @@ TEST_F(PasteFixture, DroppedFilesAreImportedInListOrder) {
     ASSERT_NE(name, nullptr);
     Span shown = ui_text(name->text);
     EXPECT_EQ(std::string(shown.pointer, (size_t)shown.length), "Dropped file not imported (2): " + text);
+}
+
+// Esc while a drop is read drops the file being read and the rest; without
+// files coming in, Esc goes back to dropping the floating picture.
+TEST_F(PasteFixture, EscCancelsTheFilesOfADropStillToCome) {
+    std::string first = write_file("first.png", a_png), second = write_file("second.bmp", bmp_file(2, 2, b));
+    std::string list = first + '\0' + second + '\0' + first + '\0' + '\0';
+    start_plain();
+    queue_dropped_files(list.data(), 3, 0);
+    imports_turn(platform_microseconds());  // the first file is being read
+    ASSERT_TRUE(imports_running());
+    InputEvent esc = of(EVENT_KEY);
+    esc.key.state = KEY_PRESSED;
+    esc.key.key = KEY_ESC;
+    headless_queue_event(esc);
+    turn();
+    finish_imports();
+    EXPECT_FALSE(imports_running());
+    EXPECT_FALSE(selection_floating(&g_selection));
+    const UiNode *name = ui_find_node(ElementId::FILE_NAME);
+    ASSERT_NE(name, nullptr);
+    Span shown = ui_text(name->text);
+    EXPECT_EQ(std::string(shown.pointer, (size_t)shown.length), "3 dropped files cancelled");
+
+    std::string one = second + '\0' + '\0';
+    queue_dropped_files(one.data(), 1, 0);
+    finish_imports();
+    expect_floating(b, 2, 2);
+    headless_queue_event(esc);
+    turn();
+    EXPECT_FALSE(selection_floating(&g_selection));
 }
 
 }  // namespace

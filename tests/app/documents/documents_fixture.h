@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "app/document.h"
+#include "app/document_import.h"
 #include "app/document_message.h"
 #include "app/file_commands.h"
 #include "app/recent_files.h"
@@ -97,7 +98,14 @@ struct DocumentFixture : ::testing::Test {
         free_image(&image);
         return pixels;
     }
-    static void open_path(const std::string &path) { ASSERT_TRUE(open_file_reporting(span(path))) << path; }
+    // Opens as the File menu does, waiting for the worker; true once the
+    // picture is the canvas.
+    static bool open_reporting(const std::string &path) {
+        if (!queue_open_file(span(path))) return false;
+        finish_imports();
+        return last_open_result() == OPEN_OK;
+    }
+    static void open_path(const std::string &path) { ASSERT_TRUE(open_reporting(path)) << path; }
     static std::string fixture(const char *name) {
         return std::string(PELLIMO_SOURCE_DIR) + "tests/data/codec/" + name;
     }

@@ -4,6 +4,9 @@
 #include "documents_fixture.h"
 #include "app/settings.h"
 
+#include "app/events.h"
+#include "app/popup_question.h"
+#include "app/new_picture.h"
 #include "app/save_prompt.h"
 
 #include "ui/font.h"
@@ -11,6 +14,16 @@
 #include "ui/layout.h"
 
 using OpenTest = DocumentFixture;
+
+// A key as the window system hands it to the program.
+static void key(u16 code, u8 state = KEY_PRESSED) {
+    InputEvent e = {};
+    e.type = EVENT_KEY;
+    e.window = g_app.main_window;
+    e.key.state = state;
+    e.key.key = code;
+    handle_input_event(&e);
+}
 
 TEST_F(OpenTest, EachFormatBecomesTheCanvasWithItsNameInTheTitle) {
     std::string png = at("cat.png");
@@ -83,7 +96,7 @@ TEST_F(OpenTest, RecentFilesPutTheLastOpenedFirst) {
 TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
     std::string good = at("good.png");
     encode_to(good, 6, 6, pattern(6, 6));
-    ASSERT_TRUE(open_file_reporting(span(good)));
+    ASSERT_TRUE(open_reporting(good));
     std::string xcf = at("cat.xcf"), corrupt = at("bad.png"), noext = at("README");
     write_bytes(xcf, "gimp xcf file");
     write_bytes(corrupt, "\x89PNG\r\n\x1a\n not really");
@@ -119,8 +132,12 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(open_image_file(span(c.path)), c.result);
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(open_file_reporting(span(c.path)));
+        EXPECT_FALSE(open_reporting(c.path));
+        // The picture above the limit asks first (see below): here the answer is no.
+        EXPECT_EQ(question_shown(), c.result == OPEN_TOO_LARGE);
+        question_clicked(ElementId::BUTTON_QUESTION_NO);
         std::string out = testing::internal::GetCapturedStdout();
+        if (c.result == OPEN_TOO_LARGE) out = out.substr(out.find("question answered: no\n") + 22);
         if (c.message) {
             EXPECT_EQ(readout(), c.message);
             EXPECT_EQ(out, std::string(c.message) + "\n");
@@ -136,24 +153,75 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
     g_settings.large_picture_pixels = app_settings_defaults().large_picture_pixels;
 }
 
-TEST_F(OpenTest, APictureAboveTheLimitOpensOnlyWhenTheAnswerIsYes) {
-    std::string large = at("large.png");
+// The question is the window's own pop-up: it takes the keys and clicks, and
+// files opened meanwhile wait for its answer.
+TEST_F(OpenTest, APictureAboveTheLimitAsksInTheWindowBeforeItOpens) {
+    std::string large = at("large.png"), small = at("small.png");
     encode_to(large, 6, 6, pattern(6, 6));
+    encode_to(small, 2, 2, pattern(2, 2));
     g_settings.large_picture_pixels = 36;
-    headless_script_dialog(DIALOG_NO, "");
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(open_file_reporting(span(large)));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not open large.png: the picture is 6 x 6 pixels, at or "
-                                                      "above large_picture_limit in config/settings.txt\n");
-    EXPECT_EQ(headless_last_dialog()->questions, 1);
-    headless_script_dialog(DIALOG_YES, "");
-    EXPECT_TRUE(open_file_reporting(span(large)));
-    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  large.png");
-    EXPECT_EQ(headless_last_dialog()->questions, 2);
-    // Without a dialog to ask with, the picture is refused as before.
-    dismiss_document_message();
-    EXPECT_FALSE(open_file_reporting(span(large)));
+    struct Case {
+        const char *name;
+        u16 key;   // 0: a click on the button
+        u8 button;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Esc", KEY_ESC, 0, false},
+        {"Cancel", 0, ElementId::BUTTON_QUESTION_NO, false},
+        {"Enter", KEY_ENTER, 0, true},
+        {"Open", 0, ElementId::BUTTON_QUESTION_YES, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open_path(small);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(open_reporting(large));
+        ASSERT_TRUE(question_shown());
+        const UiNode *popup = ui_find_node(ElementId::QUESTION_POPUP);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_FALSE(popup->flags_a & NODE_A_DISABLED);
+        EXPECT_EQ(text(ui_text(ui_find_node(ElementId::QUESTION_TEXT)->text)),
+                  "large.png is 6 x 6 pixels (0 MiB). Open it anyway?");
+        EXPECT_EQ(text(ui_text(ui_find_node(ElementId::BUTTON_QUESTION_YES)->text)), "Open");
+        EXPECT_FALSE(question_lets_through(ui_find(ElementId::CANVAS)));
+        // Another key is swallowed; a file opened meanwhile waits for the answer.
+        key(KEY_B);
+        queue_open_file(span(small));
+        finish_imports();
+        EXPECT_TRUE(question_shown());
+        EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  small.png");
+        if (c.key) key(c.key);
+        else question_clicked(c.button);
+        EXPECT_FALSE(question_shown());
+        EXPECT_TRUE(popup->flags_a & NODE_A_DISABLED);
+        finish_imports();
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("Could not open large.png: the picture is 6 x 6 pixels") != std::string::npos, !c.opens)
+            << out;
+        EXPECT_EQ(recent_file_count(), c.opens ? 2 : 1);
+        if (c.opens) {
+            EXPECT_EQ(recent(1), large);
+        }
+        EXPECT_EQ(recent(0), small);  // the waiting file came after it
+        EXPECT_EQ(headless_last_dialog()->questions, 0);  // no outside dialog program
+    }
     g_settings.large_picture_pixels = app_settings_defaults().large_picture_pixels;
+}
+
+// Keys pressed while a file is read act on the opened picture, as if it had
+// opened at once.
+TEST_F(OpenTest, InputWhileAFileOpensWaitsForThePicture) {
+    std::string path = at("cat.png");
+    std::vector<u32> pixels = pattern(4, 4);
+    encode_to(path, 4, 4, pixels);
+    ASSERT_TRUE(queue_open_file(span(path)));
+    imports_turn(platform_microseconds());  // being read now
+    for (u16 k : {KEY_CTRL, KEY_SHIFT, KEY_I}) key(k, KEY_PRESSED);
+    for (u16 k : {KEY_I, KEY_SHIFT, KEY_CTRL}) key(k, KEY_RELEASED);
+    finish_imports();
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  cat.png");
+    EXPECT_EQ(canvas_pixel(1, 1), pixels[5] ^ 0x00ffffffu);
 }
 
 TEST_F(OpenTest, TheDialogOffersEveryDecoderExtensionAndStartsAtTheDocument) {
@@ -162,6 +230,7 @@ TEST_F(OpenTest, TheDialogOffersEveryDecoderExtensionAndStartsAtTheDocument) {
     headless_script_dialog(DIALOG_OK, first.c_str());
     headless_script_dialog(DIALOG_OK, second.c_str());
     open_file_clicked(0);
+    finish_imports();
     const HeadlessDialogRequest *request = headless_last_dialog();
     EXPECT_FALSE(request->save);
 #ifdef PELLIMO_FAST_CODECS
@@ -175,6 +244,7 @@ TEST_F(OpenTest, TheDialogOffersEveryDecoderExtensionAndStartsAtTheDocument) {
     EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  first.png");
 
     open_file_clicked(0);
+    finish_imports();
     EXPECT_STREQ(request->directory, dir.c_str());
     EXPECT_STREQ(request->name, "first.png");
     EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  second.bmp");
@@ -210,6 +280,7 @@ TEST_F(OpenTest, ReloadReadsTheFileAgainAndNewStartsBlankInColour2) {
     reload_clicked(0);  // unsaved changes: asked first
     ASSERT_TRUE(save_prompt_shown());
     save_prompt_clicked(ElementId::BUTTON_PROMPT_DISCARD);
+    finish_imports();
     EXPECT_EQ(canvas(), pixels);
     EXPECT_FALSE(g_canvas.modified);
     EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  cat.png");
@@ -221,6 +292,8 @@ TEST_F(OpenTest, ReloadReadsTheFileAgainAndNewStartsBlankInColour2) {
     for (Case c : {Case{{0.2f, 0.4f, 0.6f, 1}, false}, Case{{1, 0, 0, 0.5f}, true}}) {
         g_paint_document.colours.colour2 = c.colour2;
         new_document_shortcut();
+        ASSERT_TRUE(new_picture_popup_open());
+        accept_new_picture();
         EXPECT_EQ(g_canvas.image.width, 800);
         EXPECT_EQ(g_canvas.image.height, 600);
         EXPECT_EQ(canvas(), std::vector<u32>(800 * 600, color_to_pixel(c.colour2)));
@@ -240,6 +313,7 @@ TEST_F(OpenTest, ARecentFileOpensFromTheLineUnderThePointer) {
     open_path(a);
     open_path(b);  // the list is now b, a
     new_document_shortcut();
+    accept_new_picture();
     // The menu is open, so the container has its place and its two lines.
     u32 popup = ui_find(ElementId::MAIN_MENU_POPUP);
     ASSERT_NE(popup, 0u);
@@ -262,6 +336,7 @@ TEST_F(OpenTest, ARecentFileOpensFromTheLineUnderThePointer) {
 
     ui_set_pointer_window(left + 2, top + line + 1);  // the second line
     recent_file_clicked(n);
+    finish_imports();
     EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  a.png");
     EXPECT_EQ(recent(0), a);
     EXPECT_EQ(interaction.open_popup, 0u);  // a successful file command closes the menu
@@ -272,9 +347,11 @@ TEST_F(OpenTest, TheCommandLineFileIsOpenedAtStartUp) {
     encode_to(path, 4, 4, pattern(4, 4));
     headless_set_command_line_file(path.c_str());
     open_command_line_file(platform_command_line_file());
+    finish_imports();
     EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  given.png");
     headless_set_command_line_file("");
     open_command_line_file(platform_command_line_file());
+    finish_imports();
     EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  given.png");
     EXPECT_EQ(readout(), "given.png");
 }

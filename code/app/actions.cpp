@@ -22,6 +22,7 @@
 #include "paint/selection.h"
 #include "paint/shape_tool.h"
 #include "paint/swatch_ops.h"
+#include "paint/text_tool.h"
 #include "paint/view.h"
 #include "ui/dirty_rects.h"
 #include "state.h"
@@ -281,6 +282,21 @@ static void new_picture_button(u32 n) { new_picture_clicked(ui_node(n)->element_
 
 static void question_button(u32 n) { question_clicked(ui_node(n)->element_id); }
 
+// The text tool's panel: every change shows in the open text box at once.
+static void on_text_tool(void (*change)(PaintTarget *, i64), i64 value) {
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    change(&target, value);
+    finish_paint_operation(&target, 0);
+    mark_element_dirty(ElementId::TEXT_FONT_NAME);
+}
+static void step_text_font(i64 step) { on_text_tool(text_tool_step_family, step); }
+void set_text_tool_size(i64 size) { on_text_tool(text_tool_set_size, size); }
+static void text_font_previous(u32) { step_text_font(-1); }
+static void text_font_next(u32) { step_text_font(1); }
+static void text_bold_clicked(u32) { on_text_tool([](PaintTarget *t, i64) { text_tool_toggle_bold(t); }, 0); }
+static void text_italic_clicked(u32) { on_text_tool([](PaintTarget *t, i64) { text_tool_toggle_italic(t); }, 0); }
+
 struct ClickAction {
     u8 element_id;
     void (*run)(u32 node);
@@ -341,6 +357,10 @@ static const ClickAction click_actions[] = {
     {ElementId::TOGGLE_NEW_TRANSPARENT, new_picture_button},
     {ElementId::BUTTON_NEW_CREATE, new_picture_button},
     {ElementId::BUTTON_NEW_CANCEL, new_picture_button},
+    {ElementId::BUTTON_TEXT_FONT_PREVIOUS, text_font_previous},
+    {ElementId::BUTTON_TEXT_FONT_NEXT, text_font_next},
+    {ElementId::TOGGLE_TEXT_BOLD, text_bold_clicked},
+    {ElementId::TOGGLE_TEXT_ITALIC, text_italic_clicked},
 };
 
 static void click(u32 n, u8 id) {
@@ -384,6 +404,11 @@ static void wheel(u32 n, u8 id, i32 step) {
         break;
     case ElementId::INPUT_JPEG_QUALITY: step_jpeg_quality(step); break;
     case ElementId::RECENT_FILES_CONTAINER: mark_node_dirty(n); break;
+    // Up (a positive step) goes to the previous font, as in a list.
+    case ElementId::TEXT_FONT_NAME: step_text_font(step > 0 ? -1 : 1); break;
+    case ElementId::INPUT_TEXT_SIZE: set_text_tool_size(text_tool.settings.size + step);
+        mark_node_dirty(n);
+        break;
     default: break;
     }
 }

@@ -21,6 +21,9 @@ void swap_working_colours(void);
 // The current stroke tool's size, steps steps up (down when negative).
 void step_tool_size(i32 steps);
 
+// The text tool's size from its panel field, clamped; the open text box follows.
+void set_text_tool_size(i64 size);
+
 // What the paint core left for the shell after an event (state file, read-outs).
 void carry_out_app_effects(void);
 

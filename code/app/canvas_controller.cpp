@@ -6,6 +6,7 @@
 #include "paint/paint_document.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
+#include "paint/text_tool.h"
 #include "paint/view.h"
 #include "ui/dirty_rects.h"
 #include "paint/canvas_view.h"
@@ -65,6 +66,13 @@ void update_pointer_position(void) {
 
 void apply_paint_effects(u32 effects) {
     if (effects & PAINT_VIEW_MOVED) update_pointer_position();
+    if (text_tool_typing() && (effects & (PAINT_VIEW_MOVED | PAINT_SHOW_CANVAS | PAINT_SHOW_CANVAS_ZOOM |
+                                          PAINT_SHOW_COLOURS | PAINT_REPAINT_WINDOW))) {
+        ToolResult report = {};
+        PaintTarget target = paint_target_global(&report);
+        text_tool_follow(&target);
+        finish_paint_operation(&target, 0);
+    }
     if (effects & PAINT_SHOW_CANVAS) {
         Rect node = canvas_node_rect();
         mark_rect_dirty(node.x, node.y, node.w, node.h);
@@ -142,9 +150,11 @@ static void send_synthetic_move(void) {
 
 void refresh_tool_preview(void) { send_synthetic_move(); }
 
-static void switch_current_tool(u8 tool) {
+// A tool borrowed while a key or button is held leaves an open text box as it
+// is: the text is still being typed once the tool is given back.
+static void switch_current_tool(u8 tool, bool borrowed = false) {
     const ToolEntry *old = tool_entry(g_tools.current_tool);
-    if (old && old->reset) {
+    if (old && old->reset && !(borrowed && text_tool_typing())) {
         ToolResult result = {};
         PaintTarget target = paint_target_global(&result);
         old->reset(&target);
@@ -168,11 +178,14 @@ static void show_tool_panel(void) {
 void choose_tool(u8 tool, bool commit) {
     if (!tool_entry(tool)) return;
     if (paint_set_last_tool(&g_paint_document, tool)) apply_paint_effects(PAINT_SAVE_STATE);
+    // What the old tool leaves floating as it goes (a committed text) stays
+    // movable for a selection tool and is stamped for any other.
+    const bool was_floating = selection_floating(&g_selection);
     if (tool != g_tools.current_tool) {
         switch_current_tool(tool);
         show_tool_panel();
     }
-    if (commit && selection_floating(&g_selection)) {
+    if (commit && selection_floating(&g_selection) && (was_floating || !is_selection_tool(tool))) {
         ToolResult result = {};
         PaintTarget target = paint_target_global(&result);
         finish_paint_operation(&target, deselect(&target) | PAINT_REPAINT_WINDOW);
@@ -181,7 +194,7 @@ void choose_tool(u8 tool, bool commit) {
 
 void choose_tool_temporarily(u8 tool) {
     if (!tool_entry(tool) || tool == g_tools.current_tool) return;
-    switch_current_tool(tool);
+    switch_current_tool(tool, true);
 }
 
 // ---------------------------------------------------------------- the controller
@@ -215,6 +228,8 @@ static bool is_press(const InputEvent *e, u16 button) {
 
 // Z held over the canvas borrows the colour picker; letting go gives the tool back.
 static void follow_picker_key(void) {
+    // A z typed into a text box is a letter.
+    if (text_tool_typing()) return;
     bool z = input_held(KEY_Z), ctrl = input_held(INPUT_CTRL);
     if (z && !ctrl && g_tools.current_tool != TOOL_COLOR_PICKER) choose_tool_temporarily(TOOL_COLOR_PICKER);
     else if (g_tools.current_tool == TOOL_COLOR_PICKER && (!z || ctrl)) choose_tool(g_tools.last_tool, false);

@@ -12,6 +12,7 @@
 #include "canvas_clipboard.h"
 #include "paint/colour_ops.h"
 #include "paint/paint_document.h"
+#include "paint/text_tool.h"
 #include "app/canvas_controller.h"
 #include "ui/dirty_rects.h"
 #include "repaint.h"
@@ -81,6 +82,18 @@ void edit_focused_field(const InputEvent *e) {
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
     u8 id = ui_node(field)->element_id;
+    if (r.changed && id == ElementId::INPUT_TEXT_SIZE) {
+        // Half-typed sizes stay as they were; a whole number is clamped.
+        Span typed = text_field_text();
+        i64 size = 0;
+        bool digits = typed.length > 0 && typed.length <= 6;
+        for (i64 k = 0; digits && k < typed.length; k++) {
+            digits = typed.pointer[k] >= '0' && typed.pointer[k] <= '9';
+            size = size * 10 + (typed.pointer[k] - '0');
+        }
+        if (digits) set_text_tool_size(size);
+        return;
+    }
     if (r.changed && !resize_panel_input(id, text_field_text()) && !new_picture_input(id, text_field_text()) &&
         !codec_option_input(id, text_field_text()))
         apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, id, text_field_text()));
@@ -125,6 +138,13 @@ static void quit(Span) { g_app.running = false; }
 
 void close_window_command(void) { unless_changes_unsaved(quit, Span{0, ""}); }
 
+static void type_character(const InputEvent *e) {
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    text_tool_character(&target, e->character.unit);
+    finish_paint_operation(&target, 0);
+}
+
 void handle_input_event(InputEvent *e) {
     debug_print_event(e);
     if (interaction.file_dialog_open || imports_hold_input(e)) return;
@@ -151,6 +171,7 @@ void handle_held_input_event(InputEvent *e) {
         break;
     case EVENT_CHARACTER:
         if (interaction.focused_field && !save_prompt_shown() && !question_shown()) edit_focused_field(e);
+        else if (text_tool_typing() && !save_prompt_shown() && !question_shown()) type_character(e);
         break;
     case EVENT_WINDOW_RESIZED:
         window_resized(window);

@@ -13,6 +13,7 @@
 #include "paint/resize.h"
 #include "paint/selection.h"
 #include "paint/tool_drag.h"
+#include "paint/text_tool.h"
 #include "paint/undo.h"
 #include "paint/view.h"
 #include "settings.h"
@@ -174,6 +175,25 @@ static bool nudge(u16 key) {
     return true;
 }
 
+// While a text box is open it takes the keys it edits with and every key that
+// would type a letter; Ctrl+V pastes text into it.
+static bool type_into_text_box(const InputEvent *e, bool down) {
+    const bool ctrl = input_held(INPUT_CTRL);
+    if (!down) return !ctrl;
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    bool taken = true;
+    if (ctrl && e->key.key == KEY_V) {
+        FileBuffer text = platform_clipboard_get_text(e->window);
+        if (text.data) text_tool_insert(&target, Span{text.size, (const char *)text.data});
+        file_buffer_free(&text);
+    } else {
+        taken = text_tool_key(&target, e->key.key, ctrl, input_held(INPUT_SHIFT));
+    }
+    finish_paint_operation(&target, 0);
+    return taken;
+}
+
 // Keys of the New pop-up's fields: Enter accepts, Esc cancels, Tab goes to
 // the other field. False for a key the field's editor takes.
 static bool new_picture_field_key(u16 key, u8 id, bool pressed) {
@@ -210,6 +230,7 @@ void key_event(const InputEvent *e) {
         return;
     }
     bool down = e->key.state == KEY_PRESSED || e->key.state == KEY_REPEATED;
+    if (text_tool_typing() && type_into_text_box(e, down)) return;
     if (down && nudge(key)) return;
     if (e->key.state == KEY_PRESSED) run_shortcut(key);
     // Letting go of a held-tool key gives the chosen tool back.

@@ -112,6 +112,10 @@ u32 paste_place(PaintTarget *target, Image *picture, PasteAnchor anchor) {
     reset_selection_tools(target);
     i64 x, y;
     paste_position(target, anchor, picture->width, picture->height, &x, &y);
+    return place_floating_picture(target, picture, x, y);
+}
+
+u32 place_floating_picture(PaintTarget *target, Image *picture, i64 x, i64 y) {
     SelectionState *s = target->selection;
     mem_free(s->floating.pixels);
     s->floating = *picture;

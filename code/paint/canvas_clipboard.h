@@ -33,3 +33,5 @@ struct PasteAnchor {
 };
 u32 paste_begin(PaintTarget *target, const Image *picture);
 u32 paste_place(PaintTarget *target, Image *picture, PasteAnchor anchor = PasteAnchor{false, 0, 0});
+// paste_place's second half at a canvas position of the caller's choosing.
+u32 place_floating_picture(PaintTarget *target, Image *picture, i64 x, i64 y);

@@ -194,6 +194,7 @@ void draw_canvas_scene(Surface *surface, Rect clip, const CanvasScene *scene, Re
     draw_canvas_picture(surface, pv, &s);
     draw_pixel_grid(surface, pv, &s);
     draw_selection(surface, v, pv, &s);
+    draw_text_box(surface, v, &s);
     draw_freehand_outline(surface, v, &s);
     unite(last_preview, draw_pending_resize(surface, v, p, &s));
     unite(last_preview, draw_tool_preview(surface, v, &s));

@@ -38,6 +38,10 @@ struct CanvasOverlay {
     i64 margins[4];         // pending resize: SIDE_TOP, SIDE_BOTTOM, SIDE_LEFT, SIDE_RIGHT
     const Image *tool_picture;  // a drag's result, drawn in the canvas's place; null when none
     u32 ants_phase;         // how far the selection outline's dashes have marched
+    const Image *text;      // the text being typed, rendered; null when none
+    Rect text_rect;         // where that picture lies, canvas pixels
+    Rect text_box;          // the text box's frame and caret, canvas pixels; zero when no box is open
+    Rect text_caret;
 };
 extern CanvasOverlay canvas_overlay;
 

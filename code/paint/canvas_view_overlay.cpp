@@ -155,14 +155,16 @@ void draw_marching_ants(Surface *surface, Rect picture, const CanvasScene *s) {
 // The corner comes from the view being drawn, as the selection's screen
 // rectangle is placed, so a view moved by layout since the selection last
 // changed cannot leave the picture behind.
-void draw_floating(Surface *surface, Rect area, const CanvasScene *s) {
-    const Image *f = s->overlay->floating;
-    const ViewState *view = s->view;
-    const i64 x = truncate_f32(f32(s->selection.x) * view->zoom + f32(view->origin_x));
-    const i64 y = truncate_f32(f32(s->selection.y) * view->zoom + f32(view->origin_y));
+void blend_picture_at(Surface *surface, Rect area, const Image *f, i64 canvas_x, i64 canvas_y, const ViewState *view) {
+    const i64 x = truncate_f32(f32(canvas_x) * view->zoom + f32(view->origin_x));
+    const i64 y = truncate_f32(f32(canvas_y) * view->zoom + f32(view->origin_y));
     PictureMapping map{(const u32 *)f->pixels, f->width, f->height, x, y,
                        view->zoom > 1 ? view->multiplier : 1, view->zoom < 1 ? view->divisor : 1};
     draw_picture(surface, area, &map, PICTURE_BLEND, 1);
+}
+
+void draw_floating(Surface *surface, Rect area, const CanvasScene *s) {
+    blend_picture_at(surface, area, s->overlay->floating, s->selection.x, s->selection.y, s->view);
 }
 
 // ---------------------------------------------------------------- tool preview
@@ -352,6 +354,16 @@ void draw_selection(Surface *surface, Rect area, Rect picture, const CanvasScene
 }
 
 void march_selection_ants(CanvasOverlay *overlay) { overlay->ants_phase++; }
+
+void draw_text_box(Surface *surface, Rect area, const CanvasScene *s) {
+    const CanvasOverlay *o = s->overlay;
+    if (o->text_box.w <= 0 || o->text_box.h <= 0) return;
+    if (o->text && o->text->pixels) blend_picture_at(surface, area, o->text, o->text_rect.x, o->text_rect.y, s->view);
+    const Rect box = canvas_rect_to_window(s->view, o->text_box);
+    draw_contrast_outline(surface, area, Rect{box.x - 1, box.y - 1, box.w + 2, box.h + 2});
+    const Rect caret = canvas_rect_to_window(s->view, o->text_caret);
+    draw_contrast_outline(surface, area, Rect{caret.x, caret.y, max64(caret.w, 1), max64(caret.h, 1)});
+}
 
 void draw_freehand_outline(Surface *surface, Rect area, const CanvasScene *s) {
     if (!s->outline || s->outline_length <= 0) return;

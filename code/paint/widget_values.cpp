@@ -4,6 +4,7 @@
 #include "foundation/log.h"
 #include "paint/colours.h"
 #include "paint/paint_widgets.h"
+#include "paint/text_tool.h"
 #include "paint/tool_state.h"
 #include "paint/undo.h"
 #include "paint/view.h"
@@ -30,6 +31,8 @@ static bool can_undo(void *, const UiNode *) { return undo_available(&g_canvas);
 static bool can_redo(void *, const UiNode *) { return redo_available(&g_canvas); }
 static bool pixel_grid(void *, const UiNode *) { return g_view.pixel_grid & 1; }
 static bool has_selection(void *, const UiNode *) { return g_tools.selection.w != 0 && g_tools.selection.h != 0; }
+static bool text_bold(void *, const UiNode *) { return text_tool.settings.bold; }
+static bool text_italic(void *, const UiNode *) { return text_tool.settings.italic; }
 
 struct ActiveRule {
     u8 element_id;
@@ -52,6 +55,8 @@ static const ActiveRule active_rules[] = {
     {ElementId::TOGGLE_SHAPE_FILLED, shape_filled},
     {ElementId::TOGGLE_SHAPE_HARD_EDGES, shape_hard_edges},
     {ElementId::TOGGLE_PIXEL_GRID, pixel_grid},
+    {ElementId::TOGGLE_TEXT_BOLD, text_bold},
+    {ElementId::TOGGLE_TEXT_ITALIC, text_italic},
 };
 
 // The buttons that cannot act in every state of the document.
@@ -112,6 +117,8 @@ static i64 select_tolerance_text(void *, char *b, i64 n) {
     return write_number(b, n, g_tools.select_fill_tolerance);
 }
 
+static i64 text_size_text(void *, char *b, i64 n) { return write_number(b, n, text_tool.settings.size); }
+
 struct FieldFormat {
     u8 element_id;
     UiValueText format;
@@ -131,6 +138,7 @@ static const FieldFormat field_formats[] = {
     {ElementId::INPUT_BRUSH_SIZE, brush_size_text},
     {ElementId::INPUT_FILL_TOLERANCE, fill_tolerance_text},
     {ElementId::INPUT_SELECT_FILL_TOLERANCE, select_tolerance_text},
+    {ElementId::INPUT_TEXT_SIZE, text_size_text},
 };
 
 void register_widget_values(void) {

@@ -33,6 +33,7 @@ static const InputFieldWidth input_field_widths[] = {
     {ElementId::INPUT_BRUSH_SIZE, 3},
     {ElementId::INPUT_FILL_TOLERANCE, 4},
     {ElementId::INPUT_SELECT_FILL_TOLERANCE, 4},
+    {ElementId::INPUT_TEXT_SIZE, 4},
     {ElementId::INPUT_RESIZE_WIDTH, 5},
     {ElementId::INPUT_RESIZE_HEIGHT, 5},
     {ElementId::INPUT_RESIZE_PERCENT, 4},

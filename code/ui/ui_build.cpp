@@ -164,7 +164,7 @@ static const ToolPanel tool_panels[] = {
     {ElementId::ERASER_SETTINGS, 3},       {ElementId::FILL_SETTINGS, 4},
     {ElementId::SELECT_RECT_SETTINGS, 9},  {ElementId::SELECT_OUTLINE_SETTINGS, 10},
     {ElementId::SELECT_FILL_SETTINGS, 11}, {ElementId::GRADIENT_SETTINGS, 5},
-    {ElementId::SHAPE_SETTINGS, 13},
+    {ElementId::SHAPE_SETTINGS, 13},          {ElementId::TEXT_SETTINGS, 6},
 };
 
 void update_tool_panels(u8 current_tool) {

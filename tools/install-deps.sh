@@ -7,7 +7,7 @@
 set -eu
 mode=${1:-build}
 
-packages="cmake g++ make ninja-build pkg-config libx11-dev libxext-dev libxrandr-dev libxcursor-dev libdbus-1-dev libstb-dev \
+packages="cmake g++ make ninja-build pkg-config libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libdbus-1-dev libstb-dev \
     libdeflate-dev libpng-dev libjpeg62-turbo-dev libwebp-dev libtiff-dev \
     libfreetype-dev libfontconfig-dev libfreetype6 libfontconfig1"
 if [ "$mode" = test ]; then

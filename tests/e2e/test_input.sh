@@ -86,7 +86,8 @@ e2e_poll 2000 "three clicks were not released" released_thrice
 flags=$(e2e_events_after "$mark" "^event button 2 260 300 300 " | awk '{print $NF}' | tr '\n' ' ')
 [ "$flags" = "0 1 0 " ] || e2e_fail "three clicks gave double flags '$flags'"
 
-# Middle and right buttons, and the wheel in both directions.
+# Middle and right buttons, and both wheels in both directions (the pointer
+# goes through XInput 2 where the server has it, else the core events).
 for case in "2 261" "3 262"; do
     set -- $case
     mark=$(e2e_output_lines)
@@ -98,4 +99,8 @@ e2e_click 4
 e2e_wait_output "^event wheel 300 300 1$" 2000 "$mark"
 e2e_click 5
 e2e_wait_output "^event wheel 300 300 -1$" 2000 "$mark"
+e2e_click 6
+e2e_wait_output "^event hwheel 300 300 1$" 2000 "$mark"
+e2e_click 7
+e2e_wait_output "^event hwheel 300 300 -1$" 2000 "$mark"
 echo "PASS"

@@ -27,7 +27,7 @@ const SlotEntry slot_entries[] = {
 };
 
 const char *const library_names[LIB_COUNT] = {
-    "libX11.so.6", "libXext.so.6", "libXrandr.so.2", "libXcursor.so.1"};
+    "libX11.so.6", "libXext.so.6", "libXrandr.so.2", "libXcursor.so.1", "libXi.so.6"};
 
 void write_line(const char *text) { platform_write_stdout(text, (i64)strlen(text)); }
 

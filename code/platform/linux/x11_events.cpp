@@ -28,21 +28,11 @@ void send_pointer(i64 x, i64 y, u8 crossing) {
     x11_send_event(&e);
 }
 
-void on_motion(const XMotionEvent &m) {
-    WindowRecord *w = x11_state.window;
-    u8 crossing = CROSSING_NONE;
-    // While a button is held the server keeps reporting motion outside the
-    // window; only a move inside it counts as entering.
-    bool inside = m.x >= 0 && m.y >= 0 && m.x < w->client_width && m.y < w->client_height;
-    if (!(w->flags & WINDOW_POINTER_INSIDE) && inside) {
-        w->flags |= WINDOW_POINTER_INSIDE;
-        crossing = CROSSING_ENTERED;
-    }
-    send_pointer(m.x_root, m.y_root, crossing);
-}
+void on_motion(const XMotionEvent &m) { x11_pointer_moved(m.x, m.y, m.x_root, m.y_root); }
 
 void on_crossing(const XCrossingEvent &c) {
     WindowRecord *w = x11_state.window;
+    x11_scroll_forget_positions();
     if (c.type == EnterNotify) {
         if (w->flags & WINDOW_POINTER_INSIDE) return;
         w->flags |= WINDOW_POINTER_INSIDE;
@@ -54,10 +44,10 @@ void on_crossing(const XCrossingEvent &c) {
     }
 }
 
-bool is_double_click(int index, const XButtonEvent &b) {
-    u32 time = (u32)b.time;
+bool is_double_click(int index, int x, int y, Time server_time) {
+    u32 time = (u32)server_time;
     u32 last = x11_state.last_press_time[index];
-    i32 dx = b.x - x11_state.last_press_x[index], dy = b.y - x11_state.last_press_y[index];
+    i32 dx = x - x11_state.last_press_x[index], dy = y - x11_state.last_press_y[index];
     if (dx < 0) dx = -dx;
     if (dy < 0) dy = -dy;
     // Unsigned difference: the server's millisecond clock wraps after 49 days.
@@ -66,35 +56,14 @@ bool is_double_click(int index, const XButtonEvent &b) {
         x11_state.last_press_time[index] = 0;  // a third click starts over
     } else {
         x11_state.last_press_time[index] = time ? time : 1;
-        x11_state.last_press_x[index] = b.x;
-        x11_state.last_press_y[index] = b.y;
+        x11_state.last_press_x[index] = x;
+        x11_state.last_press_y[index] = y;
     }
     return twice;
 }
 
 void on_button(const XButtonEvent &b) {
-    bool press = b.type == ButtonPress;
-    // Buttons 4 and 5 are the wheel, 6 and 7 the horizontal wheel (or a
-    // touchpad's sideways scroll); a step arrives as press and release.
-    if (b.button >= Button4 && b.button <= Button5 + 2) {
-        bool horizontal = b.button > Button5;
-        if (!press) return;
-        InputEvent e = make_event(EVENT_WHEEL);
-        e.wheel.x = b.x_root, e.wheel.y = b.y_root;
-        e.wheel.direction = b.button == Button4 || b.button == Button5 + 1 ? 1 : -1;
-        e.wheel.horizontal = horizontal;
-        x11_send_event(&e);
-        return;
-    }
-    static const u16 codes[3] = {BUTTON_LEFT, BUTTON_MIDDLE, BUTTON_RIGHT};
-    if (b.button < Button1 || b.button > Button3) return;
-    int index = (int)b.button - Button1;
-    InputEvent e = make_event(EVENT_BUTTON);
-    e.button.state = press ? KEY_PRESSED : KEY_RELEASED;
-    e.button.button = codes[index];
-    e.button.x = b.x_root, e.button.y = b.y_root;
-    e.button.double_click = press && is_double_click(index, b) ? 1 : 0;
-    x11_send_event(&e);
+    x11_pointer_button(b.button, b.type == ButtonPress, b.x, b.y, b.x_root, b.y_root, b.time);
 }
 
 void send_characters(const char *utf8, i64 length) {
@@ -271,6 +240,8 @@ void on_property(const XPropertyEvent &p) {
 }
 
 void handle_event(XEvent *event) {
+    // XInput events carry no window in the common header; they are told apart first.
+    if (x11_xinput_handle_event(event)) return;
     if (x11.XFilterEvent && x11.XFilterEvent(event, None)) return;  // consumed by the input method
     if (event->type == MappingNotify) {
         if (x11.XRefreshKeyboardMapping) x11.XRefreshKeyboardMapping(&event->xmapping);
@@ -304,6 +275,45 @@ void handle_event(XEvent *event) {
 }
 
 }  // namespace
+
+void x11_pointer_moved(int x, int y, i64 root_x, i64 root_y) {
+    WindowRecord *w = x11_state.window;
+    u8 crossing = CROSSING_NONE;
+    // While a button is held the server keeps reporting motion outside the
+    // window; only a move inside it counts as entering.
+    bool inside = x >= 0 && y >= 0 && x < w->client_width && y < w->client_height;
+    if (!(w->flags & WINDOW_POINTER_INSIDE) && inside) {
+        w->flags |= WINDOW_POINTER_INSIDE;
+        crossing = CROSSING_ENTERED;
+    }
+    send_pointer(root_x, root_y, crossing);
+}
+
+void x11_send_wheel(i64 root_x, i64 root_y, int direction, bool horizontal) {
+    InputEvent e = make_event(EVENT_WHEEL);
+    e.wheel.x = root_x, e.wheel.y = root_y;
+    e.wheel.direction = direction;
+    e.wheel.horizontal = horizontal;
+    x11_send_event(&e);
+}
+
+void x11_pointer_button(unsigned button, bool press, int x, int y, i64 root_x, i64 root_y, Time time) {
+    // Buttons 4 and 5 are the wheel, 6 and 7 the horizontal wheel (or a
+    // touchpad's sideways scroll); a step arrives as press and release.
+    if (button >= Button4 && button <= Button5 + 2) {
+        if (press) x11_send_wheel(root_x, root_y, button == Button4 || button == Button5 + 1 ? 1 : -1, button > Button5);
+        return;
+    }
+    static const u16 codes[3] = {BUTTON_LEFT, BUTTON_MIDDLE, BUTTON_RIGHT};
+    if (button < Button1 || button > Button3) return;
+    int index = (int)button - Button1;
+    InputEvent e = make_event(EVENT_BUTTON);
+    e.button.state = press ? KEY_PRESSED : KEY_RELEASED;
+    e.button.button = codes[index];
+    e.button.x = root_x, e.button.y = root_y;
+    e.button.double_click = press && is_double_click(index, x, y, time) ? 1 : 0;
+    x11_send_event(&e);
+}
 
 void x11_handle_event(XEvent *event) { handle_event(event); }
 

@@ -9,6 +9,7 @@
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -16,7 +17,7 @@
 // binding fails and callers may use the slot unchecked. REPORTED: logged once,
 // callers test the slot and fall back. QUIET: optional, looked up silently.
 enum X11SlotKind : u8 { X11_CORE, X11_REPORTED, X11_QUIET };
-enum X11Library : u8 { LIB_X11, LIB_XEXT, LIB_XRANDR, LIB_XCURSOR, LIB_COUNT };
+enum X11Library : u8 { LIB_X11, LIB_XEXT, LIB_XRANDR, LIB_XCURSOR, LIB_XI, LIB_COUNT };
 
 #define X11_FUNCTIONS(F)                                \
     F(LIB_X11, X11_CORE, XOpenDisplay)                  \
@@ -82,7 +83,14 @@ enum X11Library : u8 { LIB_X11, LIB_XEXT, LIB_XRANDR, LIB_XCURSOR, LIB_COUNT };
     F(LIB_XRANDR, X11_QUIET, XRRQueryExtension)         \
     F(LIB_XRANDR, X11_QUIET, XRRGetMonitors)            \
     F(LIB_XRANDR, X11_QUIET, XRRFreeMonitors)           \
-    F(LIB_XCURSOR, X11_QUIET, XcursorLibraryLoadCursor)
+    F(LIB_XCURSOR, X11_QUIET, XcursorLibraryLoadCursor)   \
+    F(LIB_X11, X11_QUIET, XQueryExtension)               \
+    F(LIB_X11, X11_QUIET, XGetEventData)                 \
+    F(LIB_X11, X11_QUIET, XFreeEventData)                \
+    F(LIB_XI, X11_QUIET, XIQueryVersion)                 \
+    F(LIB_XI, X11_QUIET, XIQueryDevice)                  \
+    F(LIB_XI, X11_QUIET, XIFreeDeviceInfo)               \
+    F(LIB_XI, X11_QUIET, XISelectEvents)
 
 struct X11Slots {
 #define X11_SLOT_FIELD(lib, kind, name) decltype(&::name) name;
@@ -124,6 +132,25 @@ struct X11Presenter {
     u64 converted_bytes;
 };
 
+// One scroll valuator of a pointing device. The server reports its value as a
+// running total; the difference from the last value, over the increment (the
+// amount of one wheel click), is the scroll in wheel steps.
+struct X11ScrollAxis {
+    int number;       // the valuator's index in the device's events
+    bool horizontal;
+    double increment;
+    double last;      // valid with has_last: the first value only sets the start
+    bool has_last;
+    double pending;   // the part of a step not yet handed on
+};
+
+enum { X11_SCROLL_DEVICES = 16, X11_SCROLL_AXES = 4 };
+struct X11ScrollDevice {
+    int id;  // the physical (slave) device the events came from
+    int axis_count;
+    X11ScrollAxis axes[X11_SCROLL_AXES];
+};
+
 struct X11State {
     Display *display;
     int screen;
@@ -145,6 +172,12 @@ struct X11State {
     u8 keys_down[256];           // by keycode: a press of a key already down is a repeat
     u32 last_press_time[3];      // double-click memory per button (left, middle, right)
     i32 last_press_x[3], last_press_y[3];
+
+    // XInput 2.1 took over pointer motion and buttons on the window (opcode
+    // not 0): its scroll valuators give a touchpad's smooth scrolling.
+    int xi_opcode;
+    X11ScrollDevice scroll_devices[X11_SCROLL_DEVICES];
+    int scroll_device_count;
 
     Cursor cursors[CURSOR_SLOT_COUNT];
     bool cursors_loaded;
@@ -212,6 +245,20 @@ i64 x11_utf8_to_utf16(const char *text, i64 length, u16 *out, i64 capacity, bool
 void x11_send_event(InputEvent *event);
 void x11_close_window(void);
 void x11_handle_event(XEvent *event);  // one event, as the dispatch loop handles it
+// Pointer input from the core events or XInput: x, y in the window, root_x,
+// root_y on the screen, time the server's.
+void x11_pointer_moved(int x, int y, i64 root_x, i64 root_y);
+void x11_pointer_button(unsigned button, bool press, int x, int y, i64 root_x, i64 root_y, Time time);
+void x11_send_wheel(i64 root_x, i64 root_y, int direction, bool horizontal);  // one step, direction as in InputEvent
+
+// x11_xinput.cpp: pointer input through XInput 2.1 when the server and libXi
+// have it; otherwise the core events stay in charge.
+void x11_xinput_select(Window window);
+bool x11_xinput_handle_event(XEvent *event);  // true when it was an XInput event
+// x11_scroll_steps.cpp: feeds the valuator's new total and returns the whole
+// steps it adds up to (positive down or right), keeping the remainder.
+i64 x11_scroll_steps(X11ScrollAxis *axis, double value);
+void x11_scroll_forget_positions(void);  // the pointer left or entered: totals may have moved unseen
 
 // x11_selection*.cpp, x11_clipboard*.cpp, x11_drop.cpp: clipboard and drops.
 // Sees every event first; true when it was one of theirs.

@@ -365,6 +365,7 @@ WindowRecord *platform_create_window(WindowWish wish, Span title) {
     set_wm_properties(w, wish, p);
     platform_set_title(window, title);
     open_input_context(w);
+    x11_xinput_select(w);
     if (x11.XkbSetDetectableAutoRepeat) {
         Bool supported = False;
         x11.XkbSetDetectableAutoRepeat(x11_state.display, True, &supported);

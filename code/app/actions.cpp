@@ -409,7 +409,8 @@ static void wheel(u32 n, u8 id, i32 step) {
     case ElementId::INPUT_TEXT_SIZE: set_text_tool_size(text_tool.settings.size + step);
         mark_node_dirty(n);
         break;
-    default: break;
+    // Anything else in the side panel (a label, a gap) scrolls the panel.
+    default: ui_scroll_side_panel(n, step); break;
     }
 }
 

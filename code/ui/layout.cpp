@@ -5,9 +5,15 @@
 
 #include "foundation/log.h"
 #include "platform/platform.h"
+#include "ui/hit_test.h"
 #include "ui/layout_tree.h"
 #include "ui/node.h"
 #include "ui/ui_state_write.h"
+
+// The window's height while a layout runs: the side panel stops at its bottom.
+// Laid out on its own (no window), a node has all the room it asks for.
+static i64 layout_window_h = i64(1) << 40;
+enum : i64 { SIDE_PANEL_SCROLL_STEP = 40 };
 
 void move_subtree(u32 index, i64 dx, i64 dy) {
     if (dx == 0 && dy == 0) return;
@@ -68,12 +74,36 @@ static void start_row(Flow *flow, i64 overhang, u32 first) {
     flow->stretchers = 0;
 }
 
+// The room of a horizontally stretched child: what follows it up to the next
+// break is measured first and keeps its room, so in a narrow window the
+// stretched child (the canvas column) gives way instead of pushing its
+// neighbours (the side panel) onto a row of their own.
+static i64 child_room(const Flow *flow, u32 c) {
+    const UiNode *child = ui_node(c);
+    if (!(child->flags_b & NODE_B_STRETCH_X) || (child->flags_b & NODE_B_BREAK_AFTER)) return flow->room_w;
+    i64 taken = 0;
+    u16 previous_margin = child->margin[SIDE_RIGHT];
+    bool followed = false;
+    for (u32 d = next_sibling(c); d; d = next_sibling(d)) {
+        UiNode *next = ui_node(d);
+        if (!in_flow(next)) continue;
+        if (next->flags_b & NODE_B_BREAK_BEFORE) break;
+        LayoutSize size = layout_node(d, flow->origin_x, flow->row_top, flow->room_w, flow->room_h);
+        taken += max_i64(previous_margin, next->margin[SIDE_LEFT]) + size.w;
+        previous_margin = next->margin[SIDE_RIGHT];
+        followed = true;
+        if (next->flags_b & NODE_B_BREAK_AFTER) break;
+    }
+    if (!followed) return flow->room_w;
+    return max_i64(flow->room_w - (flow->cursor_x - flow->origin_x) - taken, 0);
+}
+
 // Places child c on the current row, or on a new row when it does not fit.
 static void place_child(Flow *flow, u32 c) {
     UiNode *child = ui_node(c);
     i64 right;
     if (flow->items == 0) {
-        layout_node(c, flow->cursor_x, flow->row_top, flow->room_w, flow->room_h);
+        layout_node(c, flow->cursor_x, flow->row_top, child_room(flow, c), flow->room_h);
         right = flow->cursor_x + child->w;
         flow->items = 1;
     } else {
@@ -81,7 +111,7 @@ static void place_child(Flow *flow, u32 c) {
         i64 left_margin = child->margin[SIDE_LEFT];
         if (flow->previous_right_margin < left_margin)
             flow->cursor_x += left_margin - flow->previous_right_margin;
-        layout_node(c, flow->cursor_x, flow->row_top, flow->room_w, flow->room_h);
+        layout_node(c, flow->cursor_x, flow->row_top, child_room(flow, c), flow->room_h);
         right = flow->cursor_x + child->w;
         if (right > flow->origin_x + flow->room_w) {
             child->row = u16(flow->row + 1);  // keeps c out of the row being finished
@@ -189,6 +219,10 @@ LayoutSize layout_node(u32 index, i64 x, i64 y, i64 available_w, i64 available_h
     }
     node->w = content.w + pad_w;
     node->h = content.h + pad_h;
+    if (node->element_id == ElementId::SIDE_PANEL) {
+        ui_state_write()->side_panel_content_height = node->h;
+        node->h = clamp_i64(layout_window_h - y, 0, node->h);
+    }
     if (node->flags_a & NODE_A_FLOATING) return LayoutSize{0, 0};
     return LayoutSize{node->w, node->h};
 }
@@ -223,10 +257,59 @@ static void log_laid_out(u32 index) {
     for (u32 c = first_child(index); c; c = next_sibling(c)) log_laid_out(c);
 }
 
+static u32 side_panel(void) {
+    u32 panel = ui_find(ElementId::SIDE_PANEL);
+    return panel && !(ui_node(panel)->flags_a & NODE_A_DISABLED) ? panel : 0;
+}
+
+static i64 side_panel_scroll_limit(u32 panel) {
+    return max_i64(ui_state()->side_panel_content_height - ui_node(panel)->h, 0);
+}
+
+// After both passes, when the panel has its final height: the content moves
+// up by the scroll, which a smaller window may have to take back.
+static void scroll_side_panel(void) {
+    UiState *state = ui_state_write();
+    u32 panel = side_panel();
+    if (!panel) return;
+    state->side_panel_scroll = clamp_i64(state->side_panel_scroll, 0, side_panel_scroll_limit(panel));
+    for (u32 c = first_child(panel); c; c = next_sibling(c))
+        if (!(ui_node(c)->flags_a & NODE_A_DISABLED)) move_subtree(c, 0, -state->side_panel_scroll);
+}
+
+static bool inside_side_panel(u32 panel, u32 index) {
+    for (u32 k = ui_node(index)->parent; k; k = ui_node(k)->parent)
+        if (k == panel) return true;
+    return false;
+}
+
+bool ui_scroll_side_panel(u32 index, i32 step) {
+    u32 panel = side_panel();
+    if (!panel || index >= (u64)ui_node_count() || (index != panel && !inside_side_panel(panel, index))) return false;
+    UiState *state = ui_state_write();
+    i64 scroll = clamp_i64(state->side_panel_scroll - i64(step) * SIDE_PANEL_SCROLL_STEP, 0,
+                           side_panel_scroll_limit(panel));
+    if (scroll == state->side_panel_scroll) return false;
+    state->side_panel_scroll = scroll;
+    ui_request_layout();
+    mark_node_dirty(panel);
+    return true;
+}
+
+Rect ui_clip_to_side_panel(u32 index, Rect clip) {
+    u32 panel = side_panel();
+    if (!panel || index >= (u64)ui_node_count() || !inside_side_panel(panel, index)) return clip;
+    const UiNode *n = ui_node(panel);
+    return rect_intersect(clip, Rect{n->x, n->y, n->w, n->h});
+}
+
 void layout_interface(i64 window_w, i64 window_h) {
     if (ui_node_count() == 0) return;
+    layout_window_h = window_h;
     layout_node(0, 0, 0, window_w, window_h);
     distribute_free_space(0);
+    scroll_side_panel();
+    layout_window_h = i64(1) << 40;
     ui_state_write()->layout_needed = false;
     if (ui_debug_wants(SPAN_LITERAL("layout"))) log_laid_out(0);
 }

@@ -28,6 +28,14 @@ void distribute_free_space(u32 index);
 // diagnostic (PELLIMO_DEBUG containing "layout"). Nothing happens without nodes.
 void layout_interface(i64 window_w, i64 window_h);
 
+// The side panel scrolls when its content is taller than the window leaves
+// it. The wheel over the panel or anything in it moves the content by step
+// notches (positive up); false when index is elsewhere or the content is
+// already at that end.
+bool ui_scroll_side_panel(u32 index, i32 step);
+// What a node in the side panel may draw on: clip within the panel's box.
+Rect ui_clip_to_side_panel(u32 index, Rect clip);
+
 // Whether PELLIMO_DEBUG names the trace word (such as "layout").
 bool ui_debug_wants(Span word);
 

@@ -113,11 +113,12 @@ enum : u8 {
     INPUT_JPEG_QUALITY,
     TEXT_SETTINGS, BUTTON_TEXT_FONT_PREVIOUS, TEXT_FONT_NAME, BUTTON_TEXT_FONT_NEXT, INPUT_TEXT_SIZE,
     TOGGLE_TEXT_BOLD, TOGGLE_TEXT_ITALIC,
+    SIDE_PANEL,
     COUNT
 };
 }
 static_assert(ElementId::TOOL_BRUSH == 38 && ElementId::TOOL_SHAPE == 50 &&
-              ElementId::SWATCH_LIST == 87 && ElementId::COUNT == 136, "element ids");
+              ElementId::SWATCH_LIST == 87 && ElementId::COUNT == 137, "element ids");
 
 // A tool's number (TOOL_BRUSH = 1 ... TOOL_SHAPE = 13) is its element id minus this.
 enum : u8 { TOOL_ELEMENT_OFFSET = 37 };

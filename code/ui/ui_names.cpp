@@ -44,6 +44,7 @@ const char *const element_id_names[ElementId::COUNT] = {
     "INPUT_JPEG_QUALITY",
     "TEXT_SETTINGS", "BUTTON_TEXT_FONT_PREVIOUS", "TEXT_FONT_NAME", "BUTTON_TEXT_FONT_NEXT", "INPUT_TEXT_SIZE",
     "TOGGLE_TEXT_BOLD", "TOGGLE_TEXT_ITALIC",
+    "SIDE_PANEL",
 };
 
 const char *const icon_names[IconName::COUNT] = {

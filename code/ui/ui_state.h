@@ -25,6 +25,9 @@ struct UiState {
     WidgetTarget widget_target;
     Rect pending_preview_rect;
     bool layout_needed;
+    // The side panel's content taller than its room scrolls: how far, and the
+    // full height the last layout measured.
+    i64 side_panel_scroll, side_panel_content_height;
     // Read-out widths, measured on first use: the fonts never change at run time.
     i64 cursor_readout_width, selection_readout_width;
 };

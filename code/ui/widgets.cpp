@@ -6,6 +6,7 @@
 #include "ui/hit_test.h"
 #include "ui/icons.h"
 #include "ui/input_state.h"
+#include "ui/layout.h"
 #include "ui/theme.h"
 #include "ui/ui_hooks.h"
 #include "ui/ui_state_write.h"
@@ -204,6 +205,9 @@ static const ClassPainter class_painters[NodeClass::COUNT] = {
 
 void draw_node(u32 index, const UiNode *node, Rect clip) {
     if (!widget_surface()->pixels) return;
+    // Scrolled side-panel content never draws over its neighbours.
+    clip = ui_clip_to_side_panel(index, clip);
+    if (clip.w <= 0 || clip.h <= 0) return;
     if (node->node_class < NodeClass::COUNT) {
         const UiHookSlot<UiPainter> &registered = ui_hooks()->class_painters[node->node_class];
         if (registered.call) registered.call(registered.user, index, node, clip);

@@ -1,6 +1,7 @@
 // The delivered interface description laid out at a large and a small window:
-// everything shown lies inside the window, siblings in a flow never overlap,
-// and the canvas gets the most room.
+// everything shown lies inside the window (in the side panel: within its
+// width, scrolled and clipped by it), siblings in a flow never overlap, and
+// the canvas gets the most room.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ui/layout.h"
 #include "ui/node.h"
 #include "ui/ui_build.h"
+#include "ui/ui_state.h"
 
 // The nodes the first pass placed: shown, not the tooltip, below containers only.
 static void collect_shown(u32 index, std::vector<u32> *shown) {
@@ -48,8 +50,15 @@ static void check_layout(i64 width, i64 height) {
     layout_interface(width, height);
     std::vector<u32> shown;
     collect_shown(0, &shown);
+    u32 panel = ui_find(ElementId::SIDE_PANEL);
+    ASSERT_NE(panel, 0u);
     for (u32 k : shown) {
         const UiNode *n = ui_node(k);
+        if (k != panel && is_ancestor(panel, k)) {
+            const UiNode *p = ui_node(panel);
+            EXPECT_TRUE(n->x >= p->x && n->x + n->w <= p->x + p->w) << describe(k);
+            continue;
+        }
         EXPECT_TRUE(n->x >= 0 && n->y >= 0 && n->x + n->w <= width && n->y + n->h <= height) << describe(k);
         EXPECT_TRUE(n->w >= 0 && n->h >= 0) << describe(k);
     }
@@ -123,12 +132,47 @@ TEST(DeliveredInterface, FitsLargeAndSmallWindows) {
     // side panel keeps the room of its largest tool panel.
     check_layout(1280, 720);
     check_layout(800, 600);
+    // Without a window manager to keep the minimum size the window can be
+    // smaller still: the side panel keeps its column and scrolls.
+    check_layout(500, 400);
     // Every tool shows its own settings panel; each must fit as well.
     for (u8 tool = 1; tool <= (int)ElementId::TOOL_SHAPE - (int)TOOL_ELEMENT_OFFSET; tool++) {
         SCOPED_TRACE("tool " + std::to_string(tool));
         update_tool_panels(tool);
         check_layout(800, 600);
+        check_layout(500, 400);
     }
+}
+
+// In a short window the wheel brings the panel's lowest controls into view
+// and back; a window tall enough takes the scroll back.
+TEST(DeliveredInterface, SidePanelScrollsInAShortWindow) {
+    if (!build_delivered_interface()) GTEST_SKIP() << "data/config/ui.txt is not there yet";
+    update_tool_panels(1);
+    u32 panel = ui_find(ElementId::SIDE_PANEL), reset = ui_find(ElementId::BUTTON_SWATCH_RESET);
+    ASSERT_TRUE(panel && reset);
+    const UiNode *p = ui_node(panel), *button = ui_node(reset);
+    layout_interface(1280, 900);
+    i64 unscrolled = button->y;
+    layout_interface(500, 400);
+    EXPECT_EQ(button->y, unscrolled);
+    EXPECT_GT(button->y + button->h, p->y + p->h) << "the button is not below the panel's bottom";
+    EXPECT_FALSE(ui_scroll_side_panel(panel, 1)) << "scrolled past the top";
+    EXPECT_FALSE(ui_scroll_side_panel(ui_find(ElementId::CANVAS), -1)) << "the canvas scrolled the panel";
+    int notches = 0;
+    for (; notches < 50 && ui_scroll_side_panel(reset, -1); notches++) layout_interface(500, 400);
+    EXPECT_GT(notches, 0);
+    EXPECT_LT(notches, 50);
+    EXPECT_TRUE(button->y >= p->y && button->y + button->h <= p->y + p->h) << "the button is still out of view";
+    EXPECT_GT(button->y + button->h + 8, p->y + p->h) << "scrolled past the end";
+    check_layout(500, 400);
+    i64 at_end = button->y;
+    EXPECT_TRUE(ui_scroll_side_panel(panel, 1));
+    layout_interface(500, 400);
+    EXPECT_GT(button->y, at_end);
+    layout_interface(1280, 900);
+    EXPECT_EQ(button->y, unscrolled) << "a tall window keeps a scroll";
+    EXPECT_EQ(ui_state()->side_panel_scroll, 0);
 }
 
 TEST(DeliveredInterface, RowBreaksTakeEffect) {

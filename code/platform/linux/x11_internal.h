@@ -83,13 +83,13 @@ enum X11Library : u8 { LIB_X11, LIB_XEXT, LIB_XRANDR, LIB_XCURSOR, LIB_XI, LIB_C
     F(LIB_XRANDR, X11_QUIET, XRRQueryExtension)         \
     F(LIB_XRANDR, X11_QUIET, XRRGetMonitors)            \
     F(LIB_XRANDR, X11_QUIET, XRRFreeMonitors)           \
-    F(LIB_XCURSOR, X11_QUIET, XcursorLibraryLoadCursor)   \
-    F(LIB_X11, X11_QUIET, XQueryExtension)               \
-    F(LIB_X11, X11_QUIET, XGetEventData)                 \
-    F(LIB_X11, X11_QUIET, XFreeEventData)                \
-    F(LIB_XI, X11_QUIET, XIQueryVersion)                 \
-    F(LIB_XI, X11_QUIET, XIQueryDevice)                  \
-    F(LIB_XI, X11_QUIET, XIFreeDeviceInfo)               \
+    F(LIB_XCURSOR, X11_QUIET, XcursorLibraryLoadCursor) \
+    F(LIB_X11, X11_QUIET, XQueryExtension)              \
+    F(LIB_X11, X11_QUIET, XGetEventData)                \
+    F(LIB_X11, X11_QUIET, XFreeEventData)               \
+    F(LIB_XI, X11_QUIET, XIQueryVersion)                \
+    F(LIB_XI, X11_QUIET, XIQueryDevice)                 \
+    F(LIB_XI, X11_QUIET, XIFreeDeviceInfo)              \
     F(LIB_XI, X11_QUIET, XISelectEvents)
 
 struct X11Slots {

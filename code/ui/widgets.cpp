@@ -171,10 +171,22 @@ static void draw_separator(u32, const UiNode *node, Rect clip) {
     fill_rect(widget_surface(), clip, node_rect(node), g_theme.box_border);
 }
 
+// A scrolled side panel shows where its visible part lies in a thin bar in
+// its right padding, which the content never reaches.
+static void draw_side_panel_scroll_bar(const UiNode *node, Rect clip) {
+    i64 content = ui_state()->side_panel_content_height, h = node->h;
+    if (content <= h || h <= 0 || node->padding[SIDE_RIGHT] < 3) return;
+    Rect r = node_rect(node);
+    i64 thumb = max_i64(h * h / content, 8);
+    i64 top = r.y + ui_state()->side_panel_scroll * (h - thumb) / max_i64(content - h, 1);
+    fill_rect(widget_surface(), clip, Rect{r.x + r.w - 3, top, 2, thumb}, g_theme.box_border);
+}
+
 // Containers and plain labels; only the unsaved-changes warning has a frame.
 static void draw_plain(u32, const UiNode *node, Rect clip) {
     if (node->element_id == ElementId::NOT_SAVED_WARNING)
         draw_box(widget_surface(), clip, &box_styles[BOX_WARNING], node_rect(node), false, false);
+    if (node->element_id == ElementId::SIDE_PANEL) draw_side_panel_scroll_bar(node, clip);
     draw_label(node, clip, 1);
 }
 

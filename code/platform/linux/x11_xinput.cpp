@@ -59,8 +59,6 @@ bool valuator(const XIValuatorState &state, int number, double *value) {
 
 // Hands on the scroll in whole steps; true when the event carried any scroll.
 bool scroll(const XIDeviceEvent &e, i64 root_x, i64 root_y) {
-    // Motion the server made up from wheel clicks repeats what the clicks said.
-    if (e.flags & XIPointerEmulated) return false;
     X11ScrollDevice *device = scroll_device(e.sourceid);
     bool any = false;
     for (int i = 0; i < device->axis_count; i++) {
@@ -68,6 +66,12 @@ bool scroll(const XIDeviceEvent &e, i64 root_x, i64 root_y) {
         double value = 0;
         if (!valuator(e.valuators, axis.number, &value)) continue;
         any = true;
+        // Motion the server made up from wheel clicks repeats what the clicks
+        // said: it only moves the total on.
+        if (e.flags & XIPointerEmulated) {
+            if (axis.has_last) axis.last = value;
+            continue;
+        }
         i64 steps = x11_scroll_steps(&axis, value);
         int direction = steps > 0 ? -1 : 1;  // down and right are the negative direction
         for (i64 k = steps < 0 ? -steps : steps; k > 0; k--) x11_send_wheel(root_x, root_y, direction, axis.horizontal);

@@ -12,6 +12,7 @@ struct AppState {
     WindowRecord *main_window;
     bool placement_changed;  // the window moved or resized this turn: saved once at its end
     bool changes_dropped;    // the user chose not to save before closing: nothing to recover
+    i64 panel_wheel_us;      // when the wheel last scrolled the side panel; 0 or -1: not lately
 };
 
 extern AppState g_app;

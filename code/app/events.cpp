@@ -24,6 +24,7 @@
 #include "ui/layout.h"
 #include "ui/text_field.h"
 #include "ui/tooltip.h"
+#include "ui/ui_state.h"
 #include "ui/widgets.h"
 
 enum : u8 { CURSOR_FORGOTTEN = 0xff };
@@ -54,6 +55,7 @@ static void record_input(const InputEvent *e, i64 now) {
 }
 
 static void pointer_moved(const InputEvent *e) {
+    g_app.panel_wheel_us = -1;
     if (e->pointer.crossing == CROSSING_ENTERED) g_app.shown_cursor = CURSOR_FORGOTTEN;
     ui_set_pointer_window(e->pointer.x - e->window->client_x, e->pointer.y - e->window->client_y);
     update_pointer_position();
@@ -151,6 +153,33 @@ void handle_input_event(InputEvent *e) {
     handle_held_input_event(e);
 }
 
+// While the wheel keeps turning over the side panel it keeps scrolling it,
+// even when a control that takes the wheel has come under the pointer.
+enum : i64 { PANEL_WHEEL_HOLD_US = 600000 };
+
+// A scrolled side panel moves other controls under the resting pointer: the
+// hover follows at once, so a click without a move goes to what is shown.
+static void wheel_turned(const InputEvent *e) {
+    i64 now = platform_microseconds(), scroll = ui_state()->side_panel_scroll;
+    u32 target = interaction.target;
+    bool held = g_app.panel_wheel_us > 0 && now - g_app.panel_wheel_us < PANEL_WHEEL_HOLD_US &&
+                !e->wheel.horizontal && target && ui_in_side_panel(target);
+    if (held) {
+        ui_scroll_side_panel(target, e->wheel.direction);
+        g_app.panel_wheel_us = now;  // turning on at the end still holds the panel
+    } else if (target) {
+        element_event(target, e);
+    }
+    if (ui_state()->side_panel_scroll == scroll || interaction.pressed) return;
+    ui_relayout(e->window->client_width, e->window->client_height);
+    InputEvent moved = {};
+    moved.type = EVENT_POINTER_MOVED;
+    moved.window = e->window;
+    moved.pointer.x = e->wheel.x, moved.pointer.y = e->wheel.y;
+    pointer_moved(&moved);
+    g_app.panel_wheel_us = now;
+}
+
 void handle_held_input_event(InputEvent *e) {
     record_input(e, platform_microseconds());
     WindowRecord *window = e->window;
@@ -161,9 +190,7 @@ void handle_held_input_event(InputEvent *e) {
         if (e->button.state == KEY_RELEASED) button_released(e);
         else button_pressed(e);
         break;
-    case EVENT_WHEEL:
-        if (interaction.target) element_event(interaction.target, e);
-        break;
+    case EVENT_WHEEL: wheel_turned(e); break;
     case EVENT_KEY:
         if (save_prompt_shown()) save_prompt_key(e);
         else if (question_shown()) question_key(e);

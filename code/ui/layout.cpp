@@ -283,9 +283,14 @@ static bool inside_side_panel(u32 panel, u32 index) {
     return false;
 }
 
+bool ui_in_side_panel(u32 index) {
+    u32 panel = side_panel();
+    return panel && index < (u64)ui_node_count() && (index == panel || inside_side_panel(panel, index));
+}
+
 bool ui_scroll_side_panel(u32 index, i32 step) {
     u32 panel = side_panel();
-    if (!panel || index >= (u64)ui_node_count() || (index != panel && !inside_side_panel(panel, index))) return false;
+    if (!ui_in_side_panel(index)) return false;
     UiState *state = ui_state_write();
     i64 scroll = clamp_i64(state->side_panel_scroll - i64(step) * SIDE_PANEL_SCROLL_STEP, 0,
                            side_panel_scroll_limit(panel));

@@ -33,6 +33,7 @@ void layout_interface(i64 window_w, i64 window_h);
 // notches (positive up); false when index is elsewhere or the content is
 // already at that end.
 bool ui_scroll_side_panel(u32 index, i32 step);
+bool ui_in_side_panel(u32 index);  // the panel itself or a node inside it
 // What a node in the side panel may draw on: clip within the panel's box.
 Rect ui_clip_to_side_panel(u32 index, Rect clip);
 

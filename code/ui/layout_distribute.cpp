@@ -86,7 +86,10 @@ void distribute_free_space(u32 index) {
         last_bottom = child->y + child->h;
     }
     if (stretched_x > 0) distribute_row_width(row_first, row, content_right - last_right, stretched_x);
-    if (rows_y > 0) distribute_height(first_stretched_y, content_bottom - last_bottom, rows_y);
+    // Content taller than the node runs past its bottom: shrinking the stretched
+    // rows instead would pull the rows below up over their children.
+    if (rows_y > 0 && content_bottom > last_bottom)
+        distribute_height(first_stretched_y, content_bottom - last_bottom, rows_y);
     for (u32 c = first_child(index); c; c = next_sibling(c))
         if (!(ui_node(c)->flags_a & (NODE_A_DISABLED | NODE_A_FLOATING))) distribute_free_space(c);
 }

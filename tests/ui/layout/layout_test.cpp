@@ -240,6 +240,44 @@ TEST(Stretch, HeightGoesToTheRowsFromTheFirstStretchedOne) {
     EXPECT_EQ(box_of(grow2), (Box{0, 90, 10, 10}));
 }
 
+// A stretched container shares its row with what follows: in a narrow room
+// its own content wraps, and the fixed neighbour keeps its place on the row.
+TEST(Stretch, StretchedChildGivesWayToItsFixedNeighbours) {
+    struct Case { i64 room; Box column, first, second, panel; };
+    const Case cases[] = {
+        {120, {0, 0, 80, 10}, {0, 0, 30, 10}, {30, 0, 30, 10}, {80, 0, 40, 10}},  // all on one row
+        {80, {0, 0, 40, 20}, {0, 0, 30, 10}, {0, 10, 30, 10}, {40, 0, 40, 20}},   // the column wraps
+    };
+    for (const Case &c : cases) {
+        new_tree();
+        add_node(0);
+        u32 column = add_node(1, 0, 0, NODE_B_STRETCH_X | NODE_B_FILL_ROW);
+        u32 first = add_node(2, 30, 10);
+        u32 second = add_node(2, 30, 10);
+        u32 panel = add_node(1, 40, 10, NODE_B_FILL_ROW);
+        link_tree();
+        layout_interface(c.room, 100);
+        EXPECT_EQ(box_of(column), c.column) << c.room;
+        EXPECT_EQ(box_of(first), c.first) << c.room;
+        EXPECT_EQ(box_of(second), c.second) << c.room;
+        EXPECT_EQ(box_of(panel), c.panel) << c.room;
+    }
+}
+
+TEST(Stretch, TooLittleHeightLeavesTheRowsBelowInPlace) {
+    const u8 Y = NODE_B_STRETCH_Y, BR = NODE_B_BREAK_AFTER;
+    new_tree();
+    add_node(0);
+    u32 column = add_node(1, 0, 0, Y | BR);
+    u32 tool = add_node(2, 10, 40);
+    u32 below = add_node(1, 10, 30);
+    link_tree();
+    layout_interface(100, 50);
+    EXPECT_EQ(box_of(column), (Box{0, 0, 10, 40}));
+    EXPECT_EQ(box_of(tool), (Box{0, 0, 10, 40}));
+    EXPECT_EQ(box_of(below), (Box{0, 40, 10, 30}));  // past the bottom, not over the column
+}
+
 TEST(Stretch, NestedContainersStretchWithinTheirNewSize) {
     const u8 XY = NODE_B_STRETCH_X | NODE_B_STRETCH_Y;
     new_tree();

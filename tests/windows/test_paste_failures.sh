@@ -4,10 +4,10 @@
 # xclip puts on the X clipboard (Wine's "PNG" format) is no picture.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/../e2e_canvas_clipboard/canvas_clip_lib.sh"
-: "${CLIPBOARD_HOLDER:?CLIPBOARD_HOLDER must name the clipboard holder program}"
+: "${CLIPBOARD_PROBE:?CLIPBOARD_PROBE must name the clipboard probe}"
 
 start_portable
-wine "$CLIPBOARD_HOLDER" >"$D/holder.out" 2>/dev/null &
+wine "$CLIPBOARD_PROBE" hold >"$D/holder.out" 2>/dev/null &
 holder=$!
 E2E_PIDS+=("$holder")
 e2e_poll 10000 "the holder did not open the clipboard" grep -q holding "$D/holder.out"

@@ -6,6 +6,10 @@ void handle_input_event(InputEvent *event);
 // The same for an event traced and held back before (document_import.h).
 void handle_held_input_event(InputEvent *event);
 
+// The window's close button, CTRL+Q and CTRL+W: the program ends once
+// unsaved changes are saved or dropped.
+void close_window_command(void);
+
 // One line per event on standard output while PELLIMO_DEBUG contains "events".
 void debug_print_event(const InputEvent *event);
 

@@ -9,7 +9,7 @@
 
 // Clicks, by element: the node that was clicked.
 void open_file_clicked(u32 node);       // BUTTON_OPEN_FILE
-void new_document_clicked(u32 node);    // BUTTON_OPEN_NEW
+void new_document_clicked(u32 node);    // BUTTON_OPEN_NEW: the New pop-up
 void reload_clicked(u32 node);          // BUTTON_OPEN_RELOAD
 void recent_file_clicked(u32 node);     // RECENT_FILES_CONTAINER: the line under the pointer
 void save_overwrite_clicked(u32 node);  // BUTTON_SAVE_OVERWRITE
@@ -24,6 +24,10 @@ void new_document_shortcut(void);  // CTRL+N
 // What CTRL+S does, with its answer: true once the canvas is on disk; false
 // when the save failed (and said why) or its dialog was cancelled.
 bool save_document(void);
+
+// Start-up: Reload and Save show that they cannot act without a file, or
+// with nothing to save.
+void register_file_buttons(void);
 
 // Start-up: the file named on the command line (nothing for an empty span).
 void open_command_line_file(Span path);

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/document.h"
 #include "app/document_message.h"
+#include "app/file_commands_names.h"
 #include "foundation/log.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -95,6 +96,14 @@ static bool run_dialog(DialogRequest *request, Span *chosen) {
     return chosen->pointer != nullptr;
 }
 
+i32 ask_yes_no(Span question) {
+    ui_set_file_dialog_open(true);
+    i32 answer = platform_ask(g_app.main_window, question);
+    ui_set_file_dialog_open(false);
+    forget_held_input();
+    return answer;
+}
+
 bool ask_for_file_to_open(Span *chosen) {
     ExtensionList list;
     if (!list_create(&list)) return false;
@@ -115,7 +124,8 @@ bool ask_for_file_to_save(Span extension, bool every_encoder, Span *chosen) {
     DialogRequest request = {};
     request.save = true;
     request.initial_directory = g_document.record.directory;
-    request.initial_name = proposed_file_name(frame_arena(), g_document.record.base_name, extension);
+    request.initial_name =
+        proposed_name_in_format(frame_arena(), g_document.record.base_name, g_document.record.extension, extension);
     request.extensions = list.bytes;
     return run_dialog(&request, chosen);
 }

@@ -11,3 +11,6 @@ bool ask_for_file_to_open(Span *chosen);
 // extension, in the document's folder. It offers that extension, or with
 // every_encoder each extension an encoder writes.
 bool ask_for_file_to_save(Span extension, bool every_encoder, Span *chosen);
+// A yes-or-no question asked beside the file chooser, through the same dialog
+// programs: DIALOG_YES, DIALOG_NO, or DIALOG_FAILED when none could be shown.
+i32 ask_yes_no(Span question);

@@ -11,10 +11,20 @@
 #include "paint/resize.h"
 #include "paint/selection.h"
 #include "paint/tools.h"
+#include "paint/canvas_view.h"
+#include "paint/view.h"
 #include "ui/hit_test.h"
 #include "ui/node.h"
 #include "ui/text_field.h"
 #include "ui/ui_hooks.h"
+
+static bool picture_in_view(PaintTarget *target) {
+    update_canvas_view(target->view, target->canvas, target->canvas_node);
+    const Image &image = target->canvas->image;
+    Rect node = target->canvas_node;
+    Rect p = canvas_rect_to_window(target->view, Rect{0, 0, image.width, image.height});
+    return p.x >= node.x && p.y >= node.y && p.x + p.w <= node.x + node.w && p.y + p.h <= node.y + node.h;
+}
 
 // Runs a paint operation on the program's document and carries out what it
 // reports; a refusal is shown in the file name read-out.
@@ -24,8 +34,15 @@ static void run_on_document(u32 (*operation)(PaintTarget *, const void *), const
     PaintTarget target = paint_target_global(&report);
     end_stroke(&target);
     u32 effects = operation(&target, argument);
-    // A new size moved the view under the pointer.
-    if (effects & PAINT_CANVAS_SIZE) effects |= PAINT_VIEW_MOVED;
+    // Undo, redo and the image operations may take the last translucent
+    // pixel away or bring one back.
+    canvas_scan_transparency(target.canvas);
+    // A picture of another size (an undone crop, a turn) that no longer
+    // lies wholly in the view is fitted into it, as a new one is.
+    if (effects & PAINT_CANVAS_SIZE) {
+        if (!picture_in_view(&target)) paint_fit_view(&g_paint_document, target.canvas_node);
+        effects |= PAINT_VIEW_MOVED | PAINT_SHOW_CANVAS_ZOOM | PAINT_REPAINT_WINDOW;
+    }
     finish_paint_operation(&target, effects);
     mark_element_dirty(ElementId::CANVAS);
     mark_element_dirty(ElementId::SELECTION_RECT);
@@ -94,8 +111,7 @@ static void follow_current_size(void) {
     panel = ResizePanel{w, h, w, h, 100, panel.keep_aspect, false};
 }
 
-// Digits only, with spaces around them; anything else is no number.
-static i64 parse_size(Span text) {
+i64 parse_size_field(Span text) {
     i64 i = 0, n = text.length, value = 0, digits = 0;
     while (i < n && text.pointer[i] == ' ') i++;
     for (; i < n && text.pointer[i] >= '0' && text.pointer[i] <= '9'; i++, digits++)
@@ -118,7 +134,7 @@ static void mark_resize_fields(void) {
 bool resize_panel_input(u8 element_id, Span text) {
     if (element_id < ElementId::INPUT_RESIZE_WIDTH || element_id > ElementId::INPUT_RESIZE_PERCENT) return false;
     follow_current_size();
-    i64 value = parse_size(text);
+    i64 value = parse_size_field(text);
     panel.edited = true;
     i64 bw = panel.base_width, bh = panel.base_height;
     if (element_id == ElementId::INPUT_RESIZE_PERCENT) {

@@ -16,6 +16,9 @@ void toggle_pixel_grid_command(void);
 // The resize panel: width, height and percent fields, "keep aspect ratio".
 // A field's edited text; false for any other field.
 bool resize_panel_input(u8 element_id, Span text);
+// A size field's number: digits only, with spaces around them; -1 for
+// anything else.
+i64 parse_size_field(Span text);
 void apply_resize_panel(void);  // the Resize button and Enter in a field
 void toggle_resize_keep_aspect(void);
 void focus_resize_fields(void);  // Ctrl+Shift+E: the fields take the current size

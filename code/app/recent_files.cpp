@@ -140,9 +140,54 @@ static bool entry_for(Span path, RecentEntry *entry) {
     return set_entry_text(entry, path);
 }
 
+// The length of the root a path starts with; 0 for a relative path.
+static i64 root_length(Span path) {
+    const char *p = path.pointer;
+    if (path.length >= 3 && ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':' &&
+        p[2] == '/')
+        return 3;
+    if (path.length >= 2 && p[0] == '/' && p[1] == '/' && (path.length == 2 || p[2] != '/')) return 2;
+    return path.length >= 1 && p[0] == '/' ? 1 : 0;
+}
+
+Span normalised_path(Arena *arena, Span path, Span directory) {
+    Span whole = path;
+    if (root_length(path) == 0) {
+        bool slash = directory.length > 0 && directory.pointer[directory.length - 1] == '/';
+        Span parts[] = {directory, slash ? Span{0, ""} : SPAN_LITERAL("/"), path, Span{0, nullptr}};
+        whole = join_path(arena, parts);
+        if (!whole.pointer) return whole;
+    }
+    char *out = (char *)arena_alloc(arena, (u64)whole.length + 1);
+    if (!out) return Span{0, nullptr};
+    i64 root = root_length(whole), used = root;
+    memcpy(out, whole.pointer, (size_t)root);
+    // Each step is copied after a '/'; ".." goes back to the '/' before the last step.
+    for (i64 at = root; at < whole.length;) {
+        i64 end = at;
+        while (end < whole.length && whole.pointer[end] != '/') end++;
+        Span step = {end - at, whole.pointer + at};
+        at = end + 1;
+        if (step.length == 0 || (step.length == 1 && step.pointer[0] == '.')) continue;
+        if (step.length == 2 && step.pointer[0] == '.' && step.pointer[1] == '.') {
+            while (used > root && out[used - 1] != '/') used--;
+            if (used > root) used--;
+            continue;
+        }
+        if (used > root) out[used++] = '/';
+        memcpy(out + used, step.pointer, (size_t)step.length);
+        used += step.length;
+    }
+    out[used] = 0;
+    return Span{used, out};
+}
+
 RecentResult add_recent_file(Span path) {
     path = trim(path);
     if (path.length == 0 || !acceptable_path(path)) return RECENT_REFUSED;
+    path = normalised_path(frame_arena(), path, platform_working_directory());
+    if (!path.pointer) return RECENT_NO_MEMORY;
+    if (!acceptable_path(path)) return RECENT_REFUSED;
     if (!create_list()) return RECENT_NO_MEMORY;
     RecentEntry entry;
     if (!entry_for(path, &entry)) {

@@ -23,7 +23,13 @@ enum RecentResult : i32 { RECENT_OK = 0, RECENT_NO_MEMORY = 1, RECENT_REFUSED = 
 void load_recent_files(void);
 // Replaces the list by the lines of text; for the loader and its tests.
 void recent_files_load_text(Span text);
-// Trims the path, moves it to the front (reusing the oldest entry once the
+// The path as the list keeps it: made absolute against directory, with "."
+// and ".." steps and doubled '/' taken out by the text alone, so a symbolic
+// link stays as the user named it ("/a/link/../b" is "/a/b"). A root is
+// "/", "//" (a network share) or a drive "C:/". In the arena; {0, null} when
+// the arena refuses.
+Span normalised_path(Arena *arena, Span path, Span directory);
+// Trims the path, normalises it against the working directory, moves it to the front (reusing the oldest entry once the
 // list is at max_recent_files) and writes the file. Empty paths, paths with a
 // line feed or NUL and paths longer than the system allows are refused.
 RecentResult add_recent_file(Span path);

@@ -46,21 +46,24 @@ done
 
 # Other layouts: a French keyboard's unshifted digit row still gives the digits,
 # a Russian one's letters give the letters at their places, so shortcuts work.
-setxkbmap -display "$DISPLAY" fr || e2e_fail "setxkbmap fr"
-for case in "ampersand 49" "eacute 50" "a 65"; do
-    set -- $case
-    mark=$(e2e_output_lines)
-    e2e_key "$1"
-    e2e_wait_output "^event key 1 $2$" 2000 "$mark"
-done
-setxkbmap -display "$DISPLAY" ru || e2e_fail "setxkbmap ru"
-for case in "Cyrillic_ya 90" "Cyrillic_ef 65" "1 49"; do
-    set -- $case
-    mark=$(e2e_output_lines)
-    e2e_key "$1"
-    e2e_wait_output "^event key 1 $2$" 2000 "$mark"
-done
-setxkbmap -display "$DISPLAY" us || e2e_fail "setxkbmap us"
+# (Under Wine the layout is for Wine to map, so only the X11 platform is asked.)
+if [ -z "${E2E_PLATFORM:-}" ]; then
+    setxkbmap -display "$DISPLAY" fr || e2e_fail "setxkbmap fr"
+    for case in "ampersand 49" "eacute 50" "a 65"; do
+        set -- $case
+        mark=$(e2e_output_lines)
+        e2e_key "$1"
+        e2e_wait_output "^event key 1 $2$" 2000 "$mark"
+    done
+    setxkbmap -display "$DISPLAY" ru || e2e_fail "setxkbmap ru"
+    for case in "Cyrillic_ya 90" "Cyrillic_ef 65" "1 49"; do
+        set -- $case
+        mark=$(e2e_output_lines)
+        e2e_key "$1"
+        e2e_wait_output "^event key 1 $2$" 2000 "$mark"
+    done
+    setxkbmap -display "$DISPLAY" us || e2e_fail "setxkbmap us"
+fi
 
 # The pointer, which starts over the window: leaving, entering, moving (the
 # window covers rows 40..759).

@@ -4,8 +4,8 @@
 # emptied by an open, a cancelled dialog, an unknown extension and a corrupt
 # file said in words, each Save as button, a recent file opened with a click,
 # Save over the document's file, Reload, New in Colour 2; and CTRL+SHIFT+S
-# choosing the format by the typed extension, refusing one no encoder writes
-# or a missing folder, and writing nothing when cancelled.
+# choosing the format by the typed extension (PNG for one no encoder
+# writes), refusing a missing folder, and writing nothing when cancelled.
 source "$(dirname "$0")/menu_lib.sh"
 
 "$CONVERT" "$PICS/cat.png" -quality 98 "$PICS/cat.jpg" &&
@@ -177,7 +177,7 @@ park_pointer
 expect_picture 14999 15000
 expect_title "Pellimo  |  0.5.1  |  cat.png"
 
-# CTRL+SHIFT+S: the typed extension chooses the encoder; one none writes is refused.
+# CTRL+SHIFT+S: the typed extension chooses the encoder; one none writes gives a PNG, named so.
 wait_menu_closed
 answer "$PICS/typed.jpg"
 e2e_key ctrl+shift+s
@@ -187,13 +187,15 @@ e2e_wait_file "$PICS/typed.jpg"
 before=$(e2e_output_lines)
 answer "$PICS/typed.xyz"
 e2e_key ctrl+shift+s
-e2e_wait_output "^Could not save typed.xyz: no encoder for .xyz\$" 3000 "$before"
+expect_title "Pellimo  |  0.5.1  |  typed.xyz.png"
+e2e_wait_file "$PICS/typed.xyz.png"
+[ "$("$CONVERT" "$PICS/typed.xyz.png" -format '%m' info:)" = PNG ] || e2e_fail "typed.xyz.png is not a PNG"
 [ ! -e "$PICS/typed.xyz" ] || e2e_fail "typed.xyz was written"
 # A folder that does not exist cannot take the file.
 answer "$PICS/no such folder/x.png"
 e2e_key ctrl+shift+s
-e2e_wait_output "^Could not save x.png: the file could not be created\$" 3000 "$before"
-expect_title "Pellimo  |  0.5.1  |  typed.jpg"
+e2e_wait_output "^Could not save x.png: the folder does not exist\$" 3000 "$before"
+expect_title "Pellimo  |  0.5.1  |  typed.xyz.png"
 
 # A cancelled save dialog writes nothing and keeps the document's file.
 ls "$PICS" >"$E2E_DIR/files-before"
@@ -202,17 +204,20 @@ rm -f "$ARGS"
 e2e_key ctrl+shift+s
 e2e_wait_file "$ARGS"
 wait_dialog_over
-expect_title "Pellimo  |  0.5.1  |  typed.jpg"
+expect_title "Pellimo  |  0.5.1  |  typed.xyz.png"
 cmp -s <(ls "$PICS") "$E2E_DIR/files-before" || e2e_fail "a cancelled save wrote a file: $(ls "$PICS")"
 
-# New: an 800 x 600 canvas in Colour 2, picked first from the swatches.
+# New: an 800 x 600 canvas in Colour 2 (the size the pop-up proposes first), picked first from the swatches.
 e2e_node_rect SWATCH_LIST
 # Row 2, column 3 of the 18-pixel cells.
 swatch_x=$((NX + 3 * 18 + 9)) swatch_y=$((NY + 2 * 18 + 9))
 blue=$(xh pixel "$WIN" "$swatch_x" "$swatch_y")
 e2e_click_at "$swatch_x" "$swatch_y" 3
 open_menu
+before=$(e2e_output_lines)
 e2e_click_node BUTTON_OPEN_NEW
+e2e_wait_node NEW_POPUP "$before"
+e2e_click_node BUTTON_NEW_CREATE
 expect_title "Pellimo  |  0.5.1"
 park_pointer
 e2e_wait_pixel "$CX" "$CY" "$blue"

@@ -18,9 +18,9 @@ grep -qx -- "--file-selection" "$ARGS" || e2e_fail "not a file selection: $(cat 
 grep -qx -- "--title=Open" "$ARGS" || e2e_fail "not the open dialog: $(cat "$ARGS")"
 # The fast codec plug-in, where it is built, adds WebP and TIFF before the fallback's formats.
 if [ -d "$(dirname "$PELLIMO")/plugins/fast_codecs" ]; then
-    filter="--file-filter=.png .jpg .jpeg .webp .tif .tiff .gif .bmp | *.png *.jpg *.jpeg *.webp *.tif *.tiff *.gif *.bmp"
+    filter="--file-filter=.png .jpg .jpeg .webp .tif .tiff .gif .bmp | *.[pP][nN][gG] *.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[wW][eE][bB][pP] *.[tT][iI][fF] *.[tT][iI][fF][fF] *.[gG][iI][fF] *.[bB][mM][pP]"
 else
-    filter="--file-filter=.png .jpg .jpeg .gif .bmp | *.png *.jpg *.jpeg *.gif *.bmp"
+    filter="--file-filter=.png .jpg .jpeg .gif .bmp | *.[pP][nN][gG] *.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[gG][iI][fF] *.[bB][mM][pP]"
 fi
 grep -qxF -- "$filter" "$ARGS" ||
     e2e_fail "the decoders' extensions are not offered: $(cat "$ARGS")"
@@ -46,7 +46,10 @@ expect_colour_count "$LEFT" 15000
 expect_colour_count "$RIGHT" 15000
 
 # A new picture has no file: CTRL+S asks where, and a name without an extension becomes a PNG.
+before=$(e2e_output_lines)
 e2e_key ctrl+n
+e2e_wait_node NEW_POPUP "$before"
+e2e_key Return
 expect_colour_count "$LEFT" 0
 printf '%s\n' "$PICS/new" >"$ANSWER"
 e2e_key ctrl+s

@@ -40,8 +40,9 @@ asks() {
 }
 answered() { e2e_wait_output "^prompt answered: $1" 3000 "$2"; }
 
+# New asks for the size first; Enter takes the one proposed, then the prompt asks.
 dot "$DOT_X" "$DOT_Y"
-asks ctrl+n
+asks ctrl+n Return
 e2e_shot "$E2E_DIR/prompt.ppm"
 before=$(e2e_output_lines)
 e2e_key Escape
@@ -49,7 +50,7 @@ answered cancel "$before"
 e2e_wait_node_gone SAVE_PROMPT
 e2e_expect_pixel "$DOT_X" "$DOT_Y" 0xff000000
 
-asks ctrl+n
+asks ctrl+n Return
 before=$(e2e_output_lines)
 e2e_key d
 answered discard "$before"
@@ -58,7 +59,7 @@ e2e_wait_pixel "$DOT_X" "$DOT_Y" 0xffffffff "Don't save kept the dot"
 # Save on an untitled picture: the chooser first, then the new canvas.
 dot "$DOT_X" "$DOT_Y"
 answer "$PICS/kept.png"
-asks ctrl+n
+asks ctrl+n Return
 before=$(e2e_output_lines)
 e2e_key Return
 answered save "$before"
@@ -71,7 +72,7 @@ e2e_wait_pixel "$DOT_X" "$DOT_Y" 0xffffffff "the new canvas did not follow the s
 # A cancelled chooser cancels the new canvas too.
 dot "$DOT_X" "$DOT_Y"
 cancel_next
-asks ctrl+n
+asks ctrl+n Return
 before=$(e2e_output_lines)
 e2e_key Return
 answered "save failed" "$before"
@@ -106,7 +107,7 @@ kill -TERM "$PELLIMO_PID"
 e2e_wait_exit 5000
 [ "$EXIT_CODE" = 0 ] || e2e_fail "exit code $EXIT_CODE after SIGTERM"
 start
-expect_title "Pellimo  |  0.5.1  |  cat.png"
+expect_title "Pellimo  |  0.5.1  |  *cat.png"
 e2e_wait_node NOT_SAVED_WARNING
 expect_picture 14999 15000
 e2e_expect_pixel "$CX" "$CY" 0xff000000
@@ -119,7 +120,7 @@ e2e_poll 5000 "no recovery copy after the stroke" picture_changed
 kill -KILL "$PELLIMO_PID"
 e2e_wait_exit 5000
 start
-expect_title "Pellimo  |  0.5.1  |  cat.png"
+expect_title "Pellimo  |  0.5.1  |  *cat.png"
 e2e_wait_node NOT_SAVED_WARNING
 e2e_expect_pixel $((CX + 10)) "$CY" 0xff000000
 expect_picture 14998 15000

@@ -56,15 +56,63 @@ bool plain_extension(const char *e) {
     return true;
 }
 
-// Appends each usable extension as prefix + extension, separated by spaces,
+// How an extension is written into the filter: as the description shows it,
+// or as patterns that also match the names cameras and other systems write
+// in upper or mixed case (GTK's patterns take bracket sets, KDE's filters
+// already ignore case but are given both spellings).
+enum PatternKind { SHOWN_DOT, GLOB_ANY_CASE, GLOB_BOTH_CASES };
+
+i64 write_extension(char *out, i64 capacity, const char *e, PatternKind kind) {
+    i64 n = 0;
+    auto put = [&](char c) {
+        if (n + 1 < capacity) out[n] = c;
+        n++;
+    };
+    auto put_text = [&](const char *t) {
+        for (; *t; t++) put(*t);
+    };
+    auto other_case = [](char c) -> char {
+        if (c >= 'a' && c <= 'z') return char(c - 'a' + 'A');
+        if (c >= 'A' && c <= 'Z') return char(c - 'A' + 'a');
+        return c;
+    };
+    switch (kind) {
+    case SHOWN_DOT: put('.'); put_text(e); break;
+    case GLOB_ANY_CASE:
+        put_text("*.");
+        for (const char *c = e; *c; c++) {
+            if (other_case(*c) == *c) {
+                put(*c);
+                continue;
+            }
+            put('[');
+            put(*c);
+            put(other_case(*c));
+            put(']');
+        }
+        break;
+    case GLOB_BOTH_CASES:
+        put_text("*.");
+        put_text(e);
+        put(' ');
+        put_text("*.");
+        for (const char *c = e; *c; c++) put(other_case(*c));
+        break;
+    }
+    if (n < capacity) out[n] = 0;
+    return n;
+}
+
+// Appends each usable extension in the given form, separated by spaces,
 // while the text stays below limit bytes; whole extensions only.
-void append_extensions(char *out, i64 *used, i64 limit, const char *list, const char *prefix) {
+void append_extensions(char *out, i64 *used, i64 limit, const char *list, PatternKind kind) {
     bool first = true;
     for (const char *e = list; e && *e; e += strlen(e) + 1) {
         if (!plain_extension(e)) continue;
-        i64 need = (first ? 0 : 1) + (i64)(strlen(prefix) + strlen(e));
+        i64 need = (first ? 0 : 1) + write_extension(nullptr, 0, e, kind);
         if (*used + need >= limit) return;
-        *used += format_text(out + *used, limit - *used, "%s%s%s", first ? "" : " ", prefix, e);
+        if (!first) out[(*used)++] = ' ';
+        *used += write_extension(out + *used, limit - *used, e, kind);
         first = false;
     }
 }
@@ -77,10 +125,10 @@ Span build_filter(const char *extensions, bool kde) {
     if (!out) return Span{0, nullptr};
     i64 used = 0;
     out[0] = 0;
-    append_extensions(out, &used, FILTER_LIMIT / 2, extensions, kde ? "*." : ".");
+    append_extensions(out, &used, FILTER_LIMIT / 2, extensions, kde ? GLOB_BOTH_CASES : SHOWN_DOT);
     if (used == 0) return Span{0, out};
     used += format_text(out + used, FILTER_LIMIT - used, "%s", kde ? "|" : " | ");
-    append_extensions(out, &used, FILTER_LIMIT, extensions, kde ? "." : "*.");
+    append_extensions(out, &used, FILTER_LIMIT, extensions, kde ? SHOWN_DOT : GLOB_ANY_CASE);
     return Span{used, out};
 }
 

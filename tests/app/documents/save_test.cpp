@@ -7,6 +7,7 @@
 
 #include "paint/selection_state.h"
 #include "paint/tool_state.h"
+#include "app/file_commands_names.h"
 
 using SaveTest = DocumentFixture;
 
@@ -31,9 +32,9 @@ TEST_F(SaveTest, EverySaveButtonWritesAFileThatDecodesBack) {
     std::vector<u32> pixels = paint_pattern(7, 5);
     std::vector<u32> buttons = save_buttons();
 #ifdef PELLIMO_FAST_CODECS
-    ASSERT_EQ(buttons.size(), 4u);  // PNG, JPEG, WebP and lossy WebP: one button each
+    ASSERT_EQ(buttons.size(), 6u);  // PNG, JPEG, BMP, GIF, WebP and lossy WebP: one button each
 #else
-    ASSERT_EQ(buttons.size(), 2u);  // the delivered encoder writes PNG and JPEG
+    ASSERT_EQ(buttons.size(), 4u);  // the delivered encoder writes PNG, JPEG, BMP and GIF
 #endif
     for (u32 n : buttons) {
         u32 value = (u32)ui_node(n)->value;
@@ -43,6 +44,7 @@ TEST_F(SaveTest, EverySaveButtonWritesAFileThatDecodesBack) {
         SCOPED_TRACE(name);
         // A name typed without an extension gets the button's.
         std::string chosen = at("out_") + ext, written = chosen + "." + ext;
+        std::remove(written.c_str());  // both WebP buttons write the same name
         headless_script_dialog(DIALOG_OK, chosen.c_str());
         save_export_clicked(n);
         const HeadlessDialogRequest *request = headless_last_dialog();
@@ -52,7 +54,7 @@ TEST_F(SaveTest, EverySaveButtonWritesAFileThatDecodesBack) {
         std::vector<u32> back = decode(written, &w, &h);
         EXPECT_EQ(w, 7);
         EXPECT_EQ(h, 5);
-        if (name == "PNG" || name == "WebP") {
+        if (name == "PNG" || name == "WebP" || name == "BMP") {
             EXPECT_EQ(back, pixels);
         }
         EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  out_" + ext + "." + ext);
@@ -73,22 +75,116 @@ TEST_F(SaveTest, TheSaveDialogProposesTheDocumentsNameInItsFolder) {
     EXPECT_EQ(title(), "Pellimo  |  0.5.1");
     EXPECT_TRUE(files().empty());
 
+    // GIF keeps 256 colours: CTRL+S does not write over one but offers PNG.
     std::string cat = at("cat.gif");
     write_bytes(cat, read_bytes(fixture("transparent.gif")));
     open_path(cat);
     headless_script_dialog(DIALOG_OK, "");
-    save_shortcut();  // no encoder writes GIF: says so and asks nothing
-    EXPECT_EQ(readout(), "Could not save cat.gif: no encoder for .gif");
-    EXPECT_EQ(request->count, 1);
-    save_as_shortcut();
+    save_shortcut();
+    EXPECT_EQ(request->count, 2);
     EXPECT_STREQ(request->directory, dir.c_str());
     EXPECT_STREQ(request->name, "cat.png");
+    EXPECT_STREQ(request->extensions, "png");
+    save_as_shortcut();
+    EXPECT_STREQ(request->name, "cat.png");
 #ifdef PELLIMO_FAST_CODECS
-    EXPECT_STREQ(request->extensions, "png,jpg,webp");
+    EXPECT_STREQ(request->extensions, "png,jpg,bmp,gif,webp");
 #else
-    EXPECT_STREQ(request->extensions, "png,jpg");
+    EXPECT_STREQ(request->extensions, "png,jpg,bmp,gif");
 #endif
     EXPECT_EQ(read_bytes(cat), read_bytes(fixture("transparent.gif")));
+
+    // The proposed name keeps the file's own case.
+    std::string photo = at("PHOTO.JPG");
+    set_document_path(span(photo));
+    struct Case {
+        const char *button, *proposed;
+    };
+    for (const Case &c : {Case{"JPEG", "PHOTO.JPG"}, Case{"PNG", "PHOTO.PNG"}}) {
+        for (u32 n : buttons) {
+            u32 value = (u32)ui_node(n)->value;
+            const PluginEncoder *e = encoder_at(CodecRef{(u8)value, (u8)(value >> 8)});
+            if (std::string(e->name, e->name_length) != c.button) continue;
+            headless_script_dialog(DIALOG_OK, "");
+            save_export_clicked(n);
+            EXPECT_STREQ(request->name, c.proposed);
+        }
+    }
+}
+
+TEST_F(SaveTest, ThePathAndTheProposalInAFormat) {
+    struct Case {
+        const char *chosen, *format;
+        bool replace_known;
+        const char *path;
+    };
+    static const Case cases[] = {
+        {"dir/picture", "png", true, "dir/picture.png"},  {"a.b/picture", "png", true, "a.b/picture.png"},
+        {"picture.", "png", true, "picture.png"},         {"picture.PNG", "png", true, "picture.PNG"},
+        {"photo.Jpeg", "jpg", true, "photo.Jpeg"},        {"photo.jpg", "png", true, "photo.png"},
+        {"photo.jpg", "png", false, "photo.jpg.png"},     {"scan.BMP", "jpg", true, "scan.jpg"},
+        {"notes.txt", "png", true, "notes.txt.png"},      {"x.averyveryverylongext", "png", true, "x.averyveryverylongext.png"},
+    };
+    for (const Case &c : cases) {
+        Span path = path_in_format(frame_arena(), span_from_cstr(c.chosen), span_from_cstr(c.format), c.replace_known);
+        EXPECT_EQ(std::string(path.pointer, (size_t)path.length), c.path) << c.chosen << " as " << c.format;
+    }
+    struct Proposal {
+        const char *base, *extension, *format, *name;
+    };
+    static const Proposal proposals[] = {
+        {"", "", "jpg", "pellimo_image.jpg"}, {"cat", "gif", "png", "cat.png"}, {"IMG_1", "JPEG", "jpg", "IMG_1.JPEG"},
+        {"IMG_1", "JPG", "png", "IMG_1.PNG"}, {"Shot", "Png", "png", "Shot.Png"}, {"Shot", "Gif", "png", "Shot.png"},
+    };
+    for (const Proposal &p : proposals) {
+        Span name = proposed_name_in_format(frame_arena(), span_from_cstr(p.base), span_from_cstr(p.extension),
+                                            span_from_cstr(p.format));
+        EXPECT_EQ(std::string(name.pointer, (size_t)name.length), p.name);
+    }
+}
+
+// A save button's format decides the extension; a name changed that way that
+// is already taken is replaced only when the user agrees.
+TEST_F(SaveTest, TheButtonsFormatDecidesTheExtension) {
+    std::vector<u32> pixels = paint_pattern(4, 3);
+    u32 png_button = 0;
+    for (u32 n : save_buttons()) {
+        u32 value = (u32)ui_node(n)->value;
+        const PluginEncoder *e = encoder_at(CodecRef{(u8)value, (u8)(value >> 8)});
+        if (std::string(e->name, e->name_length) == "PNG") png_button = n;
+    }
+    ASSERT_NE(png_button, 0u);
+    struct Case {
+        const char *typed, *written;
+    };
+    const Case cases[] = {
+        {"a.jpg", "a.png"}, {"b.JPEG", "b.png"}, {"c.Png", "c.Png"}, {"d.tiff", "d.png"},
+        {"e.notes", "e.notes.png"}, {"f.", "f.png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        headless_script_dialog(DIALOG_OK, at(c.typed).c_str());
+        save_export_clicked(png_button);
+        EXPECT_EQ(read_bytes(at(c.written)).substr(0, 4), "\x89PNG");
+        if (strcmp(c.typed, c.written) != 0) {
+            EXPECT_FALSE(exists(at(c.typed)));
+        }
+    }
+    EXPECT_EQ(headless_last_dialog()->questions, 0);
+
+    // a.png exists now: typing a.jpg again asks before replacing it.
+    std::string before = read_bytes(at("a.png"));
+    canvas_pixels(&g_canvas)[0] = 0xff123456u;
+    headless_script_dialog(DIALOG_OK, at("a.jpg").c_str());
+    headless_script_dialog(DIALOG_NO, "");
+    save_export_clicked(png_button);
+    EXPECT_EQ(headless_last_dialog()->questions, 1);
+    EXPECT_EQ(read_bytes(at("a.png")), before);
+    headless_script_dialog(DIALOG_OK, at("a.jpg").c_str());
+    headless_script_dialog(DIALOG_YES, "");
+    save_export_clicked(png_button);
+    EXPECT_EQ(decode(at("a.png"))[0], 0xff123456u);
+    EXPECT_FALSE(exists(at("a.jpg")));
 }
 
 TEST_F(SaveTest, OverwriteSaveWritesTheDocumentsFileAndClearsTheWarning) {
@@ -129,8 +225,9 @@ TEST_F(SaveTest, SaveShortcutsChooseTheEncoder) {
         {"x.jpg", "x.jpg", "\xff\xd8", nullptr},
         {"y", "y.png", "\x89PNG", nullptr},
         {"y.", "y.png", "\x89PNG", nullptr},
-        {"z.tiff", nullptr, nullptr, "Could not save z.tiff: no encoder for .tiff"},
-        {"no such folder/z.png", nullptr, nullptr, "Could not save z.png: the file could not be created"},
+        {"X.JPG", "X.JPG", "\xff\xd8", nullptr},
+        {"z.tiff", "z.tiff.png", "\x89PNG", nullptr},  // no encoder writes TIFF: PNG, named so
+        {"no such folder/z.png", nullptr, nullptr, "Could not save z.png: the folder does not exist"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -144,7 +241,7 @@ TEST_F(SaveTest, SaveShortcutsChooseTheEncoder) {
         } else {
             EXPECT_EQ(readout(), c.message);
             EXPECT_FALSE(exists(at(c.typed)));
-            EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  y.png");
+            EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  z.tiff.png");
         }
     }
 }

@@ -32,15 +32,45 @@ TEST_F(RecentFiles, AddingTwiceLeavesOneEntryAtTheFront) {
 
 TEST_F(RecentFiles, FullListDropsTheOldest) {
     g_settings.max_recent_files = 3;
-    write("cache/recent_files.txt", "c\nb\na\n");
+    write("cache/recent_files.txt", "/c\n/b\n/a\n");
     load_recent_files();
-    ASSERT_EQ(add("d"), RECENT_OK);
-    EXPECT_EQ(entries(), (Paths{"d", "c", "b"}));
+    ASSERT_EQ(add("/d"), RECENT_OK);
+    EXPECT_EQ(entries(), (Paths{"/d", "/c", "/b"}));
     // The reused buffer grows for a longer path.
     std::string long_path = "/" + std::string(300, 'x') + "/photo.png";
     ASSERT_EQ(add(long_path), RECENT_OK);
-    EXPECT_EQ(entries(), (Paths{long_path, "d", "c"}));
-    EXPECT_EQ(read("cache/recent_files.txt"), long_path + "\nd\nc\n");
+    EXPECT_EQ(entries(), (Paths{long_path, "/d", "/c"}));
+    EXPECT_EQ(read("cache/recent_files.txt"), long_path + "\n/d\n/c\n");
+}
+
+TEST_F(RecentFiles, PathsAreKeptAbsoluteWithoutDotSteps) {
+    struct Case {
+        const char *path, *directory, *kept;
+    };
+    static const Case cases[] = {
+        {"/img/./a.png", "/w", "/img/a.png"},
+        {"/img/link/../b.png", "/w", "/img/b.png"},  // by the text: a link is not followed
+        {"//img///c.png", "/w", "//img/c.png"},      // a network share keeps its two slashes
+        {"/../../d.png", "/w", "/d.png"},
+        {"e.png", "/w/pics", "/w/pics/e.png"},
+        {"../f.png", "/w/pics", "/w/f.png"},
+        {"./g.png", "/", "/g.png"},
+        {"C:/x/../y/h.png", "/w", "C:/y/h.png"},
+        {"C:/..", "/w", "C:/"},
+        {"/img/dir/", "/w", "/img/dir"},
+    };
+    Arena *arena = frame_arena();
+    for (const Case &c : cases) {
+        Span kept = normalised_path(arena, span_from_cstr(c.path), span_from_cstr(c.directory));
+        EXPECT_EQ(std::string(kept.pointer, (size_t)kept.length), c.kept) << c.path;
+    }
+    // Added relative to the working directory, and found again however it is spelled.
+    load_recent_files();
+    ASSERT_EQ(add("x.png"), RECENT_OK);
+    ASSERT_EQ(add("/q/r/../s.png"), RECENT_OK);
+    ASSERT_EQ(add("/q/./s.png"), RECENT_OK);
+    Span here = platform_working_directory();
+    EXPECT_EQ(entries(), (Paths{"/q/s.png", std::string(here.pointer, (size_t)here.length) + "/x.png"}));
 }
 
 TEST_F(RecentFiles, LoadingKeepsEveryLineAsWritten) {

@@ -53,15 +53,16 @@ expect_args() { diff <(printf '%s\n' "$@") "$ARGS" >&2 || e2e_fail "unexpected c
 answer='/tmp/a b/$(touch pwned);`touch pwned2` c.png'
 run_probe ":.:rel:$BIN" PROBE_DIR="/tmp/some dir" PROBE_EXTS="png,jpg" FAKE_ANSWER="$answer"
 expect_output "answer 0" "path [$answer]"
-expect_args --file-selection --title=Open --modal "--filename=/tmp/some dir/" "--file-filter=.png .jpg | *.png *.jpg"
+expect_args --file-selection --title=Open --modal "--filename=/tmp/some dir/" "--file-filter=.png .jpg | *.[pP][nN][gG] *.[jJ][pP][gG]"
 [ ! -e "$WORK/pwned" ] && [ ! -e "$WORK/pwned2" ] || e2e_fail "the answer was run by a shell"
 
 # Save: directory and name joined; extensions that are not plain names are
-# left out; the chooser asks before it overwrites a file.
+# left out; the chooser asks before it overwrites a file. The patterns match
+# any case, so IMG_0001.JPG is listed too.
 run_probe "$BIN" PROBE_SAVE=1 PROBE_DIR="/d/" PROBE_NAME="pic.png" PROBE_EXTS="png,p g,*,x|y" FAKE_ANSWER="/d/out.png"
 expect_output "answer 0" "path [/d/out.png]"
 expect_args --file-selection "--title=Save As" --modal --save --confirm-overwrite --filename=/d/pic.png \
-    "--file-filter=.png | *.png"
+    "--file-filter=.png | *.[pP][nN][gG]"
 
 # No initial path and no extensions: neither option is passed.
 run_probe "$BIN" FAKE_ANSWER="/x"
@@ -84,7 +85,7 @@ run_probe "$KDE_BIN" PROBE_DIR="-odd" PROBE_EXTS="png,jpg" FAKE_ANSWER="/k.png"
 expect_output "answer 0" "path [/k.png]"
 grep -Eq '^[0-9]+$' <(tail -n 1 "$ARGS") || e2e_fail "kdialog was not given a window id: $(cat "$ARGS")"
 sed -i '$d' "$ARGS"
-expect_args --getopenfilename ./-odd/ "*.png *.jpg|.png .jpg" --title Open --attach
+expect_args --getopenfilename ./-odd/ "*.png *.PNG *.jpg *.JPG|.png .jpg" --title Open --attach
 
 # No chooser at all.
 run_probe "$EMPTY_BIN"

@@ -8,6 +8,7 @@
 #include "paint/image_ops.h"
 #include "app_state.h"
 #include "popup_question.h"
+#include "file_chooser.h"
 #include "new_picture.h"
 #include "save_prompt.h"
 #include "foundation/log.h"
@@ -245,6 +246,7 @@ static void prompt_button(u32 n) { save_prompt_clicked(ui_node(n)->element_id); 
 static void new_picture_button(u32 n) { new_picture_clicked(ui_node(n)->element_id); }
 
 static void question_button(u32 n) { question_clicked(ui_node(n)->element_id); }
+static void chooser_clicked(u32 n) { file_chooser_clicked(n); }
 
 struct ClickAction {
     u8 element_id;
@@ -305,6 +307,10 @@ static const ClickAction click_actions[] = {
     {ElementId::TOGGLE_NEW_TRANSPARENT, new_picture_button},
     {ElementId::BUTTON_NEW_CREATE, new_picture_button},
     {ElementId::BUTTON_NEW_CANCEL, new_picture_button},
+    {ElementId::BUTTON_CHOOSER_ACCEPT, chooser_clicked},
+    {ElementId::BUTTON_CHOOSER_CANCEL, chooser_clicked},
+    {ElementId::CHOOSER_LIST, chooser_clicked},
+    {ElementId::CHOOSER_RECENT, chooser_clicked},
 };
 
 static void click(u32 n, u8 id) {
@@ -346,6 +352,7 @@ static void wheel(u32 n, u8 id, i32 step) {
         mark_node_dirty(n);
         break;
     case ElementId::RECENT_FILES_CONTAINER: mark_node_dirty(n); break;
+    case ElementId::CHOOSER_LIST: file_chooser_wheel(step); break;
     default: break;
     }
 }
@@ -368,8 +375,11 @@ static bool closes_popup(u32 n, const InputEvent *e) {
 }
 
 void element_event(u32 n, const InputEvent *e) {
-    if (n == 0 || n >= ui_node_count() || !save_prompt_lets_through(n) || !question_lets_through(n)) return;
-    if (interaction.focused_field && is_left_press(e)) {
+    if (n == 0 || n >= ui_node_count() || !save_prompt_lets_through(n) || !question_lets_through(n) ||
+        !file_chooser_lets_through(n))
+        return;
+    // The chooser's path field keeps the focus through clicks on the chooser.
+    if (interaction.focused_field && is_left_press(e) && !file_chooser_shown()) {
         mark_node_dirty(interaction.focused_field);
         ui_set_focused_field(0);
     }
@@ -387,7 +397,7 @@ void element_event(u32 n, const InputEvent *e) {
         g_app.desired_cursor = canvas_cursor();
     }
     // The wheel over a gradient was handled with the colour inputs above.
-    if (ui_node(n)->node_class == NodeClass::INPUT && is_left_press(e))
+    if (ui_node(n)->node_class == NodeClass::INPUT && is_left_press(e) && interaction.focused_field != n)
         focus_text_field(n, interaction.pointer_window[0]);
     if (ui_node(n)->node_class == NodeClass::GRADIENT && e->type != EVENT_WHEEL)
         apply_paint_effects(

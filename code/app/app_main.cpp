@@ -8,6 +8,7 @@
 #include "file_commands.h"
 #include "image_commands.h"
 #include "new_picture.h"
+#include "file_chooser.h"
 #include "foundation/log.h"
 #include "ui/dirty_rects.h"
 #include "platform/paths.h"
@@ -86,6 +87,7 @@ i32 app_start(void) {
     register_paint_widgets();
     register_resize_panel();
     register_new_picture_panel();
+    register_file_chooser();
     install_default_box_styles();
     install_default_theme();
     install_default_zoom_levels(&g_paint_document.view.zoom_levels);

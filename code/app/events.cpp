@@ -16,6 +16,7 @@
 #include "repaint.h"
 #include "document_import.h"
 #include "popup_question.h"
+#include "file_chooser.h"
 #include "save_prompt.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
@@ -73,13 +74,17 @@ static void pointer_moved(const InputEvent *e) {
 // applied to the value the field shows at once.
 void edit_focused_field(const InputEvent *e) {
     u32 field = interaction.focused_field;
-    // Tab goes from one of the New pop-up's fields to the other; it types nothing.
-    if (e->type == EVENT_CHARACTER && e->character.unit == '\t' && is_new_picture_field(ui_node(field)->element_id))
+    // Tab goes from one of the New pop-up's fields to the other, or completes
+    // the chooser's path; it types nothing.
+    u8 field_id = ui_node(field)->element_id;
+    if (e->type == EVENT_CHARACTER && e->character.unit == '\t' &&
+        (is_new_picture_field(field_id) || field_id == ElementId::INPUT_CHOOSER_PATH))
         return;
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
     u8 id = ui_node(field)->element_id;
-    if (r.changed && !resize_panel_input(id, text_field_text()) && !new_picture_input(id, text_field_text()))
+    if (r.changed && !resize_panel_input(id, text_field_text()) && !new_picture_input(id, text_field_text()) &&
+        !file_chooser_input(id, text_field_text()))
         apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, id, text_field_text()));
 }
 
@@ -148,7 +153,9 @@ void handle_held_input_event(InputEvent *e) {
     case EVENT_KEY:
         if (save_prompt_shown()) save_prompt_key(e);
         else if (question_shown()) question_key(e);
-        else if (!imports_cancel_key(e)) key_event(e);
+        else if (file_chooser_shown()) {
+            if (!file_chooser_key(e) && interaction.focused_field) edit_focused_field(e);
+        } else if (!imports_cancel_key(e)) key_event(e);
         break;
     case EVENT_CHARACTER:
         if (interaction.focused_field && !save_prompt_shown() && !question_shown()) edit_focused_field(e);

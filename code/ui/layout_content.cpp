@@ -37,6 +37,7 @@ static const InputFieldWidth input_field_widths[] = {
     {ElementId::INPUT_RESIZE_PERCENT, 4},
     {ElementId::INPUT_NEW_WIDTH, 5},
     {ElementId::INPUT_NEW_HEIGHT, 5},
+    {ElementId::INPUT_CHOOSER_PATH, 56},
 };
 
 static i64 input_field_characters(u8 element_id) {

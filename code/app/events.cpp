@@ -74,15 +74,15 @@ static void pointer_moved(const InputEvent *e) {
 // applied to the value the field shows at once.
 void edit_focused_field(const InputEvent *e) {
     u32 field = interaction.focused_field;
-    // Tab goes from one of the New pop-up's fields to the other, or completes
-    // the chooser's path; it types nothing.
-    u8 field_id = ui_node(field)->element_id;
-    if (e->type == EVENT_CHARACTER && e->character.unit == '\t' &&
-        (is_new_picture_field(field_id) || field_id == ElementId::INPUT_CHOOSER_PATH))
+    u8 id = ui_node(field)->element_id;
+    // Tab goes from one of the New pop-up's fields to the other; it types nothing.
+    if (e->type == EVENT_CHARACTER && e->character.unit == '\t' && is_new_picture_field(id)) return;
+    // A path holds no control characters: Tab completes it, Enter accepts it.
+    if (e->type == EVENT_CHARACTER && id == ElementId::INPUT_CHOOSER_PATH &&
+        (e->character.unit < 32 || e->character.unit == 127))
         return;
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
-    u8 id = ui_node(field)->element_id;
     if (r.changed && !resize_panel_input(id, text_field_text()) && !new_picture_input(id, text_field_text()) &&
         !file_chooser_input(id, text_field_text()))
         apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, id, text_field_text()));

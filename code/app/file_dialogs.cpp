@@ -85,7 +85,8 @@ static void run_dialog(DialogRequest *request, FileChosen chosen) {
     ui_set_file_dialog_open(true);
     i32 result = platform_file_dialog(g_app.main_window, request);
     ui_set_file_dialog_open(false);
-    forget_held_input();
+    // Without a chooser of the system's nothing took the input away.
+    if (result != DIALOG_NO_CHOOSER) forget_held_input();
     // The first name is the one; the list is NUL-terminated however the dialog ended.
     output[DIALOG_OUTPUT_BYTES - 1] = 0;
     Span first = span_from_cstr(output);

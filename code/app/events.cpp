@@ -173,7 +173,7 @@ void handle_held_input_event(InputEvent *e) {
         }
         break;
     case EVENT_FILES_DROPPED:
-        if (!save_prompt_shown()) import_dropped_files(e);
+        if (!save_prompt_shown() && !file_chooser_shown()) import_dropped_files(e);
         break;
     case EVENT_WINDOW_CLOSED: close_window_command(); break;
     default: break;

@@ -107,11 +107,14 @@ void follow_typed_folder(void) {
     if (folder.pointer && !same && chooser_is_folder(folder)) list_folder(folder);
 }
 
+// The path an entry stands for; ".." is shown as the folder above.
 Span entry_path(i64 index) {
     Span name = chooser_entry_name(&chooser.listing, index);
     bool folder = chooser_entry_is_folder(&chooser.listing, index);
     Span parts[] = {listed_folder(), name, folder ? SPAN_LITERAL("/") : Span{0, ""}, Span{0, nullptr}};
-    return join_path(frame_arena(), parts);
+    Span path = join_path(frame_arena(), parts);
+    bool up = name.length == 2 && name.pointer[0] == '.' && name.pointer[1] == '.';
+    return up && path.pointer ? chooser_absolute_path(frame_arena(), path, Span{0, ""}) : path;
 }
 
 void set_shown(bool shown) {
@@ -282,8 +285,14 @@ void draw_list(void *, u32, const UiNode *node, Rect clip) {
     draw_rows(node, clip, chooser_entry_count(&chooser.listing), chooser.top, chooser.selected, entry_row);
 }
 
+Span no_recent_row(i64, bool *folder) {
+    *folder = false;
+    return SPAN_LITERAL("No recent files yet");
+}
+
 void draw_recent(void *, u32, const UiNode *node, Rect clip) {
-    draw_rows(node, clip, chooser.recent_count, 0, -1, recent_row);
+    if (chooser.recent_count == 0) draw_rows(node, clip, 1, 0, -1, no_recent_row);
+    else draw_rows(node, clip, chooser.recent_count, 0, -1, recent_row);
 }
 
 }  // namespace

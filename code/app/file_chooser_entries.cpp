@@ -82,6 +82,13 @@ bool chooser_list_folder(ChooserListing *listing, Span folder, const char *exten
     if (!listing->folder.data || !listing->names.data) return false;
     ListWalk walk = {listing, extensions, false};
     platform_walk_directory(strbuf_span(&listing->folder), add_entry, &walk);
+    // The way up comes first: ".." sorts before every name that is listed.
+    if (!walk.failed && listing->folder.length > 1) {
+        ChooserEntry up = {listing->names.length, 2, true};
+        strbuf_append_span(&listing->names, SPAN_LITERAL(".."));
+        strbuf_append_byte(&listing->names, "");
+        walk.failed = !listing->names.data || dynarray_push(&listing->entries, sizeof up, &up) < 0;
+    }
     if (walk.failed) return false;
     const char *names = listing->names.data;
     ChooserEntry *first = dynarray_at<ChooserEntry>(&listing->entries, 0);

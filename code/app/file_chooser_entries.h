@@ -1,6 +1,7 @@
 // What the program's own file chooser shows and completes: a folder's
-// entries (its sub-folders first, then the pictures of the offered
-// extensions, each group by name regardless of case, hidden names left out),
+// entries (".." below the root, its sub-folders, then the pictures of the
+// offered extensions, each group by name regardless of case, hidden names
+// left out),
 // the completion of a typed path and the folders of the recent files. Paths
 // are plain bytes here: nothing is ever handed to a shell.
 #pragma once
@@ -33,8 +34,8 @@ Span chooser_absolute_path(Arena *arena, Span typed, Span folder);
 // Whether path names an existing folder.
 bool chooser_is_folder(Span path);
 // Tab: the typed path's last step completed as far as the entries of its
-// folder starting with it agree, and a '/' after a single folder. The text
-// unchanged when nothing starts with it. In the arena.
+// folder starting with it agree, and a '/' after a single folder; made
+// absolute, and otherwise unchanged, when nothing starts with it. In the arena.
 Span chooser_complete(Arena *arena, Span typed, Span folder);
 
 // The folders of the recent files, most recent first, each once; at most

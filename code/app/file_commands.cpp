@@ -205,8 +205,16 @@ static CodecRef png_encoder(void) { return find_encoder(SPAN_LITERAL("png")); }
 static CodecRef chosen_encoder;
 static StrBuf asked_path;
 static bool saved;
+// What goes on once a save the window's chooser took over is on disk; every
+// save command starts without it, so a cancelled chooser leaves nothing behind.
+static void (*after_save)(void);
 
-static void save_asked(void) { saved = save_file_reporting(chosen_encoder, strbuf_span(&asked_path), true); }
+static void save_asked(void) {
+    saved = save_file_reporting(chosen_encoder, strbuf_span(&asked_path), true);
+    void (*then)(void) = after_save;
+    after_save = nullptr;
+    if (saved && then) then();
+}
 
 static void replace_answered(bool yes) {
     if (yes) save_asked();
@@ -248,6 +256,7 @@ static bool save_as_with(CodecRef encoder) {
     const PluginEncoder *e = encoder_at(encoder);
     if (!e) return false;
     saved = false;
+    after_save = nullptr;
     chosen_encoder = encoder;
     ask_for_file_to_save(Span{(i64)e->extension_length, e->extension}, false, save_chosen_with_encoder);
     return saved;
@@ -258,6 +267,7 @@ static bool save_as_with(CodecRef encoder) {
 static bool overwrite_keeps_picture(Span extension) { return !same_format(extension, SPAN_LITERAL("gif")); }
 
 static bool save_overwrite(void) {
+    after_save = nullptr;
     Span path = strbuf_span(&g_document.path);
     if (path.length == 0) return false;
     Span extension = path_extension(path);
@@ -287,6 +297,12 @@ bool save_document(void) {
     return false;
 }
 
+bool save_document_then(void (*then)(void)) {
+    bool done = save_document();
+    if (!done && file_chooser_shown()) after_save = then;
+    return done;
+}
+
 void save_shortcut(void) { save_document(); }
 
 // Any format a plug-in writes: the typed extension chooses; none, or one no
@@ -302,4 +318,7 @@ static void save_chosen_in_typed_format(Span chosen) {
     else if (path.pointer) save_when_allowed(chosen, path, encoder);
 }
 
-void save_as_shortcut(void) { ask_for_file_to_save(SPAN_LITERAL("png"), true, save_chosen_in_typed_format); }
+void save_as_shortcut(void) {
+    after_save = nullptr;
+    ask_for_file_to_save(SPAN_LITERAL("png"), true, save_chosen_in_typed_format);
+}

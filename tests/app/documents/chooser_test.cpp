@@ -9,6 +9,7 @@
 #include "app/file_chooser.h"
 #include "app/file_chooser_entries.h"
 #include "app/popup_question.h"
+#include "app/save_prompt.h"
 #include "ui/text_field.h"
 
 struct ChooserTest : DocumentFixture {
@@ -56,11 +57,14 @@ TEST_F(ChooserTest, ListsFoldersFirstThenOfferedPicturesByNameWithoutCase) {
     std::vector<std::string> shown;
     for (i64 k = 0; k < chooser_entry_count(&listing); k++)
         shown.push_back(text(chooser_entry_name(&listing, k)) + (chooser_entry_is_folder(&listing, k) ? "/" : ""));
-    EXPECT_EQ(shown, (std::vector<std::string>{"sub/", "Zeta/", "a.png", "b.PNG", "photo.jpeg"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"../", "sub/", "Zeta/", "a.png", "b.PNG", "photo.jpeg"}));
     EXPECT_EQ(text(strbuf_span(&listing.folder)), dir + "/");
-    // A folder that is not there lists nothing, and the listing can be used again.
+    // A folder that is not there lists only the way up, and the listing can be used again.
     ASSERT_TRUE(chooser_list_folder(&listing, span(at("missing")), nullptr));
-    EXPECT_EQ(chooser_entry_count(&listing), 0);
+    EXPECT_EQ(chooser_entry_count(&listing), 1);
+    // The root has no way up.
+    ASSERT_TRUE(chooser_list_folder(&listing, SPAN_LITERAL("/"), nullptr));
+    EXPECT_NE(text(chooser_entry_name(&listing, 0)), "..");
     chooser_listing_free(&listing);
 }
 
@@ -122,13 +126,16 @@ TEST_F(ChooserTest, ArrowsWalkTheEntriesAndEnterGoesIntoAFolder) {
     open_file_shortcut();
     retype(dir + "/");
     key(KEY_DOWN);
+    key(KEY_DOWN);
     EXPECT_EQ(field(), dir + "/sub/");
-    key(KEY_ENTER);  // into sub/: its one picture is listed
+    key(KEY_ENTER);  // into sub/: the way up, then its one picture
     EXPECT_TRUE(file_chooser_shown());
     key(KEY_DOWN);
+    key(KEY_DOWN);
+    key(KEY_DOWN);  // already the last
     EXPECT_EQ(field(), dir + "/sub/inner.png");
-    key(KEY_UP);  // already the first
-    EXPECT_EQ(field(), dir + "/sub/inner.png");
+    key(KEY_UP);  // the way up is shown as the folder above
+    EXPECT_EQ(field(), dir + "/");
 }
 
 TEST_F(ChooserTest, SaveAsWritesTheTypedNameAndAsksBeforeReplacing) {
@@ -171,4 +178,41 @@ TEST_F(ChooserTest, ANameTheFormatChangedIsAskedAboutInTheWindow) {
     ASSERT_TRUE(question_shown());
     key(KEY_ESC);
     EXPECT_EQ(read_bytes(at("old.png")), "old");
+}
+
+TEST_F(ChooserTest, RecentFoldersComeOnceEachMostRecentFirst) {
+    recent_files_load_text(span("/p/a.png\n/q/b.png\n/p/c.png\n/r/d.png\n/s/e.png\n/t/f.png\n"));
+    Span folders[4];
+    i64 n = chooser_recent_folders(frame_arena(), folders, 4);
+    std::vector<std::string> got;
+    for (i64 k = 0; k < n; k++) got.push_back(text(folders[k]));
+    EXPECT_EQ(got, (std::vector<std::string>{"/p/", "/q/", "/r/", "/s/"}));
+}
+
+TEST_F(ChooserTest, SavingFromTheUnsavedPromptGoesOnOnceTheChooserSaved) {
+    canvas_set_modified(&g_paint_document.canvas, true);
+    headless_script_dialog(DIALOG_NO_CHOOSER, "");  // the save
+    headless_script_dialog(DIALOG_NO_CHOOSER, "");  // the open that waited
+    open_file_shortcut();
+    ASSERT_TRUE(save_prompt_shown());
+    key(KEY_ENTER);
+    ASSERT_TRUE(file_chooser_shown());
+    retype(at("kept"));
+    key(KEY_ENTER);
+    EXPECT_FALSE(decode(at("kept.png")).empty());
+    // The open goes on in a chooser of its own.
+    EXPECT_TRUE(file_chooser_shown());
+    EXPECT_EQ(headless_last_dialog()->save, false);
+    key(KEY_ESC);
+
+    // A cancelled save chooser drops the open; a later save does not bring it back.
+    canvas_set_modified(&g_paint_document.canvas, true);
+    headless_script_dialog(DIALOG_NO_CHOOSER, "");
+    save_as_shortcut();
+    key(KEY_ESC);
+    headless_script_dialog(DIALOG_OK, at("again.png").c_str());
+    save_as_shortcut();
+    EXPECT_FALSE(file_chooser_shown());
+    EXPECT_TRUE(exists(at("again.png")));
+    EXPECT_EQ(headless_last_dialog()->save, true);
 }

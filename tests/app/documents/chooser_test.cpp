@@ -26,14 +26,6 @@ struct ChooserTest : DocumentFixture {
         if (file_chooser_shown()) key(KEY_ESC);
         DocumentFixture::TearDown();
     }
-    static void key(u16 code) {
-        InputEvent e = {};
-        e.type = EVENT_KEY;
-        e.window = g_app.main_window;
-        e.key.state = KEY_PRESSED;
-        e.key.key = code;
-        handle_input_event(&e);
-    }
     static void type(const std::string &s) {
         for (unsigned char c : s) {
             InputEvent e = {};

@@ -129,18 +129,19 @@ struct FolderLook {
 
 bool look_for_folder(void *user, Span, Span name, i64, const DirDateTime *, bool is_directory) {
     FolderLook *look = (FolderLook *)user;
-    if (!is_directory || name.length != look->name.length || memcmp(name.pointer, look->name.pointer, (size_t)name.length))
-        return true;
+    bool same = name.length == look->name.length && memcmp(name.pointer, look->name.pointer, (size_t)name.length) == 0;
+    if (!is_directory || !same) return true;
     look->found = true;
     return false;
 }
 
 struct Completion {
-    Span step;     // what was typed of the last step
-    Span common;   // what every match agrees on so far
+    Span step;    // what was typed of the last step
+    char *common; // what every match agrees on so far (PATH_MAX_BYTES)
+    i64 common_length;
     i64 matches;
-    bool folder;   // the single match is a folder
-    bool hidden;   // names starting with '.' count
+    bool folder;  // the single match is a folder
+    bool hidden;  // names starting with '.' count
 };
 
 bool match_step(void *user, Span, Span name, i64, const DirDateTime *, bool is_directory) {
@@ -148,14 +149,15 @@ bool match_step(void *user, Span, Span name, i64, const DirDateTime *, bool is_d
     if (name.length < c->step.length || memcmp(name.pointer, c->step.pointer, (size_t)c->step.length)) return true;
     if (!c->hidden && name.length > 0 && name.pointer[0] == '.') return true;
     if (c->matches++ == 0) {
-        c->common = name;
+        // The walk's name is gone after the call.
+        c->common_length = name.length < PATH_MAX_BYTES ? name.length : PATH_MAX_BYTES;
+        memcpy(c->common, name.pointer, (size_t)c->common_length);
         c->folder = is_directory;
         return true;
     }
     i64 n = 0;
-    while (n < c->common.length && n < name.length && c->common.pointer[n] == name.pointer[n]) n++;
-    // The walk's name is gone after the call; a shorter common part stays within the first match.
-    c->common.length = n;
+    while (n < c->common_length && n < name.length && c->common[n] == name.pointer[n]) n++;
+    c->common_length = n;
     c->folder = false;
     return true;
 }
@@ -180,28 +182,13 @@ Span chooser_complete(Arena *arena, Span typed, Span folder) {
     bool slash = path.length > 0 && path.pointer[path.length - 1] == '/';
     Span directory = slash ? path : directory_of_path(path);
     Span step = slash ? Span{0, ""} : file_name_of_path(path);
-    // The first match's name lives only during the walk: it is copied at once.
-    char *first = (char *)arena_alloc(arena, PATH_MAX_BYTES);
-    if (!first) return typed;
-    Completion c = {step, Span{0, first}, 0, false, step.length > 0 && step.pointer[0] == '.'};
-    struct Walk {
-        Completion *c;
-        char *first;
-    } walk = {&c, first};
-    platform_walk_directory(directory, [](void *user, Span d, Span name, i64 size, const DirDateTime *m, bool dir) {
-        Walk *w = (Walk *)user;
-        i64 before = w->c->matches;
-        match_step(w->c, d, name, size, m, dir);
-        if (before == 0 && w->c->matches == 1) {
-            i64 n = name.length < PATH_MAX_BYTES ? name.length : PATH_MAX_BYTES - 1;
-            memcpy(w->first, name.pointer, (size_t)n);
-            w->c->common = Span{n, w->first};
-        }
-        return true;
-    }, &walk);
+    char *common = (char *)arena_alloc(arena, PATH_MAX_BYTES);
+    if (!common) return typed;
+    Completion c = {step, common, 0, 0, false, step.length > 0 && step.pointer[0] == '.'};
+    platform_walk_directory(directory, match_step, &c);
     if (c.matches == 0) return path;
-    Span parts[] = {directory, c.common, c.matches == 1 && c.folder ? SPAN_LITERAL("/") : Span{0, ""},
-                    Span{0, nullptr}};
+    Span parts[] = {directory, Span{c.common_length, common},
+                    c.matches == 1 && c.folder ? SPAN_LITERAL("/") : Span{0, ""}, Span{0, nullptr}};
     return join_path(arena, parts);
 }
 
@@ -211,7 +198,8 @@ i64 chooser_recent_folders(Arena *arena, Span *folders, i64 limit) {
         Span folder = directory_of_path(recent_file_path(k));
         bool seen = false;
         for (i64 j = 0; j < count && !seen; j++)
-            seen = folders[j].length == folder.length && memcmp(folders[j].pointer, folder.pointer, (size_t)folder.length) == 0;
+            seen = folders[j].length == folder.length &&
+                   memcmp(folders[j].pointer, folder.pointer, (size_t)folder.length) == 0;
         if (seen || folder.length == 0) continue;
         Span parts[] = {folder, Span{0, nullptr}};
         Span own = join_path(arena, parts);

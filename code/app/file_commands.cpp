@@ -199,9 +199,9 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
 
 static CodecRef png_encoder(void) { return find_encoder(SPAN_LITERAL("png")); }
 
-// The save whose chooser or replace question is up: its encoder (plugin 0
-// when the typed extension decides) and the path asked about. A chooser in
-// the window answers after the command returned, so they wait here.
+// The save whose chooser or replace question is up: its encoder and the path
+// it writes. A chooser or question in the window answers after the command
+// returned, so they wait here.
 static CodecRef chosen_encoder;
 static StrBuf asked_path;
 static bool saved;
@@ -240,7 +240,8 @@ static void save_when_allowed(Span chosen, Span path, CodecRef encoder) {
     Span words = {n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, question};
     i32 answer = ask_yes_no(words);
     if (answer == DIALOG_YES) save_asked();
-    else if (answer == DIALOG_NO_CHOOSER) ask_in_window(words, SPAN_LITERAL("Replace"), SPAN_LITERAL("Cancel"), replace_answered);
+    else if (answer == DIALOG_NO_CHOOSER)
+        ask_in_window(words, SPAN_LITERAL("Replace"), SPAN_LITERAL("Cancel"), replace_answered);
 }
 
 static void save_chosen_with_encoder(Span chosen) {

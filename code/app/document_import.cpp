@@ -15,6 +15,7 @@
 #include "app/file_commands.h"
 #include "app/popup_question.h"
 #include "app/save_prompt.h"
+#include "foundation/image.h"
 #include "foundation/log.h"
 #include "platform/paths.h"
 
@@ -138,10 +139,13 @@ void open_large_answered(bool yes) {
     report_open_failed(path, OPEN_TOO_LARGE);
 }
 
-// Asks whether a picture at or above large_picture_limit opens after all.
+// Asks whether a picture at or above large_picture_limit opens after all;
+// false without asking for one past the program's own limits, which no
+// answer can lift.
 bool ask_about_large_picture(Span path) {
     i64 width, height;
     refused_picture_size(&width, &height);
+    if (!image_size_allowed(width, height)) return false;
     char question[MESSAGE_CAPACITY];
     Span name = file_name_of_path(path);
     i64 n = format_text(question, sizeof question, "%.*s is %lld x %lld pixels (%lld MiB). Open it anyway?",

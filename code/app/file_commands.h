@@ -29,6 +29,10 @@ bool save_document(void);
 // cancelled or the save fails.
 bool save_document_then(void (*then)(void));
 
+// Start-up: Reload and Save show that they cannot act without a file, or
+// with nothing to save.
+void register_file_buttons(void);
+
 // Start-up: the file named on the command line (nothing for an empty span).
 void open_command_line_file(Span path);
 

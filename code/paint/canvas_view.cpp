@@ -194,6 +194,7 @@ void draw_canvas_scene(Surface *surface, Rect clip, const CanvasScene *scene, Re
     draw_canvas_picture(surface, pv, &s);
     draw_pixel_grid(surface, pv, &s);
     draw_selection(surface, v, pv, &s);
+    draw_text_box(surface, v, &s);
     draw_freehand_outline(surface, v, &s);
     unite(last_preview, draw_pending_resize(surface, v, p, &s));
     unite(last_preview, draw_tool_preview(surface, v, &s));
@@ -212,9 +213,11 @@ void draw_canvas_view(u32 index, Rect clip) {
     scene.mask = g_canvas.mask;
     scene.overlay = &canvas_overlay;
     scene.tool = g_tools.current_tool;
+    scene.brush_shape = g_tools.strokes.brush_shape;
     scene.backdrop_top = g_theme.canvas1;
     scene.backdrop_bottom = g_theme.canvas2;
     scene.checker_cell = g_theme.canvas_transparency_grid_size;
+    scene.selection_tint = g_theme.selection_tint;
     if (g_selection.outline_active && g_selection.outline.data) {
         scene.outline = dynarray_at<OutlinePoint>(&g_selection.outline, 0);
         scene.outline_length = g_selection.outline.length;

@@ -98,8 +98,10 @@ u32 tool_drag_commit(PaintTarget *target) {
         end(target);
         return PAINT_SHOW_CANVAS;
     }
+    // The old pixels are saved before they are written over, so the commit
+    // keeps the ones that changed as the undo step.
+    canvas_will_change(canvas, box);
     copy_box(canvas_pixels(canvas), (const u32 *)drag.picture.pixels, canvas->image.width, box);
-    change_box_include(&canvas->pending, box.x, box.y, box.x + box.w - 1, box.y + box.h - 1);
     commit_pending_changes(canvas);
     end(target);
     return mark_canvas_modified(target) | PAINT_SHOW_CANVAS;

@@ -7,6 +7,7 @@
 #include "paint/selection.h"
 #include "paint/shape_tool.h"
 #include "paint/tool_drag.h"
+#include "paint/text_tool.h"
 
 // Keys the letters do not already claim for something else.
 const ToolEntry tool_table[TOOL_COUNT + 1] = {
@@ -16,7 +17,7 @@ const ToolEntry tool_table[TOOL_COUNT + 1] = {
     /* TOOL_ERASER */ {KEY_E, SHORTCUT_ANY_MODIFIERS, true, stroke_tool_event, end_stroke},
     /* TOOL_FILL */ {KEY_F, SHORTCUT_ANY_MODIFIERS, false, fill_event, nullptr},
     /* TOOL_GRADIENT */ {KEY_G, SHORTCUT_NO_CTRL, false, gradient_tool_event, tool_drag_reset},
-    /* TOOL_TEXT */ {KEY_T, SHORTCUT_NO_CTRL, false, nullptr, nullptr},
+    /* TOOL_TEXT */ {KEY_T, SHORTCUT_NO_CTRL, false, text_tool_event, text_tool_reset},
     /* TOOL_ZOOM */ {KEY_M, SHORTCUT_NO_CTRL, false, zoom_tool_event, nullptr},
     /* TOOL_PAN */ {KEY_H, SHORTCUT_NO_CTRL, false, pan_tool_event, nullptr},
     /* TOOL_SELECT_RECT */ {KEY_S, SHORTCUT_NO_CTRL, false, select_rect_event, reset_selection_tools},

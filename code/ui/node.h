@@ -31,7 +31,7 @@ enum : u8 {
     NODE_B_BREAK_BEFORE = 1u << 4,
     NODE_B_BREAK_AFTER = 1u << 5,
     NODE_B_HAS_CHILDREN = 1u << 6,       // set by tree linking
-    NODE_B_NO_TEXT_FADE = 1u << 7,
+    NODE_B_KEEP_LARGEST = 1u << 7,       // as large as its largest child, shown or hidden
 };
 
 // One interface node; every field starts at zero. Link fields hold node
@@ -109,13 +109,17 @@ enum : u8 {
     BUTTON_NEW_CREATE, BUTTON_NEW_CANCEL,
     GRADIENT_SETTINGS, BUTTON_GRADIENT_MODE, TOGGLE_GRADIENT_TRANSPARENT,
     SHAPE_SETTINGS, BUTTON_SHAPE_KIND, TOGGLE_SHAPE_FILLED, TOGGLE_SHAPE_HARD_EDGES,
+    INPUT_BRUSH_SIZE, BUTTON_BRUSH_SHAPE,
+    INPUT_JPEG_QUALITY,
+    TEXT_SETTINGS, BUTTON_TEXT_FONT_PREVIOUS, TEXT_FONT_NAME, BUTTON_TEXT_FONT_NEXT, INPUT_TEXT_SIZE,
+    TOGGLE_TEXT_BOLD, TOGGLE_TEXT_ITALIC,
     CHOOSER_POPUP, CHOOSER_TITLE, INPUT_CHOOSER_PATH, CHOOSER_LIST, CHOOSER_RECENT,
     BUTTON_CHOOSER_ACCEPT, BUTTON_CHOOSER_CANCEL,
     COUNT
 };
 }
 static_assert(ElementId::TOOL_BRUSH == 38 && ElementId::TOOL_SHAPE == 50 &&
-              ElementId::SWATCH_LIST == 87 && ElementId::COUNT == 133, "element ids");
+              ElementId::SWATCH_LIST == 87 && ElementId::COUNT == 143, "element ids");
 
 // A tool's number (TOOL_BRUSH = 1 ... TOOL_SHAPE = 13) is its element id minus this.
 enum : u8 { TOOL_ELEMENT_OFFSET = 37 };

@@ -239,6 +239,8 @@ TEST_F(UiBuild, DeliveredInterfaceHasEveryWellKnownNodeOnce) {
             EXPECT_GE(count, 3) << element_id_names[id];
         } else if (id == ElementId::BUTTON_GRADIENT_MODE || id == ElementId::BUTTON_SHAPE_KIND) {
             EXPECT_GE(count, 2) << element_id_names[id];
+        } else if (id == ElementId::BUTTON_BRUSH_SHAPE) {
+            EXPECT_EQ(count, 3) << element_id_names[id];  // square, hard and soft round
         } else if (id == ElementId::BUTTON_SAVE_EXPORT) {
             EXPECT_EQ(count, 2);
         } else {

@@ -20,7 +20,6 @@
 
 using OpenTest = DocumentFixture;
 
-
 TEST_F(OpenTest, EachFormatBecomesTheCanvasWithItsNameInTheTitle) {
     std::string png = at("cat.png");
     std::vector<u32> pixels = pattern(5, 3);

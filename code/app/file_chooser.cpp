@@ -108,6 +108,25 @@ void follow_typed_folder(void) {
 }
 
 // The path an entry stands for; ".." is shown as the folder above.
+// The entry the typed name stands for, when the name is in the listed folder,
+// is highlighted; any other text highlights none.
+void highlight_typed_entry(void) {
+    Span path = chooser_absolute_path(frame_arena(), strbuf_span(&chooser.path), listed_folder());
+    Span folder = path.pointer ? directory_of_path(path) : Span{0, ""};
+    Span listed = listed_folder();
+    chooser.selected = -1;
+    if (folder.length == listed.length && memcmp(folder.pointer, listed.pointer, (size_t)folder.length) == 0) {
+        Span name = file_name_of_path(path);
+        for (i64 k = 0; k < chooser_entry_count(&chooser.listing) && chooser.selected < 0; k++) {
+            Span entry = chooser_entry_name(&chooser.listing, k);
+            bool same = entry.length == name.length && memcmp(entry.pointer, name.pointer, (size_t)name.length) == 0;
+            if (name.length && same) chooser.selected = k;
+        }
+    }
+    keep_selected_visible();
+    mark_element_dirty(ElementId::CHOOSER_LIST);
+}
+
 Span entry_path(i64 index) {
     Span name = chooser_entry_name(&chooser.listing, index);
     bool folder = chooser_entry_is_folder(&chooser.listing, index);
@@ -320,6 +339,7 @@ bool show_file_chooser(bool save, Span folder, Span name, const char *extensions
     Span parts[] = {listed_folder(), save ? name : Span{0, ""}, Span{0, nullptr}};
     Span path = join_path(frame_arena(), parts);
     if (path.pointer) show_path(path);
+    highlight_typed_entry();
     log_message("chooser shown: %s in %.*s\n", save ? "save" : "open", (int)listed_folder().length,
                 listed_folder().pointer);
     return true;
@@ -350,6 +370,7 @@ bool file_chooser_key(const InputEvent *e) {
             Span completed = chooser_complete(frame_arena(), strbuf_span(&chooser.path), listed_folder());
             show_path(completed);
             follow_typed_folder();
+            highlight_typed_entry();
         }
         return true;
     case KEY_UP:
@@ -375,6 +396,7 @@ bool file_chooser_input(u8 element_id, Span text) {
     if (element_id != ElementId::INPUT_CHOOSER_PATH || !chooser.shown) return false;
     set_buffer(&chooser.path, text);
     follow_typed_folder();
+    highlight_typed_entry();
     return true;
 }
 

@@ -128,6 +128,10 @@ TEST_F(ChooserTest, ArrowsWalkTheEntriesAndEnterGoesIntoAFolder) {
     EXPECT_EQ(field(), dir + "/sub/inner.png");
     key(KEY_UP);  // the way up is shown as the folder above
     EXPECT_EQ(field(), dir + "/");
+    // A typed name of the list is highlighted: the arrows go on from it.
+    retype(dir + "/b.PNG");
+    key(KEY_DOWN);
+    EXPECT_EQ(field(), dir + "/photo.jpeg");
 }
 
 TEST_F(ChooserTest, SaveAsWritesTheTypedNameAndAsksBeforeReplacing) {

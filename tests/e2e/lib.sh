@@ -316,6 +316,24 @@ e2e_node_placed() {
 e2e_node_rect() { e2e_node_placed "$@" || e2e_fail "the layout places no node $1${2:+ (number $2)}"; }
 e2e_node_gone() { ! e2e_node_placed "$1"; }
 
+# Opens file $1 at start-up, screenshots the window into $E2E_DIR/$2.ppm with
+# the pointer off every element, and quits; sets NAME to the FILE_NAME node's
+# x y w h, where the top bar shows the file's name.
+e2e_file_name_shot() {
+    e2e_install
+    PELLIMO_DEBUG=events,layout "$INSTALLED" "$1" >"$OUT" 2>"$E2E_DIR/pellimo.err" &
+    PELLIMO_PID=$!
+    E2E_PIDS+=("$PELLIMO_PID")
+    e2e_wait_window
+    e2e_focus
+    e2e_move 600 8
+    e2e_settle
+    e2e_node_rect FILE_NAME
+    e2e_shot "$E2E_DIR/$2.ppm"
+    NAME=("$NX" "$NY" "$NW" "$NH")
+    e2e_quit
+}
+
 # Waits until a layout pass after output line $2 (default 0) places element $1; sets NX NY NW NH.
 e2e_wait_node() { e2e_poll 3000 "$1 is not shown" e2e_node_placed "$1" 1 "${2:-0}"; }
 e2e_wait_node_gone() { e2e_poll 3000 "$1 is still shown" e2e_node_gone "$1"; }

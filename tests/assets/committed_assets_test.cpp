@@ -151,6 +151,8 @@ TEST_P(Fonts, GreekCyrillicAndLatinSignsAreDrawn) {
     for (u32 k = 0x38E; k <= 0x3CE; k++)
         if (k != 0x3A2) wanted.push_back(k);  // U+03A2 is no character
     for (u32 k = 0x400; k <= 0x45F; k++) wanted.push_back(k);
+    wanted.push_back(0x490);  // the Ukrainian Ge with its upturn
+    wanted.push_back(0x491);
     for (u32 k : wanted) {
         const Glyph &g = glyphs[font_cell_of(k)];
         EXPECT_GT(g.w, 0) << "U+" << std::hex << k << " is empty";

@@ -160,6 +160,13 @@ TEST_P(Fonts, GreekCyrillicAndLatinSignsAreDrawn) {
         EXPECT_GE(g.top, 0) << "U+" << std::hex << k;
         EXPECT_LE(bottom(g), 12) << "U+" << std::hex << k << " leaves the 12-pixel line";
     }
+    // Input fields give every character the cell of the widest glyph, so a
+    // letter wider than the widest ASCII one would widen every field and move
+    // the layout around it.
+    i64 widest = 0;
+    for (int k = 33; k <= 126; k++) widest = glyphs[k].w > widest ? glyphs[k].w : widest;
+    for (i64 cell = 160; cell < FONT_CELL_COUNT; cell++)
+        EXPECT_LE(glyphs[cell].w, widest) << "cell " << cell << " is wider than every ASCII glyph";
     // Capitals without a descender or a mark, and small letters of the x-height:
     // a letter drawn a row off would jump out of a name.
     for (u32 k = 0x391; k <= 0x42F; k++) {

@@ -77,11 +77,12 @@ static bool contains(Rect r, i64 x, i64 y) { return x >= r.x && x < r.x + r.w &&
 Rect place_help_tooltip(i64 w, i64 h, Rect element, Rect popup, Rect root, i64 pointer_x, i64 pointer_y) {
     bool in_popup = popup.w > 0 && rects_meet(element, popup);
     Rect around = in_popup ? popup : element;
+    const i64 gap = POINTER_GAP / 2 * ui_scale();
     Rect places[4] = {
-        {element.x, around.y + around.h + POINTER_GAP / 2, w, h},
-        {element.x, around.y - POINTER_GAP / 2 - h, w, h},
-        {around.x + around.w + POINTER_GAP / 2, element.y, w, h},
-        {around.x - POINTER_GAP / 2 - w, element.y, w, h},
+        {element.x, around.y + around.h + gap, w, h},
+        {element.x, around.y - gap - h, w, h},
+        {around.x + around.w + gap, element.y, w, h},
+        {around.x - gap - w, element.y, w, h},
     };
     for (Rect place : places) {
         // Below and above stay the side they were put on; they only slide along it.

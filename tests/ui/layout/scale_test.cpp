@@ -37,7 +37,7 @@ TEST_F(UiScale, FontMeasuresTwiceAndItsImageIsMadeOfBlocks) {
             EXPECT_EQ(b.width, 2 * a.width) << text << " spacing " << spacing;
             EXPECT_EQ(b.height, 2 * a.height) << text;
         }
-        const Glyph &g = plain.glyphs['b'], &h = doubled.glyphs['b'];
+        const Glyph &g = plain.glyphs[u8('b')], &h = doubled.glyphs[u8('b')];
         EXPECT_EQ(h.source_x, 2 * g.source_x);
         EXPECT_EQ(h.width, 2 * g.width);
         EXPECT_EQ(h.top_offset, 2 * g.top_offset);

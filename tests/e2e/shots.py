@@ -20,12 +20,10 @@ screenshots and RRGGBBAA in pictures.
   shots.py count FILE x y w h RRGGBB     how many pixels of the rectangle differ from the colour
   shots.py same FILE FILE x y w h [dx dy] the rectangle is identical in both, moved by
                                           dx dy in the second
-  shots.py scaled FILE FILE x y w h S D [N]
-                                          the rectangle of the first, each pixel made an
+  shots.py scaled FILE FILE x y w h S D  the rectangle of the first, each pixel made an
                                           S x S block, is the second's rectangle at x*S y*S
                                           within D in each channel (a gradient drawn over
-                                          more rows shades a little differently), but for
-                                          at most N pixels (default 0)
+                                          more rows shades a little differently)
   shots.py diffbox FILE FILE x0 y0 x1 y1  "left top right bottom" (inclusive) of the
                                           pixels that differ inside [x0, x1) x [y0, y1),
                                           or "none"
@@ -182,7 +180,7 @@ def same(a, b, x, y, w, h, dx=0, dy=0):
                 fail("pixel %d,%d differs: %06x then %06x" % (px, py, first or 0, second or 0))
 
 
-def scaled(a, b, x, y, w, h, s, distance, allowed=0):
+def scaled(a, b, x, y, w, h, s, distance):
     off = []
     for py in range(y, y + h):
         for px in range(x, x + w):
@@ -194,8 +192,8 @@ def scaled(a, b, x, y, w, h, s, distance, allowed=0):
                         abs(((first >> shift) & 255) - ((second >> shift) & 255)) > distance for shift in (0, 8, 16)):
                     off.append("%d,%d is %06x, but %d,%d is %06x" % (px, py, first or 0, qx, qy, second or 0))
                     break
-    if len(off) > allowed:
-        fail("%d pixels are not blocks (%d allowed); %s" % (len(off), allowed, "; ".join(off[:5])))
+    if off:
+        fail("%d pixels are not blocks: %s" % (len(off), "; ".join(off[:5])))
 
 
 def diffbox(a, b, x0, y0, x1, y1):
@@ -351,7 +349,7 @@ def main(args):
     elif command == "same":
         same(load(args[1]), load(args[2]), *numbers(args[3:9]))
     elif command == "scaled":
-        scaled(load(args[1]), load(args[2]), *numbers(args[3:11]))
+        scaled(load(args[1]), load(args[2]), *numbers(args[3:9]))
     elif command == "diffbox":
         diffbox(load(args[1]), load(args[2]), *numbers(args[3:7]))
     elif command == "make":

@@ -20,9 +20,10 @@ last_pass() {
          END { for (i = 0; i < n; i++) print pass[i] }' "$OUT"
 }
 
-# Runs the program with Xft.dpi $1 ("none": no such resource) and ui_scale $2 until its root node is $3
-# ("w h"); keeps the layout pass as $4.pass and a screenshot as $4.ppm. Each
-# run starts without a session file, as a first start does.
+# Runs the program with Xft.dpi $1 ("none": no such resource) and ui_scale $2
+# until its root node is $3 ("w h"); keeps the layout pass as $4.pass and a
+# screenshot as $4.ppm. Each run starts without a session file, as a first
+# start does.
 run_at() {
     if [ "$1" = none ]; then
         xrdb -remove || e2e_fail "xrdb cannot remove the resources"
@@ -53,7 +54,6 @@ if [ "$doubled" != "$(cat "$E2E_DIR/doubled.pass")" ]; then
     diff <(echo "$doubled") "$E2E_DIR/doubled.pass" | head -n 20 >&2
     e2e_fail "the layout at 192 dpi is not the plain layout doubled"
 fi
-[ "$(wc -l <"$E2E_DIR/plain.pass")" = "$(wc -l <"$E2E_DIR/doubled.pass")" ] || e2e_fail "the passes differ in length"
 [ "$(wc -l <"$E2E_DIR/doubled.pass")" -gt 100 ] || e2e_fail "the layout pass is too short to tell"
 cmp -s "$E2E_DIR/plain.pass" "$E2E_DIR/broken.pass" || e2e_fail "a broken Xft.dpi did not give the plain layout"
 cmp -s "$E2E_DIR/doubled.pass" "$E2E_DIR/screen.pass" || e2e_fail "the screen's 192 dpi did not give the doubled layout"
@@ -61,7 +61,7 @@ cmp -s "$E2E_DIR/doubled.pass" "$E2E_DIR/screen.pass" || e2e_fail "the screen's 
 # The top bar and the tool column, text and icons: whole-pixel blocks of the
 # plain drawing. Their gradients shade a little differently over twice the rows.
 read -r _ _ bar_x bar_y bar_w bar_h < <(grep ' WINDOW_TOP_BAR ' "$E2E_DIR/plain.pass")
-e2e_check scaled "$E2E_DIR/plain.ppm" "$E2E_DIR/doubled.ppm" 0 0 360 "$bar_h" 2 6 ||
+e2e_check scaled "$E2E_DIR/plain.ppm" "$E2E_DIR/doubled.ppm" "$bar_x" "$bar_y" "$bar_w" "$bar_h" 2 6 ||
     e2e_fail "the top bar at 2x is not the 1x one in whole pixels"
 read -r _ _ tools_x tools_y _ _ < <(grep ' TOOL_BRUSH ' "$E2E_DIR/plain.pass")
 e2e_check scaled "$E2E_DIR/plain.ppm" "$E2E_DIR/doubled.ppm" "$tools_x" "$tools_y" 50 180 2 6 ||

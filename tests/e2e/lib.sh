@@ -84,13 +84,14 @@ e2e_xvfb_ready() {
     grep -q '^[0-9][0-9]*$' "$E2E_DIR/displayfd" 2>/dev/null || { E2E_WHY=$(cat "$E2E_DIR/xvfb.log"); return 1; }
 }
 
-# The screen's depth is E2E_XVFB_DEPTH (default 24); E2E_XVFB_ARGS are further
-# server options, such as "-extension Composite".
+# The screen's depth is E2E_XVFB_DEPTH (default 24), its size E2E_XVFB_SIZE
+# (default 1280x800); E2E_XVFB_ARGS are further server options, such as
+# "-extension Composite".
 e2e_start_xvfb() {
     command -v Xvfb >/dev/null || e2e_skip "Xvfb is not installed"
     : >"$E2E_DIR/displayfd"
     # shellcheck disable=SC2086
-    Xvfb -screen 0 "1280x800x${E2E_XVFB_DEPTH:-24}" ${E2E_XVFB_ARGS:-} -nolisten tcp -noreset -displayfd 5 5>"$E2E_DIR/displayfd" 2>"$E2E_DIR/xvfb.log" &
+    Xvfb -screen 0 "${E2E_XVFB_SIZE:-1280x800}x${E2E_XVFB_DEPTH:-24}" ${E2E_XVFB_ARGS:-} -nolisten tcp -noreset -displayfd 5 5>"$E2E_DIR/displayfd" 2>"$E2E_DIR/xvfb.log" &
     E2E_PIDS+=($!)
     # Xvfb writes the display number followed by a newline once it accepts clients.
     e2e_poll 10000 "Xvfb did not start" e2e_xvfb_ready

@@ -30,6 +30,7 @@ struct UiState {
     i64 side_panel_scroll, side_panel_content_height;
     // Read-out widths, measured on first use: the fonts never change at run time.
     i64 cursor_readout_width, selection_readout_width;
+    i32 scale;  // screen pixels per interface pixel; 0 reads as 1 (ui_scale.h)
 };
 
 const UiState *ui_state(void);

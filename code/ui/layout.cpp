@@ -293,7 +293,7 @@ bool ui_scroll_side_panel(u32 index, i32 step) {
     u32 panel = side_panel();
     if (!ui_in_side_panel(index)) return false;
     UiState *state = ui_state_write();
-    i64 scroll = clamp_i64(state->side_panel_scroll - i64(step) * SIDE_PANEL_SCROLL_STEP, 0,
+    i64 scroll = clamp_i64(state->side_panel_scroll - i64(step) * SIDE_PANEL_SCROLL_STEP * ui_scale(), 0,
                            side_panel_scroll_limit(panel));
     if (scroll == state->side_panel_scroll) return false;
     state->side_panel_scroll = scroll;

@@ -176,11 +176,12 @@ static void draw_separator(u32, const UiNode *node, Rect clip) {
 // its right padding, which the content never reaches.
 static void draw_side_panel_scroll_bar(const UiNode *node, Rect clip) {
     i64 content = ui_state()->side_panel_content_height, h = node->h;
-    if (content <= h || h <= 0 || node->padding[SIDE_RIGHT] < 3) return;
+    i64 s = ui_scale();
+    if (content <= h || h <= 0 || node->padding[SIDE_RIGHT] < 3 * s) return;
     Rect r = node_rect(node);
-    i64 thumb = max_i64(h * h / content, 8);
+    i64 thumb = max_i64(h * h / content, 8 * s);
     i64 top = r.y + ui_state()->side_panel_scroll * (h - thumb) / max_i64(content - h, 1);
-    fill_rect(widget_surface(), clip, Rect{r.x + r.w - 3, top, 2, thumb}, g_theme.box_border);
+    fill_rect(widget_surface(), clip, Rect{r.x + r.w - 3 * s, top, 2 * s, thumb}, g_theme.box_border);
 }
 
 // Containers and plain labels; only the unsaved-changes warning has a frame.

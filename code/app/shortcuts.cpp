@@ -12,6 +12,7 @@
 #include "app/canvas_controller.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
+#include "paint/transform.h"
 #include "paint/undo.h"
 #include "paint/view.h"
 #include "settings.h"
@@ -48,9 +49,24 @@ static bool selection_has_area(void) { return g_tools.selection.w != 0 && g_tool
 static void clear_selection_rect(void) { on_canvas(empty_selection_rect); }
 static void select_whole_canvas(void) { on_canvas(select_all); }
 
+// ESC during a handle drag puts the floating picture back as it was at the press.
+static bool cancel_handle_drag(void) {
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    if (!cancel_transform_drag(&target)) return false;
+    finish_paint_operation(&target, PAINT_REPAINT_WINDOW);
+    return true;
+}
+
 static void escape(void) {
     if (interaction.open_popup) close_open_popup();
+    else if (cancel_handle_drag()) return;
     else if (g_tools.selection.w != 0 || g_tools.selection.h != 0) clear_selection_rect();
+}
+
+// Enter anchors a floating picture where it lies, scaled and turned.
+static void anchor_floating(void) {
+    if (selection_floating(&g_selection)) clear_selection_rect();
 }
 
 static void delete_selected(void) {
@@ -88,6 +104,7 @@ static void paste_clipboard(void) { paste(); }
 
 static const Shortcut shortcuts[] = {
     {KEY_ESC, MODS_ANY, escape},
+    {KEY_ENTER, MODS_ANY, anchor_floating},
     {KEY_SPACE, MODS_ANY, hold_pan},
     {KEY_1, MODS_ANY, colour1_active},
     {KEY_2, MODS_ANY, colour2_active},

@@ -4,11 +4,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <utility>
 
 #include "foundation/log.h"
 #include "image_ops.h"
 #include "selection.h"
 #include "tools.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -40,12 +46,15 @@ f64 clamp_f64(f64 v, f64 lo, f64 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // ---------------------------------------------------------------- bilinear
 
-// a to b by f / 256, two channels at a time.
+// Weights are sevenths of a bit finer than the mixing needs: 0 ... 128.
+const u32 WEIGHT_ONE = 128, WEIGHT_SHIFT = 7;
+
+// a to b by f / 128, two channels at a time.
 inline u32 lerp_pixel(u32 a, u32 b, u32 f) {
-    const u32 g = 256 - f;
-    u32 rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
-    u32 ag = (((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
-    return rb | ag;
+    const u32 g = WEIGHT_ONE - f;
+    u32 rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f + 0x400040u) >> WEIGHT_SHIFT) & 0xFF00FFu;
+    u32 ag = ((((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f + 0x400040u) >> WEIGHT_SHIFT) & 0xFF00FFu;
+    return rb | (ag << 8);
 }
 
 inline u32 premultiply(u32 p) {
@@ -82,20 +91,58 @@ inline u32 unpremultiply(u32 p) {
     return out;
 }
 
-// Four neighbours weighted by the fractions. Where their alpha differs the
-// colours mix premultiplied, so transparent pixels lend no colour.
-inline u32 mix4(u32 p00, u32 p01, u32 p10, u32 p11, u32 fx, u32 fy) {
-    if (((p00 ^ p01) | (p00 ^ p10) | (p00 ^ p11)) >> 24 == 0)
-        return lerp_pixel(lerp_pixel(p00, p01, fx), lerp_pixel(p10, p11, fx), fy);
+inline bool same_alpha(u32 p00, u32 p01, u32 p10, u32 p11) { return ((p00 ^ p01) | (p00 ^ p10) | (p00 ^ p11)) >> 24 == 0; }
+
+// Where the four neighbours' alpha differs the colours mix premultiplied,
+// so transparent pixels lend no colour.
+inline u32 mix_premultiplied(u32 p00, u32 p01, u32 p10, u32 p11, u32 fx, u32 fy) {
     u32 top = lerp_pixel(premultiply(p00), premultiply(p01), fx);
     u32 bottom = lerp_pixel(premultiply(p10), premultiply(p11), fx);
     return unpremultiply(lerp_pixel(top, bottom, fy));
+}
+
+inline u32 mix4(u32 p00, u32 p01, u32 p10, u32 p11, u32 fx, u32 fy) {
+    if (same_alpha(p00, p01, p10, p11)) return lerp_pixel(lerp_pixel(p00, p01, fx), lerp_pixel(p10, p11, fx), fy);
+    return mix_premultiplied(p00, p01, p10, p11, fx, fy);
+}
+
+// Two pixels side by side in each of two rows, equal alpha: all four
+// channels at once, in 16-bit lanes.
+inline u32 mix_pairs(const u32 *top, const u32 *bottom, u32 fx, u32 fy) {
+#if defined(__SSE2__)
+    // a + (b - a) * f / 128: the differences and their products fit signed 16 bits.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i *)top), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i *)bottom), zero);
+    const __m128i v = _mm_add_epi16(t, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(b, t), _mm_set1_epi16(short(fy))), WEIGHT_SHIFT));
+    const __m128i d = _mm_sub_epi16(_mm_srli_si128(v, 8), v);
+    const __m128i h = _mm_add_epi16(v, _mm_srai_epi16(_mm_mullo_epi16(d, _mm_set1_epi16(short(fx))), WEIGHT_SHIFT));
+    return u32(_mm_cvtsi128_si32(_mm_packus_epi16(h, zero)));
+#else
+    return lerp_pixel(lerp_pixel(top[0], top[1], fx), lerp_pixel(bottom[0], bottom[1], fx), fy);
+#endif
 }
 
 // 32.32 fixed point along a row.
 const i64 ONE = i64(1) << 32, HALF = i64(1) << 31;
 
 i64 fixed(f64 v) { return i64(std::llround(v * f64(ONE))); }
+
+// The indices i in [0, count) for which start + i * step may lie in
+// [0, limit), a pixel wider each side than the float estimate: the pixels
+// outside are surely off the picture, those inside are checked one by one.
+void inside_span(i64 start, i64 step, i64 limit, i64 count, i64 *lo, i64 *hi) {
+    if (step == 0) {
+        const bool inside = start >= 0 && start < limit;
+        *lo = 0;
+        *hi = inside ? count : 0;
+        return;
+    }
+    f64 a = -f64(start) / f64(step), b = (f64(limit) - f64(start)) / f64(step);
+    if (step < 0) std::swap(a, b);
+    *lo = i64(clamp_f64(std::floor(a) - 1, 0, f64(count)));
+    *hi = i64(clamp_f64(std::ceil(b) + 1, 0, f64(count)));
+}
 
 }  // namespace
 
@@ -118,29 +165,45 @@ Rect shape_bounds(const FloatShape *shape) {
     return Rect{x0, y0, max_i64(1, x1 - x0), max_i64(1, y1 - y0)};
 }
 
-// Each output pixel's centre maps back into the picture; inside it, the four
-// pixels around that point (held to the picture at its edges) mix, outside
-// it the output is transparent. Along a row the mapping only adds a step.
-void transform_bilinear(const u32 *source, i64 ow, i64 oh, const FloatShape *shape, Rect bounds, u32 *out) {
-    Turn t = turn_of(shape->angle);
+namespace {
+
+// Rows j0 ... j1 - 1 of the output. Each output pixel's centre maps back
+// into the picture; inside it, the four pixels around that point (held to
+// the picture at its edges) mix, outside it the output is transparent.
+// Along a row the mapping only adds a step.
+void transform_rows(const u32 *source, i64 ow, i64 oh, const FloatShape *shape, Rect bounds, u32 *out, i64 j0,
+                    i64 j1) {
+    const Turn t = turn_of(shape->angle);
     const f64 kx = f64(ow) / shape->w, ky = f64(oh) / shape->h;
     const i64 du = fixed(t.c * kx), dv = fixed(-t.s * ky);
-    for (i64 j = 0; j < bounds.h; j++) {
+    for (i64 j = j0; j < j1; j++) {
         f64 px = f64(bounds.x) + 0.5 - shape->cx, py = f64(bounds.y + j) + 0.5 - shape->cy;
         i64 u = fixed((t.c * px + t.s * py) * kx + f64(ow) / 2);
         i64 v = fixed((-t.s * px + t.c * py) * ky + f64(oh) / 2);
         u32 *row = out + j * bounds.w;
-        for (i64 i = 0; i < bounds.w; i++, u += du, v += dv) {
+        i64 lo, hi, lo_v, hi_v;
+        inside_span(u, du, ow * ONE, bounds.w, &lo, &hi);
+        inside_span(v, dv, oh * ONE, bounds.w, &lo_v, &hi_v);
+        lo = max_i64(lo, lo_v);
+        hi = max_i64(lo, min_i64(hi, hi_v));
+        memset(row, 0, size_t(lo) * 4);
+        memset(row + hi, 0, size_t(bounds.w - hi) * 4);
+        u += lo * du;
+        v += lo * dv;
+        for (i64 i = lo; i < hi; i++, u += du, v += dv) {
             if (u < 0 || v < 0 || (u >> 32) >= ow || (v >> 32) >= oh) {
                 row[i] = 0;
                 continue;
             }
             const i64 su = u - HALF, sv = v - HALF;
             const i64 x = su >> 32, y = sv >> 32;
-            const u32 fx = u32((su >> 24) & 0xFF), fy = u32((sv >> 24) & 0xFF);
+            const u32 fx = u32((su >> (32 - WEIGHT_SHIFT)) & (WEIGHT_ONE - 1));
+            const u32 fy = u32((sv >> (32 - WEIGHT_SHIFT)) & (WEIGHT_ONE - 1));
             if (x >= 0 && y >= 0 && x + 1 < ow && y + 1 < oh) {
                 const u32 *p = source + y * ow + x;
-                row[i] = mix4(p[0], p[1], p[ow], p[ow + 1], fx, fy);
+                row[i] = same_alpha(p[0], p[1], p[ow], p[ow + 1])
+                             ? mix_pairs(p, p + ow, fx, fy)
+                             : mix_premultiplied(p[0], p[1], p[ow], p[ow + 1], fx, fy);
                 continue;
             }
             const i64 x0 = max_i64(x, 0), x1 = min_i64(x + 1, ow - 1);
@@ -148,6 +211,31 @@ void transform_bilinear(const u32 *source, i64 ow, i64 oh, const FloatShape *sha
             row[i] = mix4(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
         }
     }
+}
+
+}  // namespace
+
+// A large picture is shared out in bands of rows to a few threads, so a
+// drag keeps up with the pointer; a thread that cannot start leaves its
+// band to this one.
+void transform_bilinear(const u32 *source, i64 ow, i64 oh, const FloatShape *shape, Rect bounds, u32 *out) {
+    enum : i64 { BAND_PIXELS = 1 << 18, MOST_THREADS = 4 };
+    const i64 bands = clamp_i64(bounds.w * bounds.h / BAND_PIXELS, 1, MOST_THREADS);
+    std::thread helpers[MOST_THREADS];
+    bool started[MOST_THREADS] = {};
+    const i64 rows = (bounds.h + bands - 1) / bands;
+    for (i64 b = 1; b < bands; b++) {
+        const i64 j0 = min_i64(b * rows, bounds.h), j1 = min_i64(j0 + rows, bounds.h);
+        try {
+            helpers[b] = std::thread(transform_rows, source, ow, oh, shape, bounds, out, j0, j1);
+            started[b] = true;
+        } catch (...) {
+            transform_rows(source, ow, oh, shape, bounds, out, j0, j1);
+        }
+    }
+    transform_rows(source, ow, oh, shape, bounds, out, 0, min_i64(rows, bounds.h));
+    for (i64 b = 1; b < bands; b++)
+        if (started[b]) helpers[b].join();
 }
 
 bool transform_quality(const u32 *source, i64 ow, i64 oh, const FloatShape *shape, Rect bounds, u32 *out) {

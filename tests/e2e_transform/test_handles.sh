@@ -1,7 +1,7 @@
 #!/bin/bash
 # A pasted 40 x 20 picture, moved to canvas (100, 100): Shift on the rotation
-# handle turns it by exactly 90 degrees, its corner handle scales it to 200 %,
-# Enter anchors each, and one Ctrl+Z takes each away again.
+# handle turns it by exactly 90 degrees, its corner handle scales it to 200 %;
+# Enter, or a click outside, anchors it, and one Ctrl+Z takes each away again.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/../e2e_canvas_clipboard/canvas_clip_lib.sh"
 
@@ -36,12 +36,26 @@ done
 e2e_key ctrl+z
 e2e_wait_shot turned_undone expect $((X + 100)) $((Y + 85)) 60 50 $WHITE
 
-# The bottom-right handle, 4 pixels out from the corner (140, 120), dragged
-# by (40, 20): 80 x 40 from (100, 100).
+# The bottom-right handle, 4 pixels out from the corner (140, 120): Esc in
+# the middle of a drag gives back the 40 x 20 picture, a drag by (40, 20)
+# makes it 80 x 40 from (100, 100).
 paste_at_100
+e2e_move $((X + 144)) $((Y + 124))
+xdotool mousedown 1 || e2e_fail "mousedown 1"
+e2e_move $((X + 204)) $((Y + 204))
+e2e_wait_pixel $((X + 190)) $((Y + 190)) 0xff0000ff "the picture scaled while dragging"
+e2e_key Escape
+e2e_wait_pixel $((X + 190)) $((Y + 190)) 0xff$WHITE "the drag taken back"
+mark=$(e2e_output_lines)
+xdotool mouseup 1 || e2e_fail "mouseup 1"
+e2e_wait_output "^event button 1 260 " 3000 "$mark"
+# Inside the outline, which the floating picture still has.
+e2e_wait_shot kept expect $((X + 101)) $((Y + 108)) 38 11 $BLUE
+e2e_wait_pixel $((X + 140)) $((Y + 110)) 0xff$WHITE "right of the picture after Esc"
 e2e_drag 1 $((X + 144)) $((Y + 124)) $((X + 164)) $((Y + 134)) $((X + 184)) $((Y + 144))
 e2e_shot "$D/scaled_handles.ppm"
-e2e_key Return
+# A click away from it anchors it too.
+e2e_click_at $((X + 400)) $((Y + 400))
 # The dot, now blurred over (112, 108), stays out of the plain blue.
 e2e_wait_shot scaled expect $((X + 100)) $((Y + 114)) 80 26 $BLUE
 e2e_wait_shot scaled_top expect $((X + 118)) $((Y + 100)) 62 14 $BLUE

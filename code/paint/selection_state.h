@@ -32,6 +32,7 @@ struct TransformState {
     FloatShape before;       // at the press, for ESC
     i64 anchor_x, anchor_y;  // the rectangle's corner when shape was set: moves since shift it
     f64 press_x, press_y;    // canvas position of the press
+    const u8 *rendered;      // the floating buffer the transform wrote last
     u64 rendered_hash;       // of the floating pixels the transform made last
     u8 shown;                // the handles are on screen, around frame
     FloatShape frame;        // the shape where the picture is now

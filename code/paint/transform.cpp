@@ -242,6 +242,10 @@ bool transform_quality(const u32 *source, i64 ow, i64 oh, const FloatShape *shap
     const i64 w = i64(shape->w), h = i64(shape->h);
     const Turn t = turn_of(shape->angle);
     const bool exact = t.quarter >= 0 && bounds.w == (t.quarter & 1 ? h : w) && bounds.h == (t.quarter & 1 ? w : h);
+    if (exact && t.quarter == 0 && w == ow && h == oh) {
+        memcpy(out, source, size_t(w * h * 4));
+        return true;
+    }
     if (exact && t.quarter == 0) return resample_pixels(source, ow, oh, out, w, h);
     const u32 *scaled = source;
     u32 *scratch = nullptr;
@@ -402,7 +406,7 @@ static u64 hash_pixels(const Image *image) {
 static bool shape_matches_picture(const PaintTarget *target) {
     const TransformState *t = &target->selection->transform;
     const Image *f = &target->selection->floating;
-    if (!t->active) return false;
+    if (!t->active || f->pixels != t->rendered) return false;
     Rect b = shape_bounds(&t->shape);
     return b.w == f->width && b.h == f->height;
 }
@@ -411,7 +415,10 @@ void place_transform_handles(PaintTarget *target) {
     SelectionState *sel = target->selection;
     TransformState *t = &sel->transform;
     const Rect &r = target->tools->selection;
-    t->shown = selection_floating(sel) && is_selection_tool(target->tools->current_tool) && !rect_empty(r) ? 1 : 0;
+    const u8 shown = selection_floating(sel) && is_selection_tool(target->tools->current_tool) && !rect_empty(r);
+    // A tool held for a moment (Space, Z) hides them and gives them back.
+    if (shown != t->shown) repaint_canvas_node(target);
+    t->shown = shown;
     if (!t->shown) return;
     if (shape_matches_picture(target)) t->frame = placed_shape(target);
     else t->frame = FloatShape{f64(r.x) + f64(sel->floating.width) / 2, f64(r.y) + f64(sel->floating.height) / 2,
@@ -450,6 +457,7 @@ static bool begin_transform(PaintTarget *target) {
                           f64(f->height), 0};
     t->anchor_x = r.x;
     t->anchor_y = r.y;
+    t->rendered = f->pixels;
     t->active = 1;
     return true;
 }
@@ -478,6 +486,7 @@ static bool render_shape(PaintTarget *target, const FloatShape *shape, bool qual
     t->shape = *shape;
     t->anchor_x = b.x;
     t->anchor_y = b.y;
+    t->rendered = f->pixels;
     if (quality) t->rendered_hash = hash_pixels(f);
     update_selection_screen_rect(target);
     repaint_canvas_node(target);

@@ -196,7 +196,7 @@ TEST(TransformDrag, ATurnedShapeStaysWithinTheImageLimits) {
 struct TransformFixture : OpsFixture {
     TransformFixture() : OpsFixture(64, 48, 0xFFFFFFFFu) {
         for (i64 y = 10; y < 20; y++)
-            for (i64 x = 10; x < 30; x++) at(x, y) = 0xFF000000u | u32(x * 7 + y * 1000);
+            for (i64 x = 10; x < 30; x++) at(x, y) = (x % 3 ? 0xFF000000u : 0x80000000u) | u32(x * 7 + y * 1000);
         bool was_modified;
         canvas_replaced(&canvas, &was_modified);
         tools.current_tool = TOOL_SELECT_RECT;
@@ -233,7 +233,7 @@ TEST(TransformHandles, EscDuringADragGivesBackTheShapeBeforeIt) {
     f.drag_handle(7, 30, 20, 40, 25);
     const Rect before = f.selected();
     const std::vector<u32> picture = f.floating();
-    f.view.grab_target = u8(GRAB_TRANSFORM_FIRST + TRANSFORM_ROTATE);
+    f.view.grab_target = u8(int(GRAB_TRANSFORM_FIRST) + int(TRANSFORM_ROTATE));
     f.button(BUTTON_LEFT, KEY_PRESSED, 25, 0);
     f.move(50, 20);
     EXPECT_NE(f.selected(), before);

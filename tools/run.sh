@@ -3,6 +3,13 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh build
-cmake -S . -B build -G Ninja -DPELLIMO_TESTS=OFF
+# A build/ made earlier keeps the generator it was made with: CMake refuses
+# another one there.
+generator=Ninja
+if [ -f build/CMakeCache.txt ]; then
+    made_with=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' build/CMakeCache.txt)
+    if [ -n "$made_with" ]; then generator=$made_with; fi
+fi
+cmake -S . -B build -G "$generator" -DPELLIMO_TESTS=OFF
 cmake --build build
-exec ./build/pellimo
+exec ./build/pellimo "$@"

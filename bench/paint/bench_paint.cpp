@@ -57,10 +57,16 @@ static void BM_BrushStroke(benchmark::State &state) {
 }
 BENCHMARK(BM_BrushStroke)->Arg(0)->Arg(1)->ArgName("translucent")->Unit(benchmark::kMillisecond);
 
+// Every pixel of a 4000 x 3000 picture changed and committed: each tile
+// saved before the change, compared and kept whole.
 static void BM_UndoCommit4000x3000(benchmark::State &state) {
     BenchCanvas b(4000, 3000);
+    u32 *pixels = canvas_pixels(&b.canvas);
+    u32 value = 0xFF000000;
     for (auto _ : state) {
-        change_box_include(&b.canvas.pending, 0, 0, 3999, 2999);
+        canvas_will_change(&b.canvas, Rect{0, 0, 4000, 3000});
+        value ^= 0x00FFFFFF;
+        for (i64 i = 0; i < 4000 * 3000; i++) pixels[i] = value;
         commit_pending_changes(&b.canvas);
         state.PauseTiming();
         clear_undo_history(&b.canvas);
@@ -71,8 +77,8 @@ static void BM_UndoCommit4000x3000(benchmark::State &state) {
 BENCHMARK(BM_UndoCommit4000x3000)->Unit(benchmark::kMillisecond);
 
 // The undo record of a 1-pixel diagonal stroke across an 8192 x 8192 picture,
-// next to the bytes of the pixels the stroke really changed (the reference a
-// record of changed pixels would reach).
+// next to the bytes of the pixels the stroke really changed and to the
+// picture's bytes (the goal is at most 1 MiB).
 static void BM_DiagonalStrokeUndoBytes8192(benchmark::State &state) {
     const i64 side = 8192;
     BenchCanvas b(side, side);
@@ -100,5 +106,6 @@ static void BM_DiagonalStrokeUndoBytes8192(benchmark::State &state) {
     state.counters["undo_MiB"] = (double)record_bytes / (1 << 20);
     state.counters["changed_MiB"] = (double)changed_bytes / (1 << 20);
     state.counters["ratio"] = (double)record_bytes / (double)changed_bytes;
+    state.counters["canvas_ratio"] = (double)record_bytes / (double)(side * side * 4);
 }
 BENCHMARK(BM_DiagonalStrokeUndoBytes8192)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,9 +1,11 @@
 // Per-widget actions: pop-ups, focus, the canvas, and the clicks and wheel
 // turns of the buttons and toggles, looked up by element id.
+#include "paint/brush_size.h"
 #include "actions.h"
 
 #include "document.h"
 #include "file_commands.h"
+#include "codec_options.h"
 #include "image_commands.h"
 #include "paint/image_ops.h"
 #include "app_state.h"
@@ -13,11 +15,14 @@
 #include "foundation/log.h"
 #include "paint/colour_ops.h"
 #include "paint/colours.h"
+#include "paint/gradient_tool.h"
 #include "paint/paint_document.h"
 #include "app/canvas_controller.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
+#include "paint/shape_tool.h"
 #include "paint/swatch_ops.h"
+#include "paint/text_tool.h"
 #include "paint/view.h"
 #include "ui/dirty_rects.h"
 #include "state.h"
@@ -29,14 +34,16 @@
 #include "ui/text_field.h"
 #include "ui/tooltip.h"
 #include "ui/ui_settings.h"
+#include "ui/widgets.h"
 
 static bool is_press(const InputEvent *e) { return e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED; }
 static bool is_left_press(const InputEvent *e) { return is_press(e) && e->button.button == BUTTON_LEFT; }
 
 // A click completes only when the left button comes up over the node it went down on.
+// A button that cannot act now ignores its click.
 static bool is_click(u32 n, const InputEvent *e) {
     return e->type == EVENT_BUTTON && e->button.state == KEY_RELEASED && e->button.button == BUTTON_LEFT &&
-           n == interaction.hovered;
+           n == interaction.hovered && is_element_enabled(n);
 }
 
 static void repaint_whole_window(void) {
@@ -104,6 +111,28 @@ static void select_fill_contiguous_clicked(u32 n) {
     mark_node_dirty(n);
 }
 
+// The option buttons of a panel show which one is on, so the panel repaints.
+static void gradient_mode_clicked(u32 n) {
+    set_gradient_mode(&g_paint_document.tools, u8(ui_node(n)->value));
+    mark_element_dirty(ElementId::GRADIENT_SETTINGS);
+}
+static void gradient_transparent_clicked(u32) {
+    toggle_gradient_transparent(&g_paint_document.tools);
+    mark_element_dirty(ElementId::GRADIENT_SETTINGS);
+}
+static void shape_kind_clicked(u32 n) {
+    set_shape_kind(&g_paint_document.tools, u8(ui_node(n)->value));
+    mark_element_dirty(ElementId::SHAPE_SETTINGS);
+}
+static void shape_filled_clicked(u32) {
+    toggle_shape_filled(&g_paint_document.tools);
+    mark_element_dirty(ElementId::SHAPE_SETTINGS);
+}
+static void shape_hard_edges_clicked(u32) {
+    toggle_shape_hard_edges(&g_paint_document.tools);
+    mark_element_dirty(ElementId::SHAPE_SETTINGS);
+}
+
 static void run_on_canvas(u32 (*operation)(PaintTarget *)) {
     ToolResult report = {};
     PaintTarget target = paint_target_global(&report);
@@ -134,11 +163,45 @@ static void set_tool_size(i32 StrokeSettings::*size, u32 n, u8 settings_panel) {
     mark_element_dirty(settings_panel);
     apply_paint_effects(PAINT_SAVE_STATE);
 }
-static void brush_size(u32 n) { set_tool_size(&StrokeSettings::brush_size, n, ElementId::BRUSH_SETTINGS); }
+// The shape tool draws in the brush size and shows the same buttons.
+static void brush_size(u32 n) {
+    set_tool_size(&StrokeSettings::brush_size, n, ElementId::BRUSH_SETTINGS);
+    mark_element_dirty(ElementId::SHAPE_SETTINGS);
+}
 static void air_brush_size(u32 n) {
     set_tool_size(&StrokeSettings::air_brush_size, n, ElementId::AIR_BRUSH_SETTINGS);
 }
 static void eraser_size(u32 n) { set_tool_size(&StrokeSettings::eraser_size, n, ElementId::ERASER_SETTINGS); }
+
+// The size field and the tip buttons belong to the brush; [ and ] follow
+// whichever stroke tool is current.
+static void apply_tool_change(const ToolState *tools, u32 effects) {
+    if (!effects) return;
+    paint_set_tool_options(&g_paint_document, &g_colours, tools);
+    mark_element_dirty(ElementId::BRUSH_SETTINGS);
+    mark_element_dirty(ElementId::AIR_BRUSH_SETTINGS);
+    mark_element_dirty(ElementId::ERASER_SETTINGS);
+    apply_paint_effects(effects);
+    refresh_tool_preview();
+}
+
+static void brush_shape(u32 n) {
+    ToolState tools = g_tools;
+    apply_tool_change(&tools, set_brush_shape(&tools, ui_node(n)->value));
+}
+
+static void wheel_brush_size(i32 step) {
+    ToolState tools = g_tools;
+    i32 next = stepped_brush_size(tools.strokes.brush_size, step);
+    u32 effects = next != tools.strokes.brush_size ? (u32)PAINT_SAVE_STATE : 0u;
+    tools.strokes.brush_size = next;
+    apply_tool_change(&tools, effects);
+}
+
+void step_tool_size(i32 steps) {
+    ToolState tools = g_tools;
+    apply_tool_change(&tools, step_stroke_tool_size(&tools, steps));
+}
 
 // Below 1 the air brush would spray nothing.
 static void add_density(i32 step) {
@@ -189,18 +252,19 @@ static void zoom_changed(void) {
     mark_element_dirty(ElementId::CANVAS);
     finish_paint_operation(&target, 0);
 }
-static void zoom_actual_size(u32) {
-    zoom_reset(&g_paint_document.view);
+void zoom_command(ZoomCommand command) {
+    ViewState *view = &g_paint_document.view;
+    switch (command) {
+    case ZOOM_COMMAND_IN: zoom_step_in(view); break;
+    case ZOOM_COMMAND_OUT: zoom_step_out(view); break;
+    case ZOOM_COMMAND_ACTUAL_SIZE: zoom_reset(view); break;
+    case ZOOM_COMMAND_FIT: paint_fit_view(&g_paint_document, canvas_node_rect()); break;
+    }
     zoom_changed();
 }
-static void zoom_plus(u32) {
-    zoom_step_in(&g_paint_document.view);
-    zoom_changed();
-}
-static void zoom_minus(u32) {
-    zoom_step_out(&g_paint_document.view);
-    zoom_changed();
-}
+static void zoom_actual_size(u32) { zoom_command(ZOOM_COMMAND_ACTUAL_SIZE); }
+static void zoom_plus(u32) { zoom_command(ZOOM_COMMAND_IN); }
+static void zoom_minus(u32) { zoom_command(ZOOM_COMMAND_OUT); }
 
 static void undo_clicked(u32) { undo_command(); }
 static void redo_clicked(u32) { redo_command(); }
@@ -217,6 +281,21 @@ static void prompt_button(u32 n) { save_prompt_clicked(ui_node(n)->element_id); 
 static void new_picture_button(u32 n) { new_picture_clicked(ui_node(n)->element_id); }
 
 static void question_button(u32 n) { question_clicked(ui_node(n)->element_id); }
+
+// The text tool's panel: every change shows in the open text box at once.
+static void on_text_tool(void (*change)(PaintTarget *, i64), i64 value) {
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    change(&target, value);
+    finish_paint_operation(&target, 0);
+    mark_element_dirty(ElementId::TEXT_FONT_NAME);
+}
+static void step_text_font(i64 step) { on_text_tool(text_tool_step_family, step); }
+void set_text_tool_size(i64 size) { on_text_tool(text_tool_set_size, size); }
+static void text_font_previous(u32) { step_text_font(-1); }
+static void text_font_next(u32) { step_text_font(1); }
+static void text_bold_clicked(u32) { on_text_tool([](PaintTarget *t, i64) { text_tool_toggle_bold(t); }, 0); }
+static void text_italic_clicked(u32) { on_text_tool([](PaintTarget *t, i64) { text_tool_toggle_italic(t); }, 0); }
 
 struct ClickAction {
     u8 element_id;
@@ -235,10 +314,16 @@ static const ClickAction click_actions[] = {
     {ElementId::BUTTON_BRUSH_SIZE, brush_size},
     {ElementId::BUTTON_AIR_BRUSH_SIZE, air_brush_size},
     {ElementId::BUTTON_ERASER_SIZE, eraser_size},
+    {ElementId::BUTTON_BRUSH_SHAPE, brush_shape},
     {ElementId::BUTTON_AIR_BRUSH_DENSITY_MINUS, density_minus},
     {ElementId::BUTTON_AIR_BRUSH_DENSITY_PLUS, density_plus},
     {ElementId::TOGGLE_FILL_CONTIGUOUS, fill_contiguous_clicked},
     {ElementId::TOGGLE_SELECT_FILL_CONTIGUOUS, select_fill_contiguous_clicked},
+    {ElementId::BUTTON_GRADIENT_MODE, gradient_mode_clicked},
+    {ElementId::TOGGLE_GRADIENT_TRANSPARENT, gradient_transparent_clicked},
+    {ElementId::BUTTON_SHAPE_KIND, shape_kind_clicked},
+    {ElementId::TOGGLE_SHAPE_FILLED, shape_filled_clicked},
+    {ElementId::TOGGLE_SHAPE_HARD_EDGES, shape_hard_edges_clicked},
     {ElementId::SELECT_EXPAND, expand_clicked},
     {ElementId::SELECT_CROP, crop_clicked},
     {ElementId::SELECT_REPLACE, replace_clicked},
@@ -272,10 +357,14 @@ static const ClickAction click_actions[] = {
     {ElementId::TOGGLE_NEW_TRANSPARENT, new_picture_button},
     {ElementId::BUTTON_NEW_CREATE, new_picture_button},
     {ElementId::BUTTON_NEW_CANCEL, new_picture_button},
+    {ElementId::BUTTON_TEXT_FONT_PREVIOUS, text_font_previous},
+    {ElementId::BUTTON_TEXT_FONT_NEXT, text_font_next},
+    {ElementId::TOGGLE_TEXT_BOLD, text_bold_clicked},
+    {ElementId::TOGGLE_TEXT_ITALIC, text_italic_clicked},
 };
 
 static void click(u32 n, u8 id) {
-    if (id >= ElementId::TOOL_BRUSH && id <= ElementId::TOOL_COLOR_PICKER) {
+    if (id >= ElementId::TOOL_BRUSH && id <= ElementId::TOOL_SHAPE) {
         choose_clicked_tool(n);
         return;
     }
@@ -307,12 +396,19 @@ static void wheel(u32 n, u8 id, i32 step) {
     }
     switch (id) {
     case ElementId::INPUT_AIR_BRUSH_DENSITY: add_density(step); break;
+    case ElementId::INPUT_BRUSH_SIZE: wheel_brush_size(step); break;
     case ElementId::INPUT_FILL_TOLERANCE:
     case ElementId::INPUT_SELECT_FILL_TOLERANCE:
         apply_paint_effects(wheel_on_tolerance(&g_paint_document.tools, id, step));
         mark_node_dirty(n);
         break;
+    case ElementId::INPUT_JPEG_QUALITY: step_jpeg_quality(step); break;
     case ElementId::RECENT_FILES_CONTAINER: mark_node_dirty(n); break;
+    // Up (a positive step) goes to the previous font, as in a list.
+    case ElementId::TEXT_FONT_NAME: step_text_font(step > 0 ? -1 : 1); break;
+    case ElementId::INPUT_TEXT_SIZE: set_text_tool_size(text_tool.settings.size + step);
+        mark_node_dirty(n);
+        break;
     default: break;
     }
 }
@@ -322,7 +418,7 @@ static void swatch_list_event(u32 n, const InputEvent *e) {
     apply_paint_effects(swatch_event(&g_paint_document.swatches, &g_paint_document.colours, ui_node(n), p[0], p[1],
                                      input_held(INPUT_CTRL), e));
     // The help shows the hovered swatch's colour, which the event may have changed.
-    show_tooltip(TOOLTIP_KIND_SWATCH, ui_node(n)->x, ui_node(n)->y, true);
+    refresh_help_tooltip();
 }
 
 // ---------------------------------------------------------------- the handler
@@ -346,6 +442,8 @@ void element_event(u32 n, const InputEvent *e) {
         return;
     }
     u8 id = ui_node(n)->element_id;
+    // A sideways turn means nothing to a value; only the canvas pans with it.
+    if (e->type == EVENT_WHEEL && e->wheel.horizontal && id != ElementId::CANVAS) return;
     if (e->type == EVENT_WHEEL && id != ElementId::SWATCH_LIST) wheel(n, id, e->wheel.direction);
     if (is_click(n, e)) click(n, id);
     if (id == ElementId::SWATCH_LIST) swatch_list_event(n, e);

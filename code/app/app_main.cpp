@@ -2,13 +2,17 @@
 #include "app.h"
 
 #include "app_state.h"
+#include "canvas_controller.h"
 #include "document.h"
+#include "document_message.h"
 #include "document_import.h"
 #include "events.h"
 #include "file_commands.h"
+#include "codec_options.h"
 #include "image_commands.h"
 #include "new_picture.h"
 #include "foundation/log.h"
+#include "foundation/version.h"
 #include "ui/dirty_rects.h"
 #include "platform/paths.h"
 #include "paint/colours.h"
@@ -27,11 +31,13 @@
 #include "ui/theme.h"
 #include "ui/input_state.h"
 #include "ui/font.h"
+#include "ui/tooltip.h"
 #include "ui/ui_build.h"
+#include "ui/widgets.h"
 
 AppState g_app;
 
-static const char WINDOW_TITLE[] = "Pellimo  |  0.5.1";
+static const char WINDOW_TITLE[] = "Pellimo  |  " PELLIMO_VERSION;
 
 bool is_portable_name(Span name) {
     static const char word[] = "portable";
@@ -57,6 +63,25 @@ static void lay_out_first(const WindowRecord *window) {
     for (i64 i = 1; i < ui_node_count(); i++)
         if (ui_node(i)->node_class == NodeClass::POPUP) ui_set_node_hidden(u32(i), true);
     reset_dirty_to_full(window->client_width, window->client_height);
+}
+
+// Below this the tool bar, the canvas column's read-outs and the side panel
+// no longer fit side by side.
+enum : i64 { MIN_WINDOW_WIDTH = 760, MIN_WINDOW_HEIGHT = 520, MIN_WINDOW_BOTTOM_ROOM = 8 };
+
+// The lowest control of the first layout sets the height the window needs:
+// the side panel grows with the controls of the interface file.
+static void set_minimum_window_size(WindowRecord *window) {
+    i64 bottom = MIN_WINDOW_HEIGHT;
+    for (i64 i = 1; i < ui_node_count(); i++) {
+        const UiNode *node = ui_node(i);
+        bool control = node->node_class >= NodeClass::CHECKBOX && node->node_class <= NodeClass::INPUT;
+        bool shown = true;
+        for (u32 n = u32(i); n && shown; n = ui_node(n)->parent) shown = !(ui_node(n)->flags_a & NODE_A_DISABLED);
+        if ((control || node->node_class == NodeClass::SWATCH_LIST) && shown)
+            bottom = max_i64(bottom, node->y + node->h + MIN_WINDOW_BOTTOM_ROOM);
+    }
+    platform_set_minimum_size(window, MIN_WINDOW_WIDTH, bottom);
 }
 
 // The window is gone with the X server; what the user made must not go too.
@@ -85,6 +110,8 @@ i32 app_start(void) {
     frame_arena();
     register_paint_widgets();
     register_resize_panel();
+    register_file_buttons();
+    register_codec_options();
     register_new_picture_panel();
     install_default_box_styles();
     install_default_theme();
@@ -119,6 +146,7 @@ i32 app_start(void) {
     ui_tooltips_create();
     if (build_interface(g_tools.current_tool) != UI_BUILD_OK) return 1;
     lay_out_first(g_app.main_window);
+    set_minimum_window_size(g_app.main_window);
     set_window_icon();
     if (restore_or_create_canvas() != 0) return 1;
     open_command_line_file(platform_command_line_file());
@@ -140,7 +168,10 @@ static i64 keep_what_changed(void) {
     bool drag_ended = held_before && !held;
     held_before = held;
     i64 now = platform_microseconds();
-    return earlier_wake(flush_state_save(now, drag_ended), keep_canvas_for_recovery(now));
+    i64 wake = earlier_wake(flush_state_save(now, drag_ended), keep_canvas_for_recovery(now));
+    wake = earlier_wake(wake, canvas_timers(now));
+    wake = earlier_wake(wake, ui_tooltip_tick(now));
+    return earlier_wake(wake, follow_document_message(now));
 }
 
 bool app_turn(void) {
@@ -164,6 +195,8 @@ bool app_turn(void) {
         g_app.shown_cursor = g_app.desired_cursor;
         if (g_app.shown_cursor < CURSOR_SLOT_COUNT) platform_set_cursor(window, g_app.shown_cursor);
     }
+    follow_unsaved_mark();
+    ui_follow_enabled_states();
     repaint(window);
     return true;
 }

@@ -7,9 +7,13 @@
 //
 // Periodic writes run on a worker thread from a snapshot of the pixels, so
 // neither the encoder nor the disk holds up the interface; the end of the
-// program writes at once. The picture is encoded only when its pixels differ
-// from what was last written.
+// program writes at once, from the canvas itself. The picture is encoded only
+// when its pixels differ from what was last written, and a large picture that
+// is still exactly what its file held when opened is not encoded at all: a
+// third line of the record names the file's size and hash, and the next start
+// reads the file again (or starts blank when it changed meanwhile).
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -34,17 +38,56 @@ enum : i64 {
     DEFAULT_CANVAS_WIDTH = 800,
     DEFAULT_CANVAS_HEIGHT = 600,
     MIN_REMEMBERED_SIDE = 4,
-    RECORD_CAPACITY = PATH_MAX_BYTES + 16,
+    RECORD_CAPACITY = PATH_MAX_BYTES + 64,
     JOB_POLL_US = 50000,
 };
 
 // ---------------------------------------------------------------- the record beside the picture
 
-// "1" or "0" for unsaved changes, a line feed, the document's path, a line feed.
+// "1" or "0" for unsaved changes, a line feed, the document's path, a line
+// feed; then, when the picture is its file's, "file SIZE HASH" and a line feed.
 struct CanvasRecord {
     char text[RECORD_CAPACITY];
     i64 length;
 };
+
+// Below this many pixel bytes the encoder's work is too small to spare, and a
+// kept picture survives changes to its file.
+static const u64 FILE_KEPT_MIN_BYTES = (u64)32 << 20;
+
+// The canvas as its file holds it: the generation it had once opened, and
+// the file's size and hash. ~0: no such file.
+struct FileOrigin {
+    u64 generation;
+    i64 size;
+    u64 hash;
+};
+
+namespace {
+FileOrigin file_origin = {~u64(0), 0, 0};
+}
+
+u64 file_bytes_hash(const u8 *bytes, i64 size) {
+    // Eight bytes a step, so hashing a large file costs little beside reading it.
+    u64 h = 0x9e3779b97f4a7c15ull ^ (u64)size;
+    i64 i = 0;
+    for (; i + 8 <= size; i += 8) {
+        u64 word;
+        memcpy(&word, bytes + i, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    }
+    for (; i < size; i++) h = (h ^ bytes[i]) * 0x100000001b3ull;
+    return h;
+}
+
+void canvas_is_file(i64 size, u64 hash) { file_origin = FileOrigin{g_canvas.generation, size, hash}; }
+
+static bool canvas_is_its_file(void) {
+    u64 bytes = 0;
+    return file_origin.generation == g_canvas.generation && !g_canvas.modified && g_document.path.length > 0 &&
+           canvas_byte_size(g_canvas.image.width, g_canvas.image.height, &bytes) && bytes >= FILE_KEPT_MIN_BYTES;
+}
 
 static CanvasRecord current_record(void) {
     CanvasRecord r;
@@ -52,7 +95,26 @@ static CanvasRecord current_record(void) {
     if (path.length > PATH_MAX_BYTES) path.length = 0;
     r.length = format_text(r.text, sizeof r.text, "%c\n%.*s\n", g_canvas.modified ? '1' : '0', (int)path.length,
                            path.pointer ? path.pointer : "");
+    if (path.length > 0 && canvas_is_its_file())
+        r.length += format_text(r.text + r.length, sizeof r.text - (size_t)r.length, "file %lld %llu\n",
+                                (long long)file_origin.size, (unsigned long long)file_origin.hash);
     return r;
+}
+
+// The file named by the record's third line; false when there is none.
+static bool record_file(const CanvasRecord &r, i64 *size, u64 *hash) {
+    const char *line = nullptr;
+    for (i64 i = 0, breaks = 0; i < r.length && !line; i++)
+        if (r.text[i] == '\n' && ++breaks == 2) line = r.text + i + 1;
+    if (!line || r.text + r.length - line < 6 || memcmp(line, "file ", 5) != 0) return false;
+    char *end = nullptr;
+    long long parsed_size = strtoll(line + 5, &end, 10);
+    if (!end || *end != ' ') return false;
+    unsigned long long parsed_hash = strtoull(end + 1, &end, 10);
+    if (!end || *end != '\n') return false;
+    *size = parsed_size;
+    *hash = parsed_hash;
+    return true;
 }
 
 static bool record_says_unsaved(const CanvasRecord &r) { return r.length > 0 && r.text[0] == '1'; }
@@ -77,7 +139,9 @@ bool copy_canvas_image(Image *copy) {
 }
 
 struct CacheWrite {
-    Image snapshot;  // host order, owned
+    Image snapshot;  // host order; owned by a worker's job, the canvas's own at the end
+    bool owned;
+    bool from_file;  // the record names the picture's file: no pixels to write
     u64 generation;
     CanvasRecord record;
     char picture_path[PATH_MAX_BYTES], record_path[PATH_MAX_BYTES], old_path[PATH_MAX_BYTES];
@@ -140,10 +204,24 @@ static i32 write_picture(Image *image, const char *picture_path, const char *bmp
 // Runs on the worker, or on the main thread at the end. Touches only the job
 // and on_disk, which the main thread leaves alone until the job is done.
 static void run_write(CacheWrite *w) {
-    u64 hash = pixel_hash(w->snapshot);
+    u64 hash = w->from_file ? 0 : pixel_hash(w->snapshot);
     bool same_pixels = on_disk.known && on_disk.hash == hash && on_disk.width == w->snapshot.width &&
                        on_disk.height == w->snapshot.height;
     i32 result = 0;
+    if (w->from_file) {
+        // The record goes first: a picture left beside a record that names a file is never read.
+        result = platform_write_file(span_from_cstr(w->record_path), (u32)w->record.length, w->record.text, true);
+        if (result == 0) {
+            platform_delete_file(span_from_cstr(w->picture_path));
+            platform_delete_file(span_from_cstr(w->old_path));
+            on_disk = OnDisk{true, 0, w->snapshot.width, w->snapshot.height, w->record};
+        } else {
+            on_disk.known = false;
+        }
+        job_result = result;
+        w->snapshot.pixels = nullptr;
+        return;
+    }
     if (!same_pixels) result = write_picture(&w->snapshot, w->picture_path, w->old_path);
     if (result == 0 && !(on_disk.known && same_record(on_disk.record, w->record)))
         result = platform_write_file(span_from_cstr(w->record_path), (u32)w->record.length, w->record.text, true);
@@ -154,16 +232,21 @@ static void run_write(CacheWrite *w) {
         on_disk.known = false;
     }
     job_result = result;
-    mem_free(w->snapshot.pixels);
+    if (w->owned) mem_free(w->snapshot.pixels);
     w->snapshot.pixels = nullptr;
 }
 
-// The job's inputs are taken on the main thread: the pixels, the record and
-// the paths (the frame arena is the main thread's only).
-static bool prepare_write(CacheWrite *w) {
-    if (!copy_canvas_image(&w->snapshot)) return false;
-    w->generation = g_canvas.generation;
+// The job's inputs are taken on the main thread: the pixels (a copy for a
+// worker), the record and the paths (the frame arena is the main thread's only).
+static bool prepare_write(CacheWrite *w, bool copy) {
     w->record = current_record();
+    i64 size;
+    u64 hash;
+    w->from_file = record_file(w->record, &size, &hash);
+    w->owned = copy && !w->from_file;
+    if (w->owned && !copy_canvas_image(&w->snapshot)) return false;
+    if (!w->owned) w->snapshot = g_canvas.image;
+    w->generation = g_canvas.generation;
     ensure_cache_directory();
     copy_path_text(w->picture_path, cache_path(CANVAS_PICTURE));
     copy_path_text(w->record_path, cache_path(CANVAS_RECORD));
@@ -202,8 +285,8 @@ i64 keep_canvas_for_recovery(i64 now_us) {
     i64 due = changed_at + interval * 1000000;
     if (now_us < due) return due;
     changed_at = -1;
-    if (!prepare_write(&job)) {
-        mem_free(job.snapshot.pixels);
+    if (!prepare_write(&job, true)) {
+        if (job.owned) mem_free(job.snapshot.pixels);
         job.snapshot.pixels = nullptr;
         return -1;
     }
@@ -219,12 +302,12 @@ i64 keep_canvas_for_recovery(i64 now_us) {
 void keep_canvas_now(void) {
     finish_job();
     if (cache_is_current()) return;
-    if (prepare_write(&job)) {
+    if (prepare_write(&job, false)) {
         run_write(&job);
         if (job_result == 0) on_disk_generation = job.generation;
         else log_message("%s not written (%d)\n", CANVAS_PICTURE, job_result);
     }
-    mem_free(job.snapshot.pixels);
+    if (job.owned) mem_free(job.snapshot.pixels);
     job.snapshot.pixels = nullptr;
 }
 
@@ -265,11 +348,23 @@ static Span record_path(const CanvasRecord &r) {
     return end ? Span{end - start, start} : Span{0, ""};
 }
 
-static bool restore_picture(void) {
-    Span path = cache_path(CANVAS_PICTURE);
-    CodecRef png = find_decoder(SPAN_LITERAL("png"));
-    FileBuffer file = path.pointer && png.plugin ? platform_read_file(path) : FileBuffer{0, nullptr};
-    if (!file.data) return false;
+// The picture of the cache, or the document's file that the record names
+// when it is still the one the picture came from.
+static bool restore_picture(const CanvasRecord &record, bool *from_file) {
+    i64 size;
+    u64 hash;
+    *from_file = record_file(record, &size, &hash);
+    Span document = record_path(record);
+    Span path = *from_file ? document : cache_path(CANVAS_PICTURE);
+    CodecRef png = find_decoder(*from_file ? path_extension(document) : SPAN_LITERAL("png"));
+    bool readable = path.pointer && png.plugin && (!*from_file || platform_file_size(path) == size);
+    FileBuffer file = readable ? platform_read_file(path) : FileBuffer{0, nullptr};
+    if (file.data && *from_file && file_bytes_hash(file.data, file.size) != hash) file_buffer_free(&file);
+    if (!file.data) {
+        if (*from_file) log_message("%.*s changed since it was open: starting with a blank canvas\n",
+                                    (int)document.length, document.pointer);
+        return false;
+    }
     Image image = {};
     i32 decoded = decode_image(png, Span{file.size, (const char *)file.data}, &image);
     file_buffer_free(&file);
@@ -308,8 +403,10 @@ static bool restore_previous_canvas(void) {
     CanvasRecord record = read_record();
     bool unsaved = record_says_unsaved(record);
     if (!g_settings.remember_canvas && !unsaved) return false;
-    bool restored = restore_picture();
+    bool from_file = false;
+    bool restored = restore_picture(record, &from_file);
     if (!restored) {
+        if (from_file) return false;
         record = CanvasRecord{};
         unsaved = false;
         if (!g_settings.remember_canvas || !restore_old_bmp()) return false;
@@ -319,8 +416,11 @@ static bool restore_previous_canvas(void) {
     if (unsaved && canvas_set_modified(&g_paint_document.canvas, true)) sync_not_saved_warning();
     refresh_title();
     if (restored) {
+        i64 size;
+        u64 hash;
+        if (from_file && record_file(record, &size, &hash)) canvas_is_file(size, hash);
         const Image &image = g_canvas.image;
-        on_disk = OnDisk{true, pixel_hash(image), image.width, image.height, current_record()};
+        on_disk = OnDisk{true, from_file ? 0 : pixel_hash(image), image.width, image.height, current_record()};
         on_disk_generation = g_canvas.generation;
     }
     return true;

@@ -1,10 +1,12 @@
 // The canvas controller and tool switching. The tools live in code/paint and
 // only report; what they report is carried out here.
 #include "app/canvas_controller.h"
+#include "app/settings.h"
 
 #include "paint/paint_document.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
+#include "paint/text_tool.h"
 #include "paint/view.h"
 #include "ui/dirty_rects.h"
 #include "paint/canvas_view.h"
@@ -64,6 +66,13 @@ void update_pointer_position(void) {
 
 void apply_paint_effects(u32 effects) {
     if (effects & PAINT_VIEW_MOVED) update_pointer_position();
+    if (text_tool_typing() && (effects & (PAINT_VIEW_MOVED | PAINT_SHOW_CANVAS | PAINT_SHOW_CANVAS_ZOOM |
+                                          PAINT_SHOW_COLOURS | PAINT_REPAINT_WINDOW))) {
+        ToolResult report = {};
+        PaintTarget target = paint_target_global(&report);
+        text_tool_follow(&target);
+        finish_paint_operation(&target, 0);
+    }
     if (effects & PAINT_SHOW_CANVAS) {
         Rect node = canvas_node_rect();
         mark_rect_dirty(node.x, node.y, node.w, node.h);
@@ -104,6 +113,7 @@ static void show_readout(const ToolResult *result) {
 // The canvas boxes become window rectangles at the view the operation left.
 static void carry_out(const PaintTarget *target, const ToolResult *result) {
     for (u8 i = 0; i < result->changed_count; i++) {
+        canvas_note_alpha(target->canvas, result->changed[i]);
         Rect r = canvas_rect_on_screen(target->view, target->canvas_node, result->changed[i]);
         mark_rect_dirty(r.x, r.y, r.w, r.h);
     }
@@ -123,7 +133,7 @@ void finish_paint_operation(const PaintTarget *target, u32 effects) {
 // ---------------------------------------------------------------- choosing a tool
 
 static void mark_tool_buttons_dirty(void) {
-    for (u8 id = ElementId::TOOL_BRUSH; id <= ElementId::TOOL_COLOR_PICKER; id++) mark_element_dirty(id);
+    for (u8 id = ElementId::TOOL_BRUSH; id <= ElementId::TOOL_SHAPE; id++) mark_element_dirty(id);
 }
 
 // The new tool's preview follows the pointer at once.
@@ -138,9 +148,13 @@ static void send_synthetic_move(void) {
     canvas_event(canvas, &move);
 }
 
-static void switch_current_tool(u8 tool) {
+void refresh_tool_preview(void) { send_synthetic_move(); }
+
+// A tool borrowed while a key or button is held leaves an open text box as it
+// is: the text is still being typed once the tool is given back.
+static void switch_current_tool(u8 tool, bool borrowed = false) {
     const ToolEntry *old = tool_entry(g_tools.current_tool);
-    if (old && old->reset) {
+    if (old && old->reset && !(borrowed && text_tool_typing())) {
         ToolResult result = {};
         PaintTarget target = paint_target_global(&result);
         old->reset(&target);
@@ -164,11 +178,14 @@ static void show_tool_panel(void) {
 void choose_tool(u8 tool, bool commit) {
     if (!tool_entry(tool)) return;
     if (paint_set_last_tool(&g_paint_document, tool)) apply_paint_effects(PAINT_SAVE_STATE);
+    // What the old tool leaves floating as it goes (a committed text) stays
+    // movable for a selection tool and is stamped for any other.
+    const bool was_floating = selection_floating(&g_selection);
     if (tool != g_tools.current_tool) {
         switch_current_tool(tool);
         show_tool_panel();
     }
-    if (commit && selection_floating(&g_selection)) {
+    if (commit && selection_floating(&g_selection) && (was_floating || !is_selection_tool(tool))) {
         ToolResult result = {};
         PaintTarget target = paint_target_global(&result);
         finish_paint_operation(&target, deselect(&target) | PAINT_REPAINT_WINDOW);
@@ -177,7 +194,7 @@ void choose_tool(u8 tool, bool commit) {
 
 void choose_tool_temporarily(u8 tool) {
     if (!tool_entry(tool) || tool == g_tools.current_tool) return;
-    switch_current_tool(tool);
+    switch_current_tool(tool, true);
 }
 
 // ---------------------------------------------------------------- the controller
@@ -211,14 +228,25 @@ static bool is_press(const InputEvent *e, u16 button) {
 
 // Z held over the canvas borrows the colour picker; letting go gives the tool back.
 static void follow_picker_key(void) {
+    // A z typed into a text box is a letter.
+    if (text_tool_typing()) return;
     bool z = input_held(KEY_Z), ctrl = input_held(INPUT_CTRL);
     if (z && !ctrl && g_tools.current_tool != TOOL_COLOR_PICKER) choose_tool_temporarily(TOOL_COLOR_PICKER);
     else if (g_tools.current_tool == TOOL_COLOR_PICKER && (!z || ctrl)) choose_tool(g_tools.last_tool, false);
 }
 
+// Ctrl+wheel zooms as in other paint programs; the plain wheel zooms too
+// unless the settings make it scroll; Shift and a horizontal wheel pan sideways.
+static WheelMove wheel_move(const InputEvent *e) {
+    if (e->wheel.horizontal) return WHEEL_PAN_HORIZONTAL;
+    if (input_held(INPUT_CTRL)) return WHEEL_ZOOM;
+    if (input_held(INPUT_SHIFT)) return WHEEL_PAN_HORIZONTAL;
+    return g_settings.wheel_zooms ? WHEEL_ZOOM : WHEEL_PAN_VERTICAL;
+}
+
 static void wheel(PaintTarget *target, const InputEvent *e) {
-    canvas_wheel(&g_paint_document.view, &g_canvas, target->canvas_node, e->wheel.direction, input_held(INPUT_SHIFT),
-                 input_held(INPUT_CTRL));
+    f32 steps = e->wheel.steps != 0 ? e->wheel.steps : (f32)e->wheel.direction;
+    canvas_wheel(&g_paint_document.view, &g_canvas, target->canvas_node, steps, wheel_move(e));
     // canvas_wheel converts the pointer before the view moves; the tools
     // need the canvas pixel that is under the pointer now.
     update_pointer_position();

@@ -23,6 +23,9 @@ void choose_tool(u8 tool, bool commit);
 // While a key or button is held: only the current tool changes.
 void choose_tool_temporarily(u8 tool);
 
+// The tool's pointer preview follows a changed size or tip at once.
+void refresh_tool_preview(void);
+
 // The pointer's window position (kept by the input handler) in canvas pixels.
 void update_pointer_position(void);
 
@@ -36,6 +39,11 @@ void finish_paint_operation(const PaintTarget *target, u32 effects);
 void apply_paint_effects(u32 effects);
 // The shell's part gathered since the last call, which clears it.
 u32 take_app_effects(void);
+
+// What the canvas does on its own time: the air brush sprays while held still
+// and the selection's outline marches. Returns the next time it wants a turn
+// (microseconds, -1 for none).
+i64 canvas_timers(i64 now_us);
 
 Rect canvas_node_rect(void);  // empty without a CANVAS node
 // Every node with the element id; none in a tree without it.

@@ -11,17 +11,23 @@
 #include "paint/canvas_clipboard.h"
 #include "app/canvas_controller.h"
 #include "plugin/plugin_host.h"
+#include "ui/input_state.h"
 
 namespace {
 
+// Where the files on their way in land: the point of the last drop or of the
+// paste that named them, in window pixels, so that a view moved meanwhile
+// still puts them under it.
+PasteAnchor import_anchor = {false, 0, 0};
+
 // Takes the picture (or frees it when the paste is refused).
-bool paste_global(Image *picture) {
+bool paste_global(Image *picture, PasteAnchor anchor) {
     ToolResult report = {};
     PaintTarget target = paint_target_global(&report);
     u32 effects = paste_begin(&target, picture);
     if (!(effects & PAINT_REFUSED)) {
         choose_tool(TOOL_SELECT_RECT, false);
-        effects |= paste_place(&target, picture);
+        effects |= paste_place(&target, picture, anchor);
     }
     finish_paint_operation(&target, effects);
     if (!(effects & PAINT_REFUSED)) return true;
@@ -58,7 +64,14 @@ Span trimmed_path(const char *path) {
     return s;
 }
 
-bool paste_clipboard_file(WindowRecord *window) {
+// A window point inside the CANVAS node anchors the picture there.
+PasteAnchor anchor_at(bool wanted, i64 x, i64 y) {
+    Rect node = canvas_node_rect();
+    bool inside = x >= node.x && y >= node.y && x < node.x + node.w && y < node.y + node.h;
+    return PasteAnchor{wanted && inside, x, y};
+}
+
+bool paste_clipboard_file(WindowRecord *window, PasteAnchor anchor) {
     u32 count = 0;
     FileBuffer list = platform_clipboard_get_files(window, &count);
     if (!list.data || count == 0) {
@@ -70,6 +83,7 @@ bool paste_clipboard_file(WindowRecord *window) {
     Span path = trimmed_path((const char *)list.data);
     log_message("[%.*s],[%.*s]\n", (int)path.length, path.pointer, 0, "");
     // Read on the worker; a failure is said when its turn comes.
+    import_anchor = anchor;
     bool queued = path.length > 0 && queue_import(IMPORT_PASTE, path);
     if (!queued) report_paste_failed(path, path.length > 0 ? OPEN_NO_MEMORY : OPEN_MISSING);
     file_buffer_free(&list);
@@ -84,17 +98,19 @@ bool clipboard_picture(Image *out) {
     return false;
 }
 
-bool paste(void) {
+bool paste(bool at_pointer) {
     WindowRecord *window = g_app.main_window;
+    const i64 *pointer = interaction.pointer_window;
+    PasteAnchor anchor = anchor_at(at_pointer, pointer[0], pointer[1]);
     platform_clipboard_take_read_failure();  // an old read's reason explains nothing now
     i32 failed = OPEN_MISSING;
     for (const PictureSource &source : picture_sources) {
         Image picture = {};
         i32 result = decode_from_clipboard(window, source, &picture);
-        if (result == OPEN_OK) return paste_global(&picture);
+        if (result == OPEN_OK) return paste_global(&picture, anchor);
         if (result != OPEN_MISSING && failed == OPEN_MISSING) failed = result;
     }
-    if (paste_clipboard_file(window)) return true;
+    if (paste_clipboard_file(window, anchor)) return true;
     // A picture that came but could not be used says why; an empty clipboard says nothing.
     if (failed == OPEN_TOO_LARGE) report_paste_failed("the picture is at or above large_picture_limit");
     else if (failed == OPEN_TRUNCATED) report_paste_failed("the picture on the clipboard is cut short");
@@ -111,7 +127,7 @@ bool paste(void) {
 }
 
 bool paste_imported_picture(Image *picture, Span path) {
-    if (!paste_global(picture)) return false;
+    if (!paste_global(picture, import_anchor)) return false;
     set_pending_document_path(path);
     return true;
 }
@@ -127,5 +143,6 @@ void import_dropped_files(const InputEvent *event) {
     u32 count = event->drop.list ? event->drop.count : 0;
     // More pictures than make sense at once are left out, and said to be.
     u32 imported = count < DROP_IMPORT_LIMIT ? count : DROP_IMPORT_LIMIT;
+    import_anchor = anchor_at(true, event->drop.x, event->drop.y);
     queue_dropped_files(event->drop.list, imported, count - imported);
 }

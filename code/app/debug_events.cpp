@@ -26,7 +26,8 @@ void debug_print_event(const InputEvent *e) {
                     (long long)e->button.y, e->button.double_click);
         break;
     case EVENT_WHEEL:
-        log_message("event wheel %lld %lld %d\n", (long long)e->wheel.x, (long long)e->wheel.y, e->wheel.direction);
+        log_message("event %s %lld %lld %d\n", e->wheel.horizontal ? "hwheel" : "wheel", (long long)e->wheel.x,
+                    (long long)e->wheel.y, e->wheel.direction);
         break;
     case EVENT_KEY:
         log_message("event key %d %d\n", e->key.state, e->key.key);

@@ -6,6 +6,7 @@
 #include "app/path_record.h"
 #include "foundation/image.h"
 #include "foundation/memory.h"
+#include "platform/platform.h"
 #include "plugin/plugin_host.h"
 
 struct Document {
@@ -28,6 +29,7 @@ enum OpenResult : i32 {
     OPEN_TRUNCATED = 6,       // the data ends before the picture it declares
     OPEN_TOO_LARGE = 7,       // at or above large_picture_limit; see refused_picture_size
     OPEN_FILE_TOO_LARGE = 8,  // the file is larger than any picture the limit allows could need
+    OPEN_NOT_A_PICTURE = 9,   // undecodable, and not starting like any format the decoders read
 };
 
 // Imported files of this many bytes or more are refused unread: larger than
@@ -37,8 +39,12 @@ i64 picture_file_limit(void);
 // Decodes a picture the user brings in (not the program's own images) under
 // large_picture_limit.
 i32 decode_user_picture(CodecRef decoder, Span bytes, Image *out);
-// The open result of a decoder's result.
+// The open result of a decoder's result (OPEN_TOO_LARGE also past the
+// program's own limits; see refused_picture_size).
 i32 open_result_of_decode(i32 decoded);
+// What the system said about the file of the last open or import that could
+// not find or read it, on the interface thread.
+FileError open_file_error(void);
 
 // A picture file to decode away from the interface thread, settled on it
 // beforehand: the checks that need no reading are done, decoder and limits
@@ -52,6 +58,9 @@ struct DecodedPicture {
     i32 result;                // OpenResult
     Image image;               // the picture on OPEN_OK
     PluginImageSize refused;   // the picture's size on OPEN_TOO_LARGE
+    i64 file_size;             // the file decoded, for the cache to know the picture by
+    u64 file_hash;             // file_bytes_hash of it on OPEN_OK
+    u8 file_error;             // the FileError of OPEN_READ_FAILED
 };
 enum PictureUse : u8 {
     PICTURE_OPENED = 0,  // becomes the canvas: read whatever its size, asks when large
@@ -64,7 +73,8 @@ i32 prepare_picture_request(Span path, u8 use, PictureRequest *out);
 // arguments and that thread's allocator.
 void decode_picture_request(const PictureRequest *request, DecodedPicture *out);
 // On the interface thread: the result, with the size of a refused picture
-// kept for refused_picture_size.
+// kept for refused_picture_size and the file kept for the adoption that
+// follows (the cache knows an unchanged picture by its file).
 i32 take_decoded_result(const DecodedPicture *decoded);
 // The three steps above here and now; on OPEN_OK *picture holds the picture.
 i32 decode_picture_now(Span path, u8 use, Image *picture);
@@ -86,8 +96,15 @@ void set_pending_document_path(Span path);
 // the document's, the pending path is cleared, name and title follow.
 void adopt_pending_document_path(void);
 
-// "Pellimo  |  0.5.1", with "  |  " and the file name when there is one.
+// "Pellimo  |  0.5.1", with "  |  " and the shown name when there is a file
+// or unsaved changes.
 void refresh_title(void);
+// The file name, or "untitled" without one, after "*" while there are unsaved
+// changes; in the frame arena.
+Span document_shown_name(void);
+// Title and FILE_NAME follow the unsaved-changes mark; once a turn, so that
+// every way the mark changes (edits, undo, saves on their worker) is seen.
+void follow_unsaved_mark(void);
 
 // Opens an image file into the canvas here and now (OpenResult); the program
 // opens through the import queue (document_import.h) instead. On any failure
@@ -111,6 +128,10 @@ void commit_floating_selection(void);
 // canvas of the remembered size (or 800 x 600); then the zoom is fitted and
 // the title set. 0, or 1 when not even the default blank canvas could be made.
 i32 restore_or_create_canvas(void);
+// The canvas is, as of now, exactly what a file of size bytes and this
+// file_bytes_hash holds: the document's own, just opened.
+void canvas_is_file(i64 size, u64 hash);
+u64 file_bytes_hash(const u8 *bytes, i64 size);
 // A copy of the canvas picture for a worker thread to encode (free its pixels
 // with mem_free); false when there is no memory for one.
 bool copy_canvas_image(Image *copy);

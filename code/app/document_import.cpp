@@ -15,6 +15,7 @@
 #include "app/file_commands.h"
 #include "app/popup_question.h"
 #include "app/save_prompt.h"
+#include "foundation/image.h"
 #include "foundation/log.h"
 #include "platform/paths.h"
 
@@ -138,10 +139,13 @@ void open_large_answered(bool yes) {
     report_open_failed(path, OPEN_TOO_LARGE);
 }
 
-// Asks whether a picture at or above large_picture_limit opens after all.
+// Asks whether a picture at or above large_picture_limit opens after all;
+// false without asking for one past the program's own limits, which no
+// answer can lift.
 bool ask_about_large_picture(Span path) {
     i64 width, height;
     refused_picture_size(&width, &height);
+    if (!image_size_allowed(width, height)) return false;
     char question[MESSAGE_CAPACITY];
     Span name = file_name_of_path(path);
     i64 n = format_text(question, sizeof question, "%.*s is %lld x %lld pixels (%lld MiB). Open it anyway?",
@@ -273,13 +277,23 @@ i64 drop_queue(u32 *left_out) {
     return count;
 }
 
+// An open being read, or one waiting its turn: input that comes meanwhile is
+// meant for the picture being opened (the first turn's keys may come before
+// the command line's file has started reading).
 bool opening(void) {
-    return reading && reading->busy && !reading->cancelled && reading->entry.use == IMPORT_OPEN;
+    if (reading && reading->busy && !reading->cancelled && reading->entry.use == IMPORT_OPEN) return true;
+    // A question or the save prompt waits for its answer: the opens queued
+    // behind it hold nothing back.
+    if (paused()) return false;
+    for (i64 i = head; queue.data && i < queue.length; i++)
+        if (dynarray_at<ImportEntry>(&queue, i)->use == IMPORT_OPEN) return true;
+    return false;
 }
 
 // The held input, in the order it came, once nothing holds it any more.
 void release_held_input(void) {
-    for (i64 i = 0; i < held_count && !opening(); i++) {
+    if (opening()) return;
+    for (i64 i = 0; i < held_count; i++) {
         handle_held_input_event(&held[i]);
         // An event let go may start another open, which holds the rest again.
         if (opening()) {

@@ -1,5 +1,5 @@
 // The FILE_NAME read-out and the failure messages that borrow it. A message
-// needs no node of its own: it replaces the name until the next press or key.
+// needs no node of its own: it replaces the name for a while.
 #include "app/document_message.h"
 
 #include "app/document.h"
@@ -7,12 +7,15 @@
 #include "app/canvas_controller.h"
 #include "ui/layout.h"
 #include "ui/node.h"
+#include "paint/canvas.h"
+#include "platform/platform.h"
 
-static const char NO_NAME[] = "untitled";
 // Longer texts are cut so that the top bar keeps room for its other read-outs.
 enum : i64 { READOUT_LIMIT = 160 };
 
 static bool g_message_shown;
+static i64 g_message_shown_us;
+static u64 g_generation_then;  // the canvas's when the message came
 
 // Cut at a character boundary: a UTF-8 continuation byte never starts the rest.
 static Span shortened(Span text) {
@@ -35,14 +38,23 @@ static void set_readout(Span text) {
 
 void show_document_name(void) {
     if (g_message_shown) return;
-    Span name = g_document.record.file_name;
-    set_readout(name.length ? name : SPAN_LITERAL(NO_NAME));
+    set_readout(document_shown_name());
 }
 
 void show_document_message(Span text) {
     log_message("%.*s\n", (int)text.length, text.pointer);
     g_message_shown = true;
+    g_message_shown_us = platform_microseconds();
+    g_generation_then = g_canvas.generation;
     set_readout(text);
+}
+
+i64 follow_document_message(i64 now_us) {
+    if (!g_message_shown || g_canvas.generation == g_generation_then) return -1;
+    i64 due = g_message_shown_us + DOCUMENT_MESSAGE_US;
+    if (now_us < due) return due;
+    dismiss_document_message();
+    return -1;
 }
 
 void dismiss_document_message(void) {

@@ -5,12 +5,14 @@
 
 #include "actions.h"
 #include "document_message.h"
+#include "codec_options.h"
 #include "image_commands.h"
 #include "new_picture.h"
 #include "app_state.h"
 #include "canvas_clipboard.h"
 #include "paint/colour_ops.h"
 #include "paint/paint_document.h"
+#include "paint/text_tool.h"
 #include "app/canvas_controller.h"
 #include "ui/dirty_rects.h"
 #include "repaint.h"
@@ -22,13 +24,14 @@
 #include "ui/layout.h"
 #include "ui/text_field.h"
 #include "ui/tooltip.h"
+#include "ui/widgets.h"
 
 enum : u8 { CURSOR_FORGOTTEN = 0xff };
 
 static u8 cursor_for(u32 index) {
     if (index == 0 || index >= ui_node_count()) return CURSOR_ARROW;
     switch (ui_node(index)->node_class) {
-    case NodeClass::BUTTON: return CURSOR_HAND;
+    case NodeClass::BUTTON: return is_element_enabled(index) ? CURSOR_HAND : CURSOR_ARROW;
     case NodeClass::INPUT: return CURSOR_TEXT;
     default: return CURSOR_ARROW;
     }
@@ -65,7 +68,7 @@ static void pointer_moved(const InputEvent *e) {
     }
     ui_set_target(interaction.hovered);
     g_app.desired_cursor = cursor_for(interaction.hovered);
-    update_hover_tooltip(hit.tooltip_node, hit.tooltip_rect);
+    update_hover_tooltip(hit.tooltip_node, platform_microseconds());
     if (interaction.hovered) element_event(interaction.hovered, e);
 }
 
@@ -79,7 +82,20 @@ void edit_focused_field(const InputEvent *e) {
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
     u8 id = ui_node(field)->element_id;
-    if (r.changed && !resize_panel_input(id, text_field_text()) && !new_picture_input(id, text_field_text()))
+    if (r.changed && id == ElementId::INPUT_TEXT_SIZE) {
+        // Half-typed sizes stay as they were; a whole number is clamped.
+        Span typed = text_field_text();
+        i64 size = 0;
+        bool digits = typed.length > 0 && typed.length <= 6;
+        for (i64 k = 0; digits && k < typed.length; k++) {
+            digits = typed.pointer[k] >= '0' && typed.pointer[k] <= '9';
+            size = size * 10 + (typed.pointer[k] - '0');
+        }
+        if (digits) set_text_tool_size(size);
+        return;
+    }
+    if (r.changed && !resize_panel_input(id, text_field_text()) && !new_picture_input(id, text_field_text()) &&
+        !codec_option_input(id, text_field_text()))
         apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, id, text_field_text()));
 }
 
@@ -122,6 +138,13 @@ static void quit(Span) { g_app.running = false; }
 
 void close_window_command(void) { unless_changes_unsaved(quit, Span{0, ""}); }
 
+static void type_character(const InputEvent *e) {
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    text_tool_character(&target, e->character.unit);
+    finish_paint_operation(&target, 0);
+}
+
 void handle_input_event(InputEvent *e) {
     debug_print_event(e);
     if (interaction.file_dialog_open || imports_hold_input(e)) return;
@@ -129,10 +152,6 @@ void handle_input_event(InputEvent *e) {
 }
 
 void handle_held_input_event(InputEvent *e) {
-    // A message about a failed open or save stays until the user does something else.
-    bool pressed = (e->type == EVENT_BUTTON && e->button.state == KEY_PRESSED) ||
-                   (e->type == EVENT_KEY && e->key.state == KEY_PRESSED);
-    if (pressed) dismiss_document_message();
     record_input(e, platform_microseconds());
     WindowRecord *window = e->window;
     if (layout_needed) ui_relayout(window->client_width, window->client_height);
@@ -152,6 +171,7 @@ void handle_held_input_event(InputEvent *e) {
         break;
     case EVENT_CHARACTER:
         if (interaction.focused_field && !save_prompt_shown() && !question_shown()) edit_focused_field(e);
+        else if (text_tool_typing() && !save_prompt_shown() && !question_shown()) type_character(e);
         break;
     case EVENT_WINDOW_RESIZED:
         window_resized(window);

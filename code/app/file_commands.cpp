@@ -15,31 +15,49 @@
 #include "app/new_picture.h"
 #include "app/recent_files.h"
 #include "app/save_prompt.h"
+#include <cstring>
+#include "foundation/image.h"
+#include "app/settings.h"
 #include "foundation/log.h"
 #include "paint/canvas.h"
+#include "paint/colours.h"
 #include "paint/paint_document.h"
 #include "app/canvas_controller.h"
 #include "platform/paths.h"
+#include "ui/colour.h"
 #include "ui/font.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
 #include "ui/node.h"
+#include "ui/ui_hooks.h"
 
 enum : i64 { MESSAGE_CAPACITY = 640 };
 
-// Indexed by OpenResult; entry 2 names the extension.
+// Indexed by OpenResult; entry 2 names the extension. Entries 1, 3 and 4
+// give way to a more exact reason where there is one.
 static const char *const open_reasons[] = {
-    "", "the file cannot be opened", "no decoder for %s", "the file could not be read",
-    "the picture could not be decoded", "not enough memory for the picture",
+    "", "there is no such file", "no decoder for %s", "the file could not be read",
+    "the picture is damaged and could not be decoded", "not enough memory for the picture",
     "the file is cut short: its data cannot fill the picture it declares",
     "the picture is %s pixels, at or above large_picture_limit in config/settings.txt",
     "the file is larger than any picture large_picture_limit in config/settings.txt allows",
+    "not a picture file",
 };
 
-// The platform writer's codes, times 1000 in a save result.
+// The platform writer's codes in a save result.
 static const char *const write_reasons[] = {"", "the file could not be created", "", "the file could not be written"};
 
-enum : i32 { WRITE_CODE_SCALE = 1000 };
+// What the system said about a file that could not be read or written; null
+// when it said nothing more exact than the caller knows.
+static const char *file_error_words(FileError error, bool saving) {
+    switch (error) {
+    case FILE_ERROR_PERMISSION: return "permission denied";
+    case FILE_ERROR_NO_SPACE: return "no space left on the disk";
+    case FILE_ERROR_READ_ONLY: return "the disk is read-only";
+    case FILE_ERROR_NOT_FOUND: return saving ? "the folder does not exist" : "there is no such file";
+    default: return nullptr;
+    }
+}
 
 // ".tiff", or words for a name that has no extension.
 static void extension_words(char *out, i64 capacity, Span path) {
@@ -59,9 +77,25 @@ static void say(const char *verb, Span path, const char *reason) {
 static void open_failure_reason(char (&reason)[160], Span path, i32 result) {
     char extension[96];
     extension_words(extension, sizeof extension, path);
+    const char *system_words = file_error_words(open_file_error(), false);
+    if ((result == OPEN_MISSING || result == OPEN_READ_FAILED) && system_words) {
+        format_text(reason, sizeof reason, "%s", system_words);
+        return;
+    }
     if (result == OPEN_TOO_LARGE) {
         i64 width, height;
         refused_picture_size(&width, &height);
+        // Beyond what the program can hold at all, no setting helps.
+        if (width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE) {
+            format_text(reason, sizeof reason, "too large: %lld x %lld pixels, the limit is 65,535 a side",
+                        (long long)width, (long long)height);
+            return;
+        }
+        if (!image_size_allowed(width, height)) {
+            format_text(reason, sizeof reason, "too large: %lld x %lld pixels, the limit is %lld million pixels",
+                        (long long)width, (long long)height, (long long)(IMAGE_MAX_PIXELS / 1000000));
+            return;
+        }
         format_text(extension, sizeof extension, "%lld x %lld", (long long)width, (long long)height);
     }
     i32 index = result > 0 && result < (i32)(sizeof open_reasons / sizeof *open_reasons) ? result : OPEN_DECODE_FAILED;
@@ -113,12 +147,24 @@ static void say_no_encoder(Span path) {
 
 static void say_save_failed(Span path, i32 result) {
     char reason[160];
-    i32 write = result % WRITE_CODE_SCALE == 0 ? result / WRITE_CODE_SCALE : 0;
-    if (write > 0 && write < (i32)(sizeof write_reasons / sizeof *write_reasons) && write_reasons[write][0])
+    i32 write = result / SAVE_WRITE_CODE_SCALE;
+    const char *system_words = file_error_words((FileError)(result % SAVE_WRITE_CODE_SCALE), true);
+    if (write > 0 && system_words)
+        format_text(reason, sizeof reason, "%s", system_words);
+    else if (write > 0 && write < (i32)(sizeof write_reasons / sizeof *write_reasons) && write_reasons[write][0])
         format_text(reason, sizeof reason, "%s", write_reasons[write]);
     else
         format_text(reason, sizeof reason, "the encoder failed (%d)", result);
     say("save", path, reason);
+}
+
+// The file keeps no transparency: the user learns what it holds instead.
+static void say_flattened(Span path) {
+    char text[MESSAGE_CAPACITY];
+    Span name = file_name_of_path(path);
+    i64 n = format_text(text, sizeof text, "Saved %.*s: transparency was flattened over %s", (int)name.length,
+                        name.pointer, g_settings.jpeg_over_colour2 ? "colour 2" : "white");
+    show_document_message(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, text});
 }
 
 // ---------------------------------------------------------------- opening
@@ -180,11 +226,13 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
     Span own = join_path(frame_arena(), parts);
     if (!own.pointer) return false;
     commit_floating_selection();
+    save_set_flatten_background(g_settings.jpeg_over_colour2 ? color_to_pixel(g_colours.colour2) : SAVE_FLATTEN_WHITE);
     i32 result = save_canvas_answering(encoder, own);
     if (result != 0) {
         say_save_failed(own, result);
         return false;
     }
+    bool flattened = save_take_flattened();
     set_document_path(own);
     if (add_to_recent) {
         ensure_cache_directory();
@@ -194,6 +242,7 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
     if (canvas_set_modified(&g_paint_document.canvas, false)) sync_not_saved_warning();
     refresh_title();
     close_open_popup();
+    if (flattened) say_flattened(own);
     return true;
 }
 
@@ -238,6 +287,15 @@ static bool save_overwrite(void) {
 }
 
 void save_overwrite_clicked(u32) { save_overwrite(); }
+
+static bool has_file(void *, const UiNode *) { return g_document.path.length > 0; }
+static bool has_unsaved_file(void *, const UiNode *) { return g_document.path.length > 0 && g_canvas.modified; }
+
+void register_file_buttons(void) {
+    ui_register_enabled_rule(ElementId::BUTTON_OPEN_RELOAD, has_file, nullptr);
+    ui_register_enabled_rule(ElementId::BUTTON_SAVE_OVERWRITE, has_unsaved_file, nullptr);
+}
+
 
 void save_export_clicked(u32 n) {
     if (n == 0 || n >= ui_node_count()) return;

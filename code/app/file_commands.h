@@ -25,6 +25,10 @@ void new_document_shortcut(void);  // CTRL+N
 // when the save failed (and said why) or its dialog was cancelled.
 bool save_document(void);
 
+// Start-up: Reload and Save show that they cannot act without a file, or
+// with nothing to save.
+void register_file_buttons(void);
+
 // Start-up: the file named on the command line (nothing for an empty span).
 void open_command_line_file(Span path);
 

@@ -11,10 +11,20 @@
 #include "paint/resize.h"
 #include "paint/selection.h"
 #include "paint/tools.h"
+#include "paint/canvas_view.h"
+#include "paint/view.h"
 #include "ui/hit_test.h"
 #include "ui/node.h"
 #include "ui/text_field.h"
 #include "ui/ui_hooks.h"
+
+static bool picture_in_view(PaintTarget *target) {
+    update_canvas_view(target->view, target->canvas, target->canvas_node);
+    const Image &image = target->canvas->image;
+    Rect node = target->canvas_node;
+    Rect p = canvas_rect_to_window(target->view, Rect{0, 0, image.width, image.height});
+    return p.x >= node.x && p.y >= node.y && p.x + p.w <= node.x + node.w && p.y + p.h <= node.y + node.h;
+}
 
 // Runs a paint operation on the program's document and carries out what it
 // reports; a refusal is shown in the file name read-out.
@@ -24,8 +34,15 @@ static void run_on_document(u32 (*operation)(PaintTarget *, const void *), const
     PaintTarget target = paint_target_global(&report);
     end_stroke(&target);
     u32 effects = operation(&target, argument);
-    // A new size moved the view under the pointer.
-    if (effects & PAINT_CANVAS_SIZE) effects |= PAINT_VIEW_MOVED;
+    // Undo, redo and the image operations may take the last translucent
+    // pixel away or bring one back.
+    canvas_scan_transparency(target.canvas);
+    // A picture of another size (an undone crop, a turn) that no longer
+    // lies wholly in the view is fitted into it, as a new one is.
+    if (effects & PAINT_CANVAS_SIZE) {
+        if (!picture_in_view(&target)) paint_fit_view(&g_paint_document, target.canvas_node);
+        effects |= PAINT_VIEW_MOVED | PAINT_SHOW_CANVAS_ZOOM | PAINT_REPAINT_WINDOW;
+    }
     finish_paint_operation(&target, effects);
     mark_element_dirty(ElementId::CANVAS);
     mark_element_dirty(ElementId::SELECTION_RECT);

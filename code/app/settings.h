@@ -15,17 +15,21 @@ struct AppSettings {
     i64 max_recent_files;  // 0 keeps no new entries
     i64 recovery_interval_seconds;  // a changed canvas goes to the cache this long after the change; 0: never
     i64 large_picture_pixels;       // pictures of this many pixels or more are refused; 0: no such limit
+    bool wheel_zooms;               // the plain wheel zooms; off, it scrolls the view
+    bool jpeg_over_colour2;         // JPEG flattens transparency over colour 2 instead of white
 };
 
 constexpr AppSettings app_settings_defaults(void) {
-    return AppSettings{true, false, false, false, false, 10, 30, i64(16384) * 16384};
+    return AppSettings{true, false, false, false, false, 10, 30, i64(16384) * 16384, true, false};
 }
 
 extern AppSettings g_settings;
 
 // Reads config/settings.txt beside the executable; a missing file changes nothing.
 void load_settings(void);
-// Applies every recognised line of text in order; later lines win.
+// Applies every recognised line of text in order; later lines win. A line
+// that cannot be used (an unknown key, a bad colour, a number out of range)
+// keeps the value before it and is reported with its line number.
 void settings_apply_text(Span text);
 
 // Files above this are refused whole: a settings file is a few kilobytes.
@@ -40,4 +44,5 @@ enum : i64 {
     SETTINGS_MAX_ZOOM_LEVELS = 1024,
     SETTINGS_MAX_ZOOM_FACTOR = 65536,
     SETTINGS_MAX_ICON_NUMBER = 4096,
+    SETTINGS_MAX_TOOLTIP_DELAY_MS = 10000,
 };

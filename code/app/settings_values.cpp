@@ -78,27 +78,27 @@ static u32 pack_rgba(const u32 channel[4]) {
     return (channel[3] << 24) | (channel[0] << 16) | (channel[1] << 8) | channel[2];
 }
 
-u32 settings_colour(Span value) {
-    if (value.length == 0) return 0;
+bool settings_colour(Span value, u32 *out) {
+    if (value.length == 0) return false;
     if (value.pointer[0] != '#') {
+        if (!settings_all_digits(value)) return false;
         u32 red = (u32)(settings_integer(value) & 0xFF);
-        return 0xFF000000u | (red << 16);
+        *out = 0xFF000000u | (red << 16);
+        return true;
     }
     i32 digits[8];
-    i64 count = 0;
-    for (i64 i = 1; i < value.length && hex_value(value.pointer[i]) >= 0; i++) {
-        if (count == 8) return 0;  // too many digits
-        digits[count++] = hex_value(value.pointer[i]);
-    }
+    i64 count = value.length - 1;
+    if (count != 3 && count != 4 && count != 6 && count != 8) return false;
+    for (i64 i = 0; i < count; i++)
+        if ((digits[i] = hex_value(value.pointer[i + 1])) < 0) return false;
     u32 channel[4] = {0, 0, 0, 0xFF};
-    if (count == 3 || count == 4) {
+    if (count <= 4) {
         for (i64 c = 0; c < count; c++) channel[c] = u32(digits[c] * 17);
-    } else if (count == 6 || count == 8) {
-        for (i64 c = 0; c < count / 2; c++) channel[c] = u32(digits[2 * c] * 16 + digits[2 * c + 1]);
     } else {
-        return 0;
+        for (i64 c = 0; c < count / 2; c++) channel[c] = u32(digits[2 * c] * 16 + digits[2 * c + 1]);
     }
-    return pack_rgba(channel);
+    *out = pack_rgba(channel);
+    return true;
 }
 
 Span settings_next_token(Span *rest) {

@@ -17,10 +17,10 @@ i64 settings_integer(Span value);
 i64 settings_signed_integer(Span value);
 // An optional minus sign, digits, a dot and fraction digits; underscores skipped.
 f64 settings_decimal(Span value);
-// "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA" as 0xAARRGGBB; other digit counts
-// give 0, and so does an empty value. Without "#": the leading number's low
-// byte as red, opaque.
-u32 settings_colour(Span value);
+// "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA" as 0xAARRGGBB in *out. Without
+// "#", a number's low byte as red, opaque. Anything else (other digit counts,
+// letters after the digits, an empty value) is false and leaves *out alone.
+bool settings_colour(Span value, u32 *out);
 
 // The next token of *rest (a run of non-space bytes); *rest moves past it.
 // Empty when nothing is left.

@@ -12,6 +12,8 @@
 #include "app/canvas_controller.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
+#include "paint/text_tool.h"
+#include "paint/tool_drag.h"
 #include "paint/transform.h"
 #include "paint/undo.h"
 #include "paint/view.h"
@@ -61,6 +63,7 @@ static bool cancel_handle_drag(void) {
 static void escape(void) {
     if (interaction.open_popup) close_open_popup();
     else if (cancel_handle_drag()) return;
+    else if (g_tool_drag.active) on_canvas(tool_drag_cancel);
     else if (g_tools.selection.w != 0 || g_tools.selection.h != 0) clear_selection_rect();
 }
 
@@ -101,19 +104,38 @@ static void invert_colours(void) { image_op_command(IMAGE_INVERT); }
 static void copy(void) { copy_selection(); }
 static void cut(void) { cut_selection(); }
 static void paste_clipboard(void) { paste(); }
+static void paste_at_pointer(void) { paste(true); }
+
+static void smaller_tool(void) { step_tool_size(-1); }
+static void larger_tool(void) { step_tool_size(1); }
+
+static void zoom_in_key(void) { zoom_command(ZOOM_COMMAND_IN); }
+static void zoom_out_key(void) { zoom_command(ZOOM_COMMAND_OUT); }
+static void zoom_fit_key(void) { zoom_command(ZOOM_COMMAND_FIT); }
+static void zoom_actual_size_key(void) { zoom_command(ZOOM_COMMAND_ACTUAL_SIZE); }
 
 static const Shortcut shortcuts[] = {
     {KEY_ESC, MODS_ANY, escape},
     {KEY_ENTER, MODS_ANY, anchor_floating},
     {KEY_SPACE, MODS_ANY, hold_pan},
+    {KEY_0, MODS_CTRL, zoom_fit_key},
+    {KEY_1, MODS_CTRL, zoom_actual_size_key},
     {KEY_1, MODS_ANY, colour1_active},
     {KEY_2, MODS_ANY, colour2_active},
     {KEY_DELETE, MODS_ANY, delete_selected},
+    {KEY_BRACKET_LEFT, MODS_NO_CTRL, smaller_tool},
+    {KEY_BRACKET_RIGHT, MODS_NO_CTRL, larger_tool},
+    // "+" is Shift and "=" on most layouts; "=" alone zooms in as well.
+    {KEY_EQUAL, MODS_NO_CTRL, zoom_in_key},
+    {KEY_KEYPAD_ADD, MODS_NO_CTRL, zoom_in_key},
+    {KEY_MINUS, MODS_NO_CTRL, zoom_out_key},
+    {KEY_KEYPAD_SUBTRACT, MODS_NO_CTRL, zoom_out_key},
     {KEY_A, MODS_CTRL_SHIFT, clear_selection_rect},
     {KEY_A, MODS_CTRL, select_whole_canvas},
     {KEY_APOSTROPHE, MODS_CTRL, toggle_pixel_grid_command},
     {KEY_C, MODS_CTRL, copy},
     {KEY_E, MODS_CTRL_SHIFT, focus_resize_fields},
+    {KEY_F, MODS_CTRL_SHIFT, flip_y},
     {KEY_H, MODS_CTRL_SHIFT, flip_x},
     {KEY_I, MODS_CTRL_SHIFT, invert_colours},
     {KEY_I, MODS_ANY, invert},
@@ -125,7 +147,7 @@ static const Shortcut shortcuts[] = {
     {KEY_R, MODS_CTRL, redo_command},
     {KEY_S, MODS_CTRL_SHIFT, save_as_shortcut},
     {KEY_S, MODS_CTRL, save_shortcut},
-    {KEY_V, MODS_CTRL_SHIFT, flip_y},
+    {KEY_V, MODS_CTRL_SHIFT, paste_at_pointer},
     {KEY_V, MODS_CTRL, paste_clipboard},
     {KEY_W, MODS_CTRL, close_window_command},
     {KEY_X, MODS_CTRL, cut},
@@ -170,6 +192,25 @@ static bool nudge(u16 key) {
     return true;
 }
 
+// While a text box is open it takes the keys it edits with and every key that
+// would type a letter; Ctrl+V pastes text into it.
+static bool type_into_text_box(const InputEvent *e, bool down) {
+    const bool ctrl = input_held(INPUT_CTRL);
+    if (!down) return !ctrl;
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    bool taken = true;
+    if (ctrl && e->key.key == KEY_V) {
+        FileBuffer text = platform_clipboard_get_text(e->window);
+        if (text.data) text_tool_insert(&target, Span{text.size, (const char *)text.data});
+        file_buffer_free(&text);
+    } else {
+        taken = text_tool_key(&target, e->key.key, ctrl, input_held(INPUT_SHIFT));
+    }
+    finish_paint_operation(&target, 0);
+    return taken;
+}
+
 // Keys of the New pop-up's fields: Enter accepts, Esc cancels, Tab goes to
 // the other field. False for a key the field's editor takes.
 static bool new_picture_field_key(u16 key, u8 id, bool pressed) {
@@ -206,6 +247,7 @@ void key_event(const InputEvent *e) {
         return;
     }
     bool down = e->key.state == KEY_PRESSED || e->key.state == KEY_REPEATED;
+    if (text_tool_typing() && type_into_text_box(e, down)) return;
     if (down && nudge(key)) return;
     if (e->key.state == KEY_PRESSED) run_shortcut(key);
     // Letting go of a held-tool key gives the chosen tool back.

@@ -126,6 +126,8 @@ static void apply_record(const StateRecord &r) {
     tools.strokes.air_brush_size = r.air_brush_size;
     tools.strokes.air_brush_density = r.air_brush_density;
     tools.strokes.eraser_size = r.eraser_size;
+    // Files from before the tips hold 0 there: the square brush.
+    tools.strokes.brush_shape = r.zero[STATE_BRUSH_SHAPE_BYTE] < BRUSH_SHAPE_COUNT ? r.zero[STATE_BRUSH_SHAPE_BYTE] : 0;
     tools.fill_tolerance = r.fill_tolerance;
     tools.select_fill_tolerance = r.select_fill_tolerance;
     paint_set_tool_options(&g_paint_document, &colours, &tools);
@@ -199,6 +201,7 @@ StateRecord state_record_current(void) {
     r.air_brush_size = (i32)clamp_i64(g_tools.strokes.air_brush_size, 1, STATE_MAX_TOOL_SIZE);
     r.air_brush_density = (i32)clamp_i64(g_tools.strokes.air_brush_density, 0, STATE_MAX_DENSITY);
     r.eraser_size = (i32)clamp_i64(g_tools.strokes.eraser_size, 1, STATE_MAX_TOOL_SIZE);
+    r.zero[STATE_BRUSH_SHAPE_BYTE] = g_tools.strokes.brush_shape;
     r.fill_tolerance = g_tools.fill_tolerance;
     r.select_fill_tolerance = g_tools.select_fill_tolerance;
     return r;

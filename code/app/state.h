@@ -13,7 +13,7 @@
 struct StateRecord {
     u32 version;
     u8 flags;  // STATE_FLAG_*
-    u8 zero[31];
+    u8 zero[31];  // zero[STATE_BRUSH_SHAPE_BYTE] holds the brush's tip
     i32 window_x, window_y, window_width, window_height;  // outer rectangle, screen pixels
     u8 reserved;  // carried over from the file that was read
     u32 canvas_width, canvas_height;
@@ -37,6 +37,7 @@ static_assert(offsetof(StateRecord, flags) == 4 && offsetof(StateRecord, window_
               "state record layout");
 
 enum : u32 { STATE_VERSION = 2 };
+enum : u32 { STATE_BRUSH_SHAPE_BYTE = 30 };
 enum : u8 {
     STATE_FLAG_ALWAYS_ON_TOP = 1u << 0,
     STATE_FLAG_SECOND_COLOUR_ACTIVE = 1u << 1,

@@ -9,12 +9,16 @@
 // points one stamp saturates any stamp size while the program would stall.
 static const i64 AIR_BRUSH_MAX_POINTS = (i64)1 << 16;
 
+// Xorshift32: every bit of the state is as good as the others, so the
+// value can be scaled to any range. The range is taken from the high bits
+// (a multiply, not a remainder), which leaves no lattice at any size.
 u32 air_brush_random(u32 *state, u32 n) {
-    *state = *state * 321u + 1u;
-    u32 v = *state ^ (*state << 13);
-    u32 t = v * (v * v * 15731u + 789221u);
-    u32 u = t + 1376312589u;
-    return n == 0 ? 0 : u % n;
+    u32 x = *state;
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    *state = x;
+    return (u32)(((u64)x * n) >> 32);
 }
 
 void air_brush_stamp(const StampContext *context, i64 x, i64 y) {
@@ -38,4 +42,17 @@ void air_brush_stamp(const StampContext *context, i64 x, i64 y) {
         u32 *p = pixels + py * canvas->image.width + px;
         *p = context->replace_alpha ? context->colour : paint_blend(*p, context->colour);
     }
+}
+
+bool air_brush_hold(CanvasState *canvas, const ViewState *view, StrokeState *stroke, const StrokeSettings *settings,
+                    ToolResult *report) {
+    if (!stroke->active) return false;
+    i32 s = settings->air_brush_size, r = s / 2;
+    i64 x = view->pointer_canvas_x, y = view->pointer_canvas_y;
+    StampContext context = {canvas, s, r, stroke->colour, 0, 0, (settings->replace_alpha & 1) != 0,
+                            stroke->right_button != 0, false, settings->air_brush_density, &stroke->random_state,
+                            BRUSH_SHAPE_SQUARE};
+    air_brush_stamp(&context, x, y);
+    report_changed(report, Rect{x - r - 1, y - r - 1, (i64)s + 2, (i64)s + 2});
+    return true;
 }

@@ -13,7 +13,9 @@ bool change_box_is_empty(const ChangeBox *box) {
            box->max_y == INT64_MIN;
 }
 
-void change_box_include(ChangeBox *box, i64 x0, i64 y0, i64 x1, i64 y1) {
+// Only through canvas_will_change: a box that grew after its pixels changed
+// would have no saved tiles behind it.
+static void change_box_include(ChangeBox *box, i64 x0, i64 y0, i64 x1, i64 y1) {
     if (x0 < box->min_x) box->min_x = x0;
     if (y0 < box->min_y) box->min_y = y0;
     if (x1 > box->max_x) box->max_x = x1;
@@ -38,29 +40,40 @@ static void *alloc_power_of_two(u64 bytes, u64 *capacity, bool zeroed) {
     return p;
 }
 
+static i64 tiles_across(i64 pixels) { return (pixels + CANVAS_TILE - 1) >> CANVAS_TILE_SHIFT; }
+
 i32 canvas_reserve_shadows(CanvasState *canvas, i64 width, i64 height) {
     u64 bytes;
     if (!canvas_byte_size(width, height, &bytes)) return CANVAS_BAD_SIZE;
     u64 mask_bytes = bytes / 4;
-    u64 copy_capacity = canvas->committed.capacity, mask_capacity = canvas->mask_capacity;
-    void *copy = nullptr, *mask = nullptr;
-    if (bytes > canvas->committed.capacity) copy = alloc_power_of_two(bytes, &copy_capacity, false);
+    u64 slots = (u64)(tiles_across(width) * tiles_across(height));
+    CommittedCopy *c = &canvas->committed;
+    u64 slot_capacity = c->slot_capacity, mask_capacity = canvas->mask_capacity;
+    // The tile slots and the list of saved ones share a block.
+    const u64 slot_bytes = sizeof(u32 *) + sizeof(u32);
+    void *block = nullptr, *mask = nullptr;
+    if (slots > c->slot_capacity) {
+        slot_capacity = next_power_of_two(slots);
+        block = mem_alloc_zeroed(slot_capacity * slot_bytes);
+    }
     if (mask_bytes > canvas->mask_capacity) mask = alloc_power_of_two(mask_bytes, &mask_capacity, true);
-    bool copy_ok = copy || bytes <= canvas->committed.capacity;
-    bool mask_ok = mask || mask_bytes <= canvas->mask_capacity;
-    if (!copy_ok || !mask_ok) {
-        mem_free(copy);
+    if ((slots > c->slot_capacity && !block) || (mask_bytes > canvas->mask_capacity && !mask)) {
+        mem_free(block);
         mem_free(mask);
         return CANVAS_NO_MEMORY;
     }
-    if (copy) {
-        // The old contents may still be needed by a resize record in progress.
-        CommittedCopy *c = &canvas->committed;
-        if (c->pixels && c->width > 0 && c->height > 0)
-            memcpy(copy, c->pixels, (size_t)(c->width * c->height * 4));
-        mem_free(c->pixels);
-        c->pixels = (u32 *)copy;
-        c->capacity = copy_capacity;
+    if (block) {
+        // Tiles saved under the old size may still be needed by a resize record in progress.
+        u32 **tiles = (u32 **)block;
+        u32 *saved = (u32 *)(tiles + slot_capacity);
+        if (c->tiles) {
+            memcpy(tiles, c->tiles, (size_t)(c->columns * c->rows) * sizeof(u32 *));
+            memcpy(saved, c->saved, (size_t)c->saved_count * sizeof(u32));
+        }
+        mem_free(c->tiles);
+        c->tiles = tiles;
+        c->saved = saved;
+        c->slot_capacity = slot_capacity;
     }
     if (mask) {
         mem_free(canvas->mask);
@@ -85,6 +98,31 @@ i32 canvas_reserve_pixels(CanvasState *canvas, u64 bytes) {
     return CANVAS_OK;
 }
 
+// Clears the mask where it holds anything. A mask just allocated is zero and
+// its pages are not yet in memory: reading them maps the system's zero page,
+// while writing zeros would fault in and clear every page of it.
+static void clear_mask(u8 *mask, u64 bytes) {
+    const u64 block = 4096;
+    for (u64 at = 0; at < bytes; at += block) {
+        u64 n = bytes - at < block ? bytes - at : block;
+        u64 any = 0;
+        u64 i = 0;
+        for (; i + 8 <= n; i += 8) {
+            u64 word;
+            memcpy(&word, mask + at + i, 8);
+            any |= word;
+        }
+        for (; i < n; i++) any |= mask[at + i];
+        if (any) memset(mask + at, 0, (size_t)n);
+    }
+}
+
+void canvas_clear_mask(CanvasState *canvas) {
+    u64 bytes;
+    if (canvas->mask && canvas_byte_size(canvas->image.width, canvas->image.height, &bytes))
+        clear_mask(canvas->mask, bytes / 4);
+}
+
 i32 canvas_resize_mask(CanvasState *canvas) {
     u64 bytes;
     if (!canvas_byte_size(canvas->image.width, canvas->image.height, &bytes)) return CANVAS_BAD_SIZE;
@@ -98,23 +136,81 @@ i32 canvas_resize_mask(CanvasState *canvas) {
     return CANVAS_OK;
 }
 
+void committed_copy_drop_tiles(CommittedCopy *c) {
+    for (i64 i = 0; i < c->saved_count; i++) {
+        mem_free(c->tiles[c->saved[i]]);
+        c->tiles[c->saved[i]] = nullptr;
+    }
+    c->saved_count = 0;
+    c->incomplete = 0;
+}
+
 i32 committed_copy_sync(CanvasState *canvas) {
     const Image *image = &canvas->image;
     u64 bytes;
     if (!canvas_byte_size(image->width, image->height, &bytes)) return CANVAS_BAD_SIZE;
     CommittedCopy *c = &canvas->committed;
-    if (bytes > c->capacity) {
-        u64 capacity;
-        void *p = alloc_power_of_two(bytes, &capacity, false);
-        if (!p) return CANVAS_NO_MEMORY;
-        mem_free(c->pixels);
-        c->pixels = (u32 *)p;
-        c->capacity = capacity;
+    i64 columns = tiles_across(image->width), rows = tiles_across(image->height);
+    if ((u64)(columns * rows) > c->slot_capacity) {
+        i32 result = canvas_reserve_shadows(canvas, image->width, image->height);
+        if (result != CANVAS_OK) return result;
     }
-    memcpy(c->pixels, image->pixels, (size_t)bytes);
+    committed_copy_drop_tiles(c);
     c->width = image->width;
     c->height = image->height;
+    c->columns = columns;
+    c->rows = rows;
     return CANVAS_OK;
+}
+
+// The part of the tile within part (canvas pixels), as the canvas holds it now.
+static void copy_into_tile(const CanvasState *canvas, u32 *tile, i64 column, i64 row, Rect part) {
+    const Image *image = &canvas->image;
+    Rect r = rect_intersect(part, Rect{column * CANVAS_TILE, row * CANVAS_TILE, CANVAS_TILE, CANVAS_TILE});
+    r = rect_intersect(r, Rect{0, 0, image->width, image->height});
+    if (rect_empty(r)) return;
+    const u32 *source = canvas_pixels(canvas) + r.y * image->width + r.x;
+    u32 *out = tile + (r.y - row * CANVAS_TILE) * CANVAS_TILE + (r.x - column * CANVAS_TILE);
+    for (i64 i = 0; i < r.h; i++) memcpy(out + i * CANVAS_TILE, source + i * image->width, (size_t)r.w * 4);
+}
+
+void canvas_will_change(CanvasState *canvas, Rect box) {
+    const Image *image = &canvas->image;
+    box = rect_intersect(box, Rect{0, 0, image->width, image->height});
+    if (rect_empty(box)) return;
+    CommittedCopy *c = &canvas->committed;
+    // A copy of another size was left by a resize that recorded nothing.
+    if ((c->width != image->width || c->height != image->height) && committed_copy_sync(canvas) != CANVAS_OK)
+        return;
+    change_box_include(&canvas->pending, box.x, box.y, box.x + box.w - 1, box.y + box.h - 1);
+    i64 last_column = (box.x + box.w - 1) >> CANVAS_TILE_SHIFT, last_row = (box.y + box.h - 1) >> CANVAS_TILE_SHIFT;
+    for (i64 row = box.y >> CANVAS_TILE_SHIFT; row <= last_row; row++)
+        for (i64 column = box.x >> CANVAS_TILE_SHIFT; column <= last_column; column++) {
+            u32 **slot = &c->tiles[row * c->columns + column];
+            if (*slot) continue;
+            u32 *tile = (u32 *)mem_alloc(CANVAS_TILE * CANVAS_TILE * 4);
+            if (!tile) {
+                c->incomplete = 1;
+                continue;
+            }
+            copy_into_tile(canvas, tile, column, row, Rect{0, 0, image->width, image->height});
+            *slot = tile;
+            c->saved[c->saved_count++] = (u32)(row * c->columns + column);
+        }
+}
+
+void committed_follows_canvas(CanvasState *canvas, Rect box) {
+    CommittedCopy *c = &canvas->committed;
+    const Image *image = &canvas->image;
+    if (c->saved_count == 0 || c->width != image->width || c->height != image->height) return;
+    box = rect_intersect(box, Rect{0, 0, image->width, image->height});
+    if (rect_empty(box)) return;
+    i64 last_column = (box.x + box.w - 1) >> CANVAS_TILE_SHIFT, last_row = (box.y + box.h - 1) >> CANVAS_TILE_SHIFT;
+    for (i64 row = box.y >> CANVAS_TILE_SHIFT; row <= last_row; row++)
+        for (i64 column = box.x >> CANVAS_TILE_SHIFT; column <= last_column; column++) {
+            u32 *tile = c->tiles[row * c->columns + column];
+            if (tile) copy_into_tile(canvas, tile, column, row, box);
+        }
 }
 
 void canvas_scan_transparency(CanvasState *canvas) {
@@ -129,6 +225,21 @@ void canvas_scan_transparency(CanvasState *canvas) {
             return;
         }
     }
+}
+
+void canvas_note_alpha(CanvasState *canvas, Rect r) {
+    Image *image = &canvas->image;
+    if ((canvas->flags & CANVAS_TRANSPARENT) || !image->pixels) return;
+    const i64 x0 = max_i64(r.x, 0), y0 = max_i64(r.y, 0);
+    const i64 x1 = min_i64(r.x + r.w, image->width), y1 = min_i64(r.y + r.h, image->height);
+    const u32 *p = canvas_pixels(canvas);
+    for (i64 y = y0; y < y1; y++)
+        for (i64 x = x0; x < x1; x++)
+            if ((p[y * image->width + x] >> 24) != 255) {
+                canvas->flags |= CANVAS_TRANSPARENT;
+                image->flags |= IMAGE_HAS_TRANSPARENCY | IMAGE_HAS_PARTIAL_ALPHA;
+                return;
+            }
 }
 
 static i32 adopt(CanvasState *canvas, Image *image, bool scan) {
@@ -174,7 +285,7 @@ i32 canvas_replaced(CanvasState *canvas, bool *was_modified) {
     *was_modified = false;
     i32 result = canvas_reserve_shadows(canvas, canvas->image.width, canvas->image.height);
     if (result != CANVAS_OK) return result;
-    committed_copy_sync(canvas);  // cannot fail: the copy was just reserved
+    committed_copy_sync(canvas);  // cannot fail: the slots were just reserved
     canvas->pending = empty_change_box();
     clear_undo_history(canvas);
     *was_modified = canvas_set_modified(canvas, false);
@@ -195,7 +306,8 @@ void canvas_free(CanvasState *canvas) {
     dynarray_free(&canvas->history.records);
     dynarray_free(&canvas->history.redo);
     mem_free(canvas->image.pixels);
-    mem_free(canvas->committed.pixels);
+    committed_copy_drop_tiles(&canvas->committed);
+    mem_free(canvas->committed.tiles);
     mem_free(canvas->mask);
     *canvas = canvas_state_initial();
 }

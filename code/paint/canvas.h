@@ -6,12 +6,21 @@
 #include "foundation/memory.h"
 #include "foundation/types.h"
 
-// The canvas as of the last undo commit. Its size can differ from the
-// canvas while a resize is being recorded.
+// Side of the square tiles the committed copy is kept in, a power of two.
+enum : i64 { CANVAS_TILE_SHIFT = 6, CANVAS_TILE = (i64)1 << CANVAS_TILE_SHIFT };
+
+// The canvas as of the last undo commit, kept only where it differs: a tool
+// saves a tile before it changes a pixel of it, and every tile not saved
+// holds what the canvas holds. Its size can differ from the canvas while a
+// resize is being recorded.
 struct CommittedCopy {
     i64 width, height;
-    u32 *pixels;
-    u64 capacity;  // bytes, a power of two; never shrinks
+    i64 columns, rows;  // tiles across width x height
+    u32 **tiles;        // columns * rows, row by row; null where the canvas holds the committed pixels
+    u32 *saved;         // slots of the saved tiles, in the order they were saved
+    i64 saved_count;
+    u64 slot_capacity;  // entries tiles and saved each hold; never shrinks
+    u8 incomplete;      // a tile could not be saved: the pending change cannot be undone whole
 };
 
 // Bounds of canvas pixels changed since the last commit, inclusive.
@@ -21,10 +30,12 @@ struct ChangeBox {
 
 struct UndoRecord {
     u8 flags;  // UNDO_CONTINUED_ABOVE, UNDO_CONTINUES_BELOW
-    u8 kind;   // UNDO_PIXELS, UNDO_RESIZE, UNDO_PICTURE or UNDO_FLOATING
+    u8 kind;   // UNDO_PIXELS, UNDO_RESIZE, UNDO_PICTURE, UNDO_FLOATING or UNDO_TILES
     i64 a, b, c, d;  // pixels: x, y, w, h; resize: top, bottom, left, right margins;
-                     // floating: the selection rectangle on the other side of the step
-    u32 *pixels;     // pixels: w * h values from the committed copy; otherwise null
+                     // floating: the selection rectangle on the other side of the step;
+                     // tiles: a = tiles held, b = bytes of pixels
+    u32 *pixels;     // pixels: w * h values from the committed copy; tiles: the changed
+                     // pixels of each tile (undo.cpp); otherwise null
     u32 fill;        // resize: what an added band held when its step was undone
     u8 op;           // floating: the image operation (ImageOp) the step ran
     Image picture;   // picture and resampled floating: the picture on the other side
@@ -72,13 +83,12 @@ void canvas_free(CanvasState *canvas);
 
 static inline u32 *canvas_pixels(const CanvasState *canvas) { return (u32 *)canvas->image.pixels; }
 bool change_box_is_empty(const ChangeBox *box);
-void change_box_include(ChangeBox *box, i64 x0, i64 y0, i64 x1, i64 y1);
 
 // width * height * 4 in bytes, false when a side is not positive or the
 // product does not fit in 62 bits.
 bool canvas_byte_size(i64 width, i64 height, u64 *bytes);
 
-// Grow the committed copy and the mask so a width x height canvas fits.
+// Room for the committed copy and the mask of a width x height canvas.
 // Either both succeed or neither buffer changes. A reallocated mask is zeroed.
 i32 canvas_reserve_shadows(CanvasState *canvas, i64 width, i64 height);
 // Grow the canvas pixel buffer by doubling its capacity until bytes fit;
@@ -86,12 +96,50 @@ i32 canvas_reserve_shadows(CanvasState *canvas, i64 width, i64 height);
 i32 canvas_reserve_pixels(CanvasState *canvas, u64 bytes);
 // Mask buffer sized to the current canvas (zeroed only when reallocated).
 i32 canvas_resize_mask(CanvasState *canvas);
-// The committed copy takes the canvas size and all its pixels.
+// Nothing selected, the mask cleared only where it holds something, so an
+// unused mask never comes into memory.
+void canvas_clear_mask(CanvasState *canvas);
+// The committed copy takes the canvas size and all its pixels: the saved
+// tiles go.
 i32 committed_copy_sync(CanvasState *canvas);
+
+// The saved tiles go, so the committed copy holds what the canvas holds.
+void committed_copy_drop_tiles(CommittedCopy *copy);
+
+// A tool calls this before it changes the pixels of box (canvas pixels,
+// clipped here): the tiles under it are saved as they are, and the box joins
+// the pending change that the next commit records.
+void canvas_will_change(CanvasState *canvas, Rect box);
+
+// Saved tiles under box take what the canvas now holds there, after undo or
+// redo wrote the canvas while a change was pending.
+void committed_follows_canvas(CanvasState *canvas, Rect box);
+
+// The pixel as of the last commit; (x, y) within the committed copy's size.
+static inline u32 committed_pixel(const CanvasState *canvas, i64 x, i64 y) {
+    const CommittedCopy *c = &canvas->committed;
+    const u32 *tile = c->tiles ? c->tiles[(y >> CANVAS_TILE_SHIFT) * c->columns + (x >> CANVAS_TILE_SHIFT)] : nullptr;
+    if (tile) return tile[(y & (CANVAS_TILE - 1)) * CANVAS_TILE + (x & (CANVAS_TILE - 1))];
+    return ((const u32 *)canvas->image.pixels)[y * canvas->image.width + x];
+}
+
+// The committed pixels from (x, y) to before *end, which is at most limit
+// and within x's tile.
+static inline const u32 *committed_run(const CanvasState *canvas, i64 x, i64 y, i64 limit, i64 *end) {
+    const CommittedCopy *c = &canvas->committed;
+    i64 tile_end = (x | (CANVAS_TILE - 1)) + 1;
+    *end = limit < tile_end ? limit : tile_end;
+    const u32 *tile = c->tiles ? c->tiles[(y >> CANVAS_TILE_SHIFT) * c->columns + (x >> CANVAS_TILE_SHIFT)] : nullptr;
+    if (tile) return tile + (y & (CANVAS_TILE - 1)) * CANVAS_TILE + (x & (CANVAS_TILE - 1));
+    return (const u32 *)canvas->image.pixels + y * canvas->image.width + x;
+}
 
 // Recompute the transparency flag from every pixel; a pixel below alpha 255
 // also sets both image flag bits.
 void canvas_scan_transparency(CanvasState *canvas);
+// Pixels in r (canvas pixels, clipped here) were painted: the flag comes on
+// when one of them is not opaque, so the view shows it over the checker.
+void canvas_note_alpha(CanvasState *canvas, Rect r);
 
 // Make image the canvas (its buffer changes owner): the shadows are grown
 // first, so on failure the canvas and the image are both untouched.

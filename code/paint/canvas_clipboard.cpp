@@ -65,16 +65,35 @@ static void drop_selection(PaintTarget *target) {
     s->screen = Rect{0, 0, 0, 0};
 }
 
-// The canvas pixel under the node's top-left corner, converted as the pointer
-// is, so the picture lands exactly where the visible canvas begins.
-static void paste_position(PaintTarget *target, i64 *x, i64 *y) {
+// The canvas pixel under a window point, converted as the pointer is.
+static void canvas_point(const PaintTarget *target, i64 window_x, i64 window_y, i64 *x, i64 *y) {
+    ViewState at = *target->view;
+    at.pointer_window_x = window_x;
+    at.pointer_window_y = window_y;
+    update_pointer_canvas_position(&at, target->canvas);
+    *x = at.pointer_canvas_x;
+    *y = at.pointer_canvas_y;
+}
+
+// Start within lo .. hi (both included) so that size pixels fit, or lo
+// when they cannot.
+static i64 fit_start(i64 start, i64 size, i64 lo, i64 hi) {
+    return max_i64(lo, min_i64(start, hi + 1 - size));
+}
+
+static void paste_position(PaintTarget *target, PasteAnchor anchor, i64 w, i64 h, i64 *x, i64 *y) {
     update_canvas_view(target->view, target->canvas, target->canvas_node);
-    ViewState corner = *target->view;
-    corner.pointer_window_x = target->canvas_node.x;
-    corner.pointer_window_y = target->canvas_node.y;
-    update_pointer_canvas_position(&corner, target->canvas);
-    *x = max_i64(corner.pointer_canvas_x, 0);
-    *y = max_i64(corner.pointer_canvas_y, 0);
+    const Rect node = target->canvas_node;
+    const i64 width = target->canvas->image.width, height = target->canvas->image.height;
+    i64 x0, y0, x1, y1;
+    canvas_point(target, node.x, node.y, &x0, &y0);
+    canvas_point(target, node.x + node.w - 1, node.y + node.h - 1, &x1, &y1);
+    x0 = clamp_i64(x0, 0, width - 1), x1 = clamp_i64(x1, x0, width - 1);
+    y0 = clamp_i64(y0, 0, height - 1), y1 = clamp_i64(y1, y0, height - 1);
+    *x = x0, *y = y0;
+    if (anchor.at_point) canvas_point(target, anchor.window_x, anchor.window_y, x, y);
+    *x = fit_start(*x, w, x0, x1);
+    *y = fit_start(*y, h, y0, y1);
 }
 
 u32 paste_begin(PaintTarget *target, const Image *picture) {
@@ -89,10 +108,14 @@ u32 paste_begin(PaintTarget *target, const Image *picture) {
     return 0;
 }
 
-u32 paste_place(PaintTarget *target, Image *picture) {
+u32 paste_place(PaintTarget *target, Image *picture, PasteAnchor anchor) {
     reset_selection_tools(target);
     i64 x, y;
-    paste_position(target, &x, &y);
+    paste_position(target, anchor, picture->width, picture->height, &x, &y);
+    return place_floating_picture(target, picture, x, y);
+}
+
+u32 place_floating_picture(PaintTarget *target, Image *picture, i64 x, i64 y) {
     SelectionState *s = target->selection;
     mem_free(s->floating.pixels);
     s->floating = *picture;

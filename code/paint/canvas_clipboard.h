@@ -22,8 +22,16 @@ u32 cut_selected_pixels(PaintTarget *target, bool clear_mask);
 // paste_begin checks the picture (PAINT_REFUSED, nothing changed, when it
 // cannot be pasted) and drops the selection before it: an earlier floating
 // picture goes, not anchored. paste_place makes the picture the floating
-// selection at the canvas pixel under the CANVAS node's top-left corner (never
-// left of or above pixel 0); its record and pixel buffer change owner, so
+// selection with its top-left at the canvas pixel under the anchor, or under
+// the CANVAS node's top-left corner without one, moved as far as it takes to
+// lie inside the visible part of the canvas (its top-left at that part's
+// corner when it is larger); its record and pixel buffer change owner, so
 // picture is empty afterwards. No undo step is recorded until it is anchored.
+struct PasteAnchor {
+    bool at_point;  // false: the visible part's top-left
+    i64 window_x, window_y;
+};
 u32 paste_begin(PaintTarget *target, const Image *picture);
-u32 paste_place(PaintTarget *target, Image *picture);
+u32 paste_place(PaintTarget *target, Image *picture, PasteAnchor anchor = PasteAnchor{false, 0, 0});
+// paste_place's second half at a canvas position of the caller's choosing.
+u32 place_floating_picture(PaintTarget *target, Image *picture, i64 x, i64 y);

@@ -107,7 +107,11 @@ void draw_shadow(Surface *surface, Rect v, Rect p) {
 void draw_canvas_picture(Surface *surface, Rect pv, const CanvasScene *s) {
     if (!s->canvas || !s->canvas->pixels || pv.w <= 0) return;
     const ViewState *view = s->view;
-    PictureMapping map{(const u32 *)s->canvas->pixels, s->canvas->width, s->canvas->height,
+    // A drag's result stands in for the canvas while the drag lasts.
+    const Image *shown = s->overlay->tool_picture;
+    if (!shown || !shown->pixels || shown->width != s->canvas->width || shown->height != s->canvas->height)
+        shown = s->canvas;
+    PictureMapping map{(const u32 *)shown->pixels, shown->width, shown->height,
                        view->origin_x, view->origin_y,
                        view->zoom > 1 ? view->multiplier : 1, view->zoom < 1 ? view->divisor : 1};
     draw_picture(surface, pv, &map, s->transparent ? PICTURE_OVER_CHECKER : PICTURE_STORE, s->checker_cell);
@@ -190,6 +194,7 @@ void draw_canvas_scene(Surface *surface, Rect clip, const CanvasScene *scene, Re
     draw_canvas_picture(surface, pv, &s);
     draw_pixel_grid(surface, pv, &s);
     draw_selection(surface, v, pv, &s);
+    draw_text_box(surface, v, &s);
     draw_freehand_outline(surface, v, &s);
     unite(last_preview, draw_pending_resize(surface, v, p, &s));
     unite(last_preview, draw_tool_preview(surface, v, &s));
@@ -208,9 +213,11 @@ void draw_canvas_view(u32 index, Rect clip) {
     scene.mask = g_canvas.mask;
     scene.overlay = &canvas_overlay;
     scene.tool = g_tools.current_tool;
+    scene.brush_shape = g_tools.strokes.brush_shape;
     scene.backdrop_top = g_theme.canvas1;
     scene.backdrop_bottom = g_theme.canvas2;
     scene.checker_cell = g_theme.canvas_transparency_grid_size;
+    scene.selection_tint = g_theme.selection_tint;
     if (g_selection.outline_active && g_selection.outline.data) {
         scene.outline = dynarray_at<OutlinePoint>(&g_selection.outline, 0);
         scene.outline_length = g_selection.outline.length;

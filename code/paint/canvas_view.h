@@ -19,7 +19,6 @@ enum : u32 {
     CANVAS_CHECKER_LIGHT = 0xFFEEEEEE,  // odd
     CANVAS_SHADOW = 0x22000000,
     CANVAS_RING = 0x0A000000,
-    SELECTION_TINT = 0xC8FF0000,
     RESIZE_RING_INNER = 0x64000000,
     RESIZE_RING_OUTER = 0x64FFFFFF,
     HANDLE_FILL = 0x96FFFFFF,
@@ -38,8 +37,17 @@ struct CanvasOverlay {
     Rect tool_preview;      // the square under the pointer, canvas pixels
     Rect drag_rect;         // the select-rect drag, canvas pixels; zero when none
     i64 margins[4];         // pending resize: SIDE_TOP, SIDE_BOTTOM, SIDE_LEFT, SIDE_RIGHT
+    const Image *tool_picture;  // a drag's result, drawn in the canvas's place; null when none
+    u32 ants_phase;         // how far the selection outline's dashes have marched
+    const Image *text;      // the text being typed, rendered; null when none
+    Rect text_rect;         // where that picture lies, canvas pixels
+    Rect text_box;          // the text box's frame and caret, canvas pixels; zero when no box is open
+    Rect text_caret;
 };
 extern CanvasOverlay canvas_overlay;
+
+// The selection outline's dashes move one step on.
+void march_selection_ants(CanvasOverlay *overlay);
 
 // Everything one paint of the node reads, gathered so the painter can be
 // driven by the program's state or by a test.
@@ -52,8 +60,10 @@ struct CanvasScene {
     const u8 *mask;            // one byte per canvas pixel, non-zero = selected
     const CanvasOverlay *overlay;
     u8 tool;                   // ToolNumber
+    u8 brush_shape;            // BRUSH_SHAPE_*: a round brush's preview is a circle
     u32 backdrop_top, backdrop_bottom;  // theme canvas1 and canvas2
     i64 checker_cell;          // canvas_transparency_grid_size
+    u32 selection_tint;        // over selected pixels; alpha 0 for none
     const OutlinePoint *outline;  // the freehand outline being traced, canvas pixels
     i64 outline_length;           // 0 when none is
 };

@@ -2,6 +2,7 @@
 // picture, and its outline) and the tool's pointer preview. Outlines use
 // contrast pixels so they stay visible over any picture.
 #include <cmath>
+#include <cstring>
 
 #include "paint/canvas_view_parts.h"
 #include "paint/tool_state.h"
@@ -66,7 +67,7 @@ bool any_selected(const CanvasScene *s, Span64 cols, Span64 rows) {
 // Runs of selected window pixels, one row at a time. The tint is limited to
 // the selection rectangle: mask bytes outside it are stale (emptying the
 // rectangle leaves the mask alone) and belong to no selection.
-void tint_selected(Surface *surface, Rect picture, const CanvasScene *s) {
+void tint_selected(Surface *surface, Rect picture, const CanvasScene *s, u32 tint) {
     const ViewState *view = s->view;
     Rect a = clip_to_surface(surface, picture, canvas_rect_to_window(view, s->selection));
     for (i64 y = a.y; y < a.y + a.h; y++) {
@@ -82,24 +83,89 @@ void tint_selected(Surface *surface, Rect picture, const CanvasScene *s) {
                 run++;
                 continue;
             }
-            blend_span(row + x - run, run, SELECTION_TINT);
+            blend_span(row + x - run, run, tint);
             run = 0;
         }
-        blend_span(row + a.x + a.w - run, run, SELECTION_TINT);
+        blend_span(row + a.x + a.w - run, run, tint);
     }
+}
+
+// ---------------------------------------------------------------- marching ants
+
+// Dashes of ANTS_DASH window pixels, alternately dark and light, so the
+// outline shows over any picture; the phase moves them along.
+enum : i64 { ANTS_DASH = 4, ANTS_TILE = 256 };
+const u32 ANTS_DARK = 0xFF000000u, ANTS_LIGHT = 0xFFFFFFFFu;
+
+u32 ant_colour(i64 x, i64 y, u32 phase) {
+    return ((x + y + i64(phase % (2 * ANTS_DASH))) / ANTS_DASH) & 1 ? ANTS_LIGHT : ANTS_DARK;
+}
+
+// Whether window pixels x0 .. x0 + n - 1 of window row y show selected canvas
+// pixels; everything off the selection rectangle or the canvas is not.
+void selected_row(const CanvasScene *s, i64 x0, i64 n, i64 y, u8 *out) {
+    const ViewState *view = s->view;
+    const Rect w = canvas_rect_to_window(view, s->selection);
+    if (y < w.y || y >= w.y + w.h) {
+        memset(out, 0, size_t(n));
+        return;
+    }
+    const Span64 rows = canvas_span_at(view, y - view->origin_y);
+    Span64 previous{-1, -1};
+    u8 selected = 0;
+    for (i64 i = 0; i < n; i++) {
+        const i64 x = x0 + i;
+        if (x < w.x || x >= w.x + w.w) {
+            out[i] = 0;
+            previous = Span64{-1, -1};
+            continue;
+        }
+        const Span64 cols = canvas_span_at(view, x - view->origin_x);
+        if (cols.lo != previous.lo) selected = any_selected(s, cols, rows) ? 1 : 0;
+        previous = cols;
+        out[i] = selected;
+    }
+}
+
+// The mask's boundary: every selected window pixel beside an unselected one,
+// a tile of columns at a time with the rows above and below at hand.
+void draw_ants_tile(Surface *surface, Rect t, const CanvasScene *s) {
+    u8 rows[3][ANTS_TILE + 2];
+    u8 *above = rows[0], *here = rows[1], *below = rows[2];
+    selected_row(s, t.x - 1, t.w + 2, t.y - 1, above);
+    selected_row(s, t.x - 1, t.w + 2, t.y, here);
+    for (i64 y = t.y; y < t.y + t.h; y++) {
+        selected_row(s, t.x - 1, t.w + 2, y + 1, below);
+        u32 *row = surface->pixels + y * surface->width;
+        for (i64 i = 1; i <= t.w; i++) {
+            if (!here[i] || (here[i - 1] && here[i + 1] && above[i] && below[i])) continue;
+            const i64 x = t.x + i - 1;
+            row[x] = ant_colour(x, y, s->overlay->ants_phase);
+        }
+        u8 *spare = above;
+        above = here, here = below, below = spare;
+    }
+}
+
+void draw_marching_ants(Surface *surface, Rect picture, const CanvasScene *s) {
+    const Rect a = clip_to_surface(surface, picture, canvas_rect_to_window(s->view, s->selection));
+    for (i64 x = a.x; x < a.x + a.w; x += ANTS_TILE)
+        draw_ants_tile(surface, Rect{x, a.y, min64(ANTS_TILE, a.x + a.w - x), a.h}, s);
 }
 
 // The corner comes from the view being drawn, as the selection's screen
 // rectangle is placed, so a view moved by layout since the selection last
 // changed cannot leave the picture behind.
-void draw_floating(Surface *surface, Rect area, const CanvasScene *s) {
-    const Image *f = s->overlay->floating;
-    const ViewState *view = s->view;
-    const i64 x = truncate_f32(f32(s->selection.x) * view->zoom + f32(view->origin_x));
-    const i64 y = truncate_f32(f32(s->selection.y) * view->zoom + f32(view->origin_y));
+void blend_picture_at(Surface *surface, Rect area, const Image *f, i64 canvas_x, i64 canvas_y, const ViewState *view) {
+    const i64 x = truncate_f32(f32(canvas_x) * view->zoom + f32(view->origin_x));
+    const i64 y = truncate_f32(f32(canvas_y) * view->zoom + f32(view->origin_y));
     PictureMapping map{(const u32 *)f->pixels, f->width, f->height, x, y,
                        view->zoom > 1 ? view->multiplier : 1, view->zoom < 1 ? view->divisor : 1};
     draw_picture(surface, area, &map, PICTURE_BLEND, 1);
+}
+
+void draw_floating(Surface *surface, Rect area, const CanvasScene *s) {
+    blend_picture_at(surface, area, s->overlay->floating, s->selection.x, s->selection.y, s->view);
 }
 
 // ---------------------------------------------------------------- tool preview
@@ -120,6 +186,7 @@ const PreviewKind preview_of_tool[TOOL_COUNT + 1] = {
     PREVIEW_NONE,         // TOOL_SELECT_OUTLINE
     PREVIEW_SQUARE,       // TOOL_SELECT_FILL
     PREVIEW_SQUARE,       // TOOL_COLOR_PICKER
+    PREVIEW_NONE,         // TOOL_SHAPE
 };
 
 // The eight points mirrored around (cx, cy), each distinct point turned once:
@@ -164,7 +231,7 @@ void draw_circle(Surface *surface, Rect area, i64 cx, i64 cy, i64 rad) {
     }
 }
 
-Rect draw_air_brush_preview(Surface *surface, Rect area, const CanvasScene *s) {
+Rect draw_round_preview(Surface *surface, Rect area, const CanvasScene *s) {
     const Rect r = s->overlay->tool_preview;
     const Rect corner = canvas_rect_to_window(s->view, r);
     const i64 d = truncate_f32(s->view->zoom * f32(r.w)), e = truncate_f32(s->view->zoom * f32(r.h));
@@ -322,13 +389,29 @@ Rect canvas_rect_to_window(const ViewState *view, Rect r) {
 
 void draw_selection(Surface *surface, Rect area, Rect picture, const CanvasScene *s) {
     if (s->selection.w == 0 || s->selection.h == 0) return;
-    if (s->overlay->floating && s->overlay->floating->pixels)
-        draw_floating(surface, area, s);
-    else if (s->mask && s->canvas && s->canvas->pixels)
-        tint_selected(surface, picture, s);
+    if (!(s->overlay->floating && s->overlay->floating->pixels) && s->mask && s->canvas && s->canvas->pixels) {
+        if (s->selection_tint >> 24) tint_selected(surface, picture, s, s->selection_tint);
+        draw_marching_ants(surface, picture, s);
+        return;
+    }
+    // A floating picture is whole within its rectangle; its edge is the
+    // outline, or the turned frame the handles draw.
+    if (s->overlay->floating && s->overlay->floating->pixels) draw_floating(surface, area, s);
     const bool turned = s->overlay->frame && !shape_square_to_pixels(s->overlay->frame);
     if (!turned) draw_contrast_outline(surface, area, canvas_rect_to_window(s->view, s->selection));
     if (s->overlay->frame) draw_transform_handles(surface, area, s);
+}
+
+void march_selection_ants(CanvasOverlay *overlay) { overlay->ants_phase++; }
+
+void draw_text_box(Surface *surface, Rect area, const CanvasScene *s) {
+    const CanvasOverlay *o = s->overlay;
+    if (o->text_box.w <= 0 || o->text_box.h <= 0) return;
+    if (o->text && o->text->pixels) blend_picture_at(surface, area, o->text, o->text_rect.x, o->text_rect.y, s->view);
+    const Rect box = canvas_rect_to_window(s->view, o->text_box);
+    draw_contrast_outline(surface, area, Rect{box.x - 1, box.y - 1, box.w + 2, box.h + 2});
+    const Rect caret = canvas_rect_to_window(s->view, o->text_caret);
+    draw_contrast_outline(surface, area, Rect{caret.x, caret.y, max64(caret.w, 1), max64(caret.h, 1)});
 }
 
 void draw_freehand_outline(Surface *surface, Rect area, const CanvasScene *s) {
@@ -341,9 +424,11 @@ void draw_freehand_outline(Surface *surface, Rect area, const CanvasScene *s) {
 }
 
 Rect draw_tool_preview(Surface *surface, Rect area, const CanvasScene *s) {
-    const PreviewKind kind = s->tool <= TOOL_COUNT ? preview_of_tool[s->tool] : PREVIEW_NONE;
+    PreviewKind kind = s->tool <= TOOL_COUNT ? preview_of_tool[s->tool] : PREVIEW_NONE;
+    // A round tip shows its own outline, at its size whatever the zoom.
+    if (s->tool == TOOL_BRUSH && s->brush_shape != BRUSH_SHAPE_SQUARE) kind = PREVIEW_CIRCLE;
     const CanvasOverlay *o = s->overlay;
-    if (kind == PREVIEW_CIRCLE) return draw_air_brush_preview(surface, area, s);
+    if (kind == PREVIEW_CIRCLE) return draw_round_preview(surface, area, s);
     if (kind == PREVIEW_SELECT_RECT) {
         const bool dragging = o->drag_rect.w != 0 && o->drag_rect.h != 0;
         draw_contrast_outline(surface, area, canvas_rect_to_window(s->view, dragging ? o->drag_rect : o->tool_preview));

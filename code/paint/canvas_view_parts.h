@@ -44,6 +44,8 @@ void draw_contrast_outline(Surface *surface, Rect clip, Rect r);
 void draw_selection(Surface *surface, Rect area, Rect picture, const CanvasScene *scene);
 // The freehand outline being traced: its points joined by a line of contrast
 // pixels inside area, each pixel turned once where the line crosses itself.
+// The open text box: its rendered text, a frame around it and the caret.
+void draw_text_box(Surface *surface, Rect area, const CanvasScene *s);
 void draw_freehand_outline(Surface *surface, Rect area, const CanvasScene *scene);
 // The current tool's pointer preview; returns the window area the erase of
 // the next repaint must cover, empty when the tool leaves that to others.

@@ -1,6 +1,7 @@
 // The active colour and the colour widgets' edits. Conversions to HSL and back
 // start from the active colour each time, and a gradient drag from the colour
 // at its press, so repeated edits do not drift.
+#include "paint/brush_size.h"
 #include "colour_ops.h"
 
 #include "foundation/log.h"
@@ -220,6 +221,7 @@ u32 commit_input(WorkingColours *colours, ToolState *tools, u8 element_id, Span 
         tools->strokes.air_brush_density = (i32)clamp_i64(value, 0, AIR_BRUSH_MAX_DENSITY);
         return PAINT_SAVE_STATE;
     }
+    case ElementId::INPUT_BRUSH_SIZE: return type_brush_size(tools, text);
     case ElementId::INPUT_FILL_TOLERANCE: tools->fill_tolerance = parse_u8_text(text); return PAINT_SAVE_STATE;
     case ElementId::INPUT_SELECT_FILL_TOLERANCE:
         tools->select_fill_tolerance = parse_u8_text(text);

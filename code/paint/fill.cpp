@@ -260,6 +260,7 @@ void fill_take_span(RegionSearch *s, i64 y, i64 x0, i64 x1) {
     // Locals: a pixel store could otherwise change the search record.
     u32 *row = s->target_pixels + y * s->width;
     const u32 pixel = s->fill_pixel;
+    if (s->canvas) canvas_will_change(s->canvas, Rect{x0, y, x1 - x0 + 1, 1});
     if (s->store) {
         // Narrow passages take one pixel at a time.
         if (x0 == x1) row[x0] = pixel;
@@ -285,14 +286,16 @@ u32 fill_at(PaintTarget *target, i64 x, i64 y, u32 pixel) {
     u32 *pixels = canvas_pixels(canvas);
     region_search_begin(&s, pixels, image->width, image->height, x, y, target->tools->fill_tolerance);
     fill_search_prepare(&s, pixels, pixel, (target->tools->strokes.replace_alpha & 1) != 0);
+    s.canvas = canvas;
     i32 result = region_search_run(&s, x, y, (target->tools->fill_contiguous & 1) != 0);
     if (result == REGION_NO_MEMORY) {
         LOG_FAULT("Out of memory for the region search of a fill\n");
         // Nothing was taken yet: the canvas is as it was.
         if (!s.failed) return PAINT_REFUSED;
     }
-    change_box_include(&canvas->pending, s.min_x, s.min_y, s.max_x, s.max_y);
     commit_pending_changes(canvas);
+    // A translucent fill shows over the checkerboard at once.
+    canvas_note_alpha(canvas, Rect{s.min_x, s.min_y, s.max_x - s.min_x + 1, s.max_y - s.min_y + 1});
     repaint_canvas_node(target);
     return mark_canvas_modified(target);
 }

@@ -20,6 +20,7 @@ struct RegionSearch {
     RegionTakeSpan take_span;
     // What the take step writes.
     u32 *target_pixels;
+    CanvasState *canvas;  // when set, each span is announced to its committed copy before it changes
     u32 fill_pixel;
     bool store;         // the fill pixel replaces instead of being blended
     u8 *target_mask;

@@ -201,6 +201,35 @@ static bool transformed_copy(const Image *source, u8 op, Image *out) {
     return true;
 }
 
+bool orient_picture(Image *picture, u8 orientation) {
+    // The turn first, then the mirror of the turned picture: 5 is a
+    // transpose, 7 the other diagonal's.
+    struct Steps {
+        u8 turn, flip_x, flip_y;
+    };
+    static const Steps steps[9] = {{0, 0, 0},
+                                   {0, 0, 0},
+                                   {0, 1, 0},
+                                   {0, 1, 1},
+                                   {0, 0, 1},
+                                   {IMAGE_ROTATE_RIGHT, 1, 0},
+                                   {IMAGE_ROTATE_RIGHT, 0, 0},
+                                   {IMAGE_ROTATE_RIGHT, 0, 1},
+                                   {IMAGE_ROTATE_LEFT, 0, 0}};
+    if (orientation < 2 || orientation > 8 || !picture->pixels) return orientation < 2 || orientation > 8;
+    const Steps &s = steps[orientation];
+    if (s.turn) {
+        Image turned;
+        if (!transformed_copy(picture, s.turn, &turned)) return false;
+        mem_free(picture->pixels);
+        *picture = turned;
+    }
+    PixelArea all = {(u32 *)picture->pixels, nullptr, picture->width, picture->width, picture->height};
+    if (s.flip_x) flip_in_place(all, true);
+    if (s.flip_y) flip_in_place(all, false);
+    return true;
+}
+
 // ---------------------------------------------------------------- the floating picture
 
 // A turned rectangle keeps its centre (halves truncated, the same both ways
@@ -319,9 +348,6 @@ static u32 selected_pixels_op(PaintTarget *target, u8 op) {
     i64 stride = canvas->image.width, start = c.y * stride + c.x;
     PixelArea area = {canvas_pixels(canvas) + start, canvas->mask + start, stride, c.w, c.h};
     transform_in_place(area, op);
-    CommittedCopy *copy = &canvas->committed;
-    for (i64 y = c.y; y < c.y + c.h; y++)
-        memcpy(copy->pixels + y * copy->width + c.x, canvas_pixels(canvas) + y * stride + c.x, (size_t)c.w * 4);
     repaint_canvas_rect(target, c);
     return mark_canvas_modified(target);
 }

@@ -24,6 +24,13 @@ u32 resample_image_to(PaintTarget *target, i64 width, i64 height);
 // The size resample_image_to starts from: the selection's, or the picture's.
 void image_op_size(const PaintTarget *target, i64 *width, i64 *height);
 
+// Turns and mirrors a freshly decoded picture so that it stands as its EXIF
+// orientation (1 to 8) says: a quarter turn into a new buffer when the
+// orientation has one, then any mirroring in place. False, and the picture
+// as it was, when the turned buffer cannot be had; 1 and unknown values
+// change nothing.
+bool orient_picture(Image *picture, u8 orientation);
+
 // Undo and redo of a step on the floating picture; the record keeps the
 // rectangle (and the resampled picture) of the other side.
 u32 replay_floating_step(PaintTarget *target, UndoRecord *record, bool forwards);

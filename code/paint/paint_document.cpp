@@ -59,25 +59,6 @@ void paint_apply_settings(PaintDocument *document, PaintSettings *settings) {
     document->swatches.cell_h = settings->swatch_cell_h;
 }
 
-// Clears the mask where it holds anything. A mask just allocated is zero and
-// its pages are not yet in memory: reading them maps the system's zero page,
-// while writing zeros would fault in and clear every page of it.
-static void clear_mask(u8 *mask, u64 bytes) {
-    const u64 block = 4096;
-    for (u64 at = 0; at < bytes; at += block) {
-        u64 n = bytes - at < block ? bytes - at : block;
-        u64 any = 0;
-        u64 i = 0;
-        for (; i + 8 <= n; i += 8) {
-            u64 word;
-            memcpy(&word, mask + at + i, 8);
-            any |= word;
-        }
-        for (; i < n; i++) any |= mask[at + i];
-        if (any) memset(mask + at, 0, (size_t)n);
-    }
-}
-
 void paint_drop_selection(PaintDocument *document) {
     SelectionState &selection = document->selection;
     document->tools.selection = Rect{0, 0, 0, 0};
@@ -87,10 +68,7 @@ void paint_drop_selection(PaintDocument *document) {
     selection.body_grabbed = 0;
     selection.handle_grabbed = 0;
     selection.transform.active = selection.transform.handle = selection.transform.shown = 0;
-    const CanvasState &canvas = document->canvas;
-    u64 bytes;
-    if (canvas.mask && canvas_byte_size(canvas.image.width, canvas.image.height, &bytes))
-        clear_mask(canvas.mask, bytes / 4);
+    canvas_clear_mask(&document->canvas);
 }
 
 void paint_fit_view(PaintDocument *document, Rect node) {

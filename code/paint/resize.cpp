@@ -190,7 +190,7 @@ u32 resize_canvas(PaintTarget *target, ResizeMargins margins, bool record) {
     drop_selection(target);
     canvas_resize_mask(canvas);  // cannot fail: reserved above
     // The old bytes would sit at other pixels under the new row length.
-    memset(canvas->mask, 0, (size_t)(image->width * image->height));
+    canvas_clear_mask(canvas);
     follow_with_view(target, plan.applied);
     return mark_canvas_modified(target) | PAINT_LAYOUT | PAINT_REPAINT_WINDOW | PAINT_CANVAS_SIZE | PAINT_SAVE_STATE;
 }
@@ -246,17 +246,49 @@ static const HandleSides handle_sides[] = {
     /* 9 bottom */ {1, 0},     /* 10 bottom-right */ {1, 1},
 };
 
-ResizeMargins handle_drag_margins(u8 handle, i64 dx, i64 dy, bool alt) {
+ResizeMargins handle_drag_margins(u8 handle, i64 dx, i64 dy, bool both_sides) {
     ResizeMargins m = {0, 0, 0, 0};
     if (handle < HANDLE_TOP_LEFT || handle > HANDLE_BOTTOM_RIGHT) return m;
     HandleSides s = handle_sides[handle - HANDLE_TOP_LEFT];
     // Dragging a top or left side outwards (negative delta) adds.
     i64 v = s.vertical * dy, h = s.horizontal * dx;
-    if (s.vertical < 0 || alt) m.top = s.vertical ? v : 0;
-    if (s.vertical > 0 || alt) m.bottom = s.vertical ? v : 0;
-    if (s.horizontal < 0 || alt) m.left = s.horizontal ? h : 0;
-    if (s.horizontal > 0 || alt) m.right = s.horizontal ? h : 0;
+    if (s.vertical < 0 || both_sides) m.top = s.vertical ? v : 0;
+    if (s.vertical > 0 || both_sides) m.bottom = s.vertical ? v : 0;
+    if (s.horizontal < 0 || both_sides) m.left = s.horizontal ? h : 0;
+    if (s.horizontal > 0 || both_sides) m.right = s.horizontal ? h : 0;
     return m;
+}
+
+// Moves first toward want by taking from *later, then from *earlier, by
+// excess (positive: the side grew too much; negative: shrank too much).
+static void take_back(i64 *earlier, i64 *later, i64 excess) {
+    i64 *const order[2] = {later, earlier};
+    for (i64 *margin : order) {
+        if (excess == 0) return;
+        if ((excess > 0) != (*margin > 0) || *margin == 0) continue;
+        i64 part = excess > 0 ? min_i64(*margin, excess) : max_i64(*margin, excess);
+        *margin -= part;
+        excess -= part;
+    }
+}
+
+static bool clamp_length(i64 *earlier, i64 *later, i64 length, i64 most) {
+    i64 result = length + *earlier + *later;
+    if (result >= 1 && result <= most) return false;
+    take_back(earlier, later, result < 1 ? result - 1 : result - most);
+    return true;
+}
+
+bool clamp_margins_to_limits(ResizeMargins *m, i64 width, i64 height) {
+    bool clamped = clamp_length(&m->left, &m->right, width, IMAGE_MAX_SIDE);
+    clamped |= clamp_length(&m->top, &m->bottom, height, IMAGE_MAX_SIDE);
+    i64 w = width + m->left + m->right;
+    // Within the sides, the pixel count can still pass its own limit: the
+    // height gives way, then the width.
+    if (w > 0 && clamp_length(&m->top, &m->bottom, height, IMAGE_MAX_PIXELS / w)) clamped = true;
+    i64 h = height + m->top + m->bottom;
+    if (h > 0 && clamp_length(&m->left, &m->right, width, IMAGE_MAX_PIXELS / h)) clamped = true;
+    return clamped;
 }
 
 static i64 round_half_away(f32 v) { return truncate_to_i64(v + (v < 0 ? -0.49999997f : 0.49999997f)); }
@@ -273,7 +305,10 @@ static ResizeMargins drag_margins(PaintTarget *target, const CanvasEventContext 
     const ViewState *view = target->view;
     i64 dx = round_half_away((f32)(view->pointer_window_x - context->drag_origin_x) / view->zoom);
     i64 dy = round_half_away((f32)(view->pointer_window_y - context->drag_origin_y) / view->zoom);
-    return handle_drag_margins(target->selection->handle_grabbed, dx, dy, context->alt);
+    ResizeMargins m = handle_drag_margins(target->selection->handle_grabbed, dx, dy, context->alt || context->shift);
+    const Image &image = target->canvas->image;
+    target->selection->pending_at_limit = clamp_margins_to_limits(&m, image.width, image.height);
+    return m;
 }
 
 u32 canvas_handle_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event) {
@@ -285,6 +320,7 @@ u32 canvas_handle_event(PaintTarget *target, const CanvasEventContext *context, 
     ResizeMargins m = drag_margins(target, context);
     if (button && event->button.state == KEY_RELEASED) {
         s->handle_grabbed = 0;
+        s->pending_at_limit = false;
         view->grab_target = GRAB_NOTHING;
         publish_margins(target, ResizeMargins{0, 0, 0, 0});
         repaint_canvas_node(target);
@@ -351,7 +387,7 @@ static u32 replace_with_floating(PaintTarget *target) {
     }
     bool was_modified;
     canvas_replaced(canvas, &was_modified);  // cannot fail: the adoption reserved the shadows
-    memset(canvas->mask, 0, (size_t)(canvas->image.width * canvas->image.height));
+    canvas_clear_mask(canvas);
     s->flags &= (u8)~SELECTION_FLOATING;
     target->tools->selection = Rect{0, 0, 0, 0};
     return PAINT_CANVAS_REPLACED | PAINT_CANVAS_SIZE | PAINT_SAVE_STATE | PAINT_REPAINT_WINDOW;

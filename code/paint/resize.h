@@ -25,8 +25,13 @@ u32 redo_canvas(PaintTarget *target);
 u32 picture_size_changed(PaintTarget *target);
 
 // The margins a drag of canvas handle 3-10 by (dx, dy) canvas pixels asks for;
-// ALT moves the opposite side as well.
-ResizeMargins handle_drag_margins(u8 handle, i64 dx, i64 dy, bool alt);
+// both_sides (Alt, or Ctrl+Alt or Shift where the window manager takes Alt
+// drags) moves the opposite side as well.
+ResizeMargins handle_drag_margins(u8 handle, i64 dx, i64 dy, bool both_sides);
+// Cuts margins for a width x height canvas back so that the result keeps at
+// least one pixel a side and stays within the image limits, taking back the
+// later side's (bottom, right) change first; true when it had to.
+bool clamp_margins_to_limits(ResizeMargins *m, i64 width, i64 height);
 // Grab, drag and release of a canvas handle (grab targets 3-10).
 u32 canvas_handle_event(PaintTarget *target, const CanvasEventContext *context, const InputEvent *event);
 

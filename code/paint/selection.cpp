@@ -114,18 +114,10 @@ void shrink_selection_to_mask(PaintTarget *target) {
 
 // Pixel changes in a canvas rectangle as one undo step. The old pixels are
 // recorded before anything changes, so a refused record leaves the canvas
-// alone; afterwards the committed copy takes the new pixels.
+// alone.
 static bool record_before_change(CanvasState *canvas, Rect c) {
     commit_pending_changes(canvas);
     return push_pixel_record(canvas, c.x, c.y, c.w, c.h, false) == UNDO_OK;
-}
-
-static void committed_takes(CanvasState *canvas, Rect c) {
-    const u32 *source = canvas_pixels(canvas);
-    CommittedCopy *copy = &canvas->committed;
-    i64 w = canvas->image.width;
-    for (i64 y = c.y; y < c.y + c.h; y++)
-        memcpy(copy->pixels + y * copy->width + c.x, source + y * w + c.x, (size_t)c.w * 4);
 }
 
 static void clear_masked(PaintTarget *target, Rect c) {
@@ -143,7 +135,8 @@ u32 clear_selected_pixels(PaintTarget *target) {
     if (rect_empty(c)) return 0;
     if (!record_before_change(canvas, c)) return PAINT_REFUSED;
     clear_masked(target, c);
-    committed_takes(canvas, c);
+    // A translucent Colour 2 left behind.
+    canvas_note_alpha(canvas, c);
     return mark_canvas_modified(target);
 }
 
@@ -219,7 +212,7 @@ u32 lift_selection(PaintTarget *target) {
     u32 effects = 0;
     if (!rect_empty(c)) {
         clear_masked(target, c);
-        committed_takes(canvas, c);
+        canvas_note_alpha(canvas, c);
         effects = mark_canvas_modified(target);
     }
     mask_clear_rect(target, r);
@@ -249,7 +242,8 @@ u32 anchor_selection(PaintTarget *target) {
         u32 *out = pixels + y * w;
         for (i64 x = 0; x < c.w; x++) out[c.x + x] = blend_pixel(out[c.x + x], row[x]);
     }
-    committed_takes(canvas, c);
+    // A translucent picture stamped.
+    canvas_note_alpha(canvas, c);
     return mark_canvas_modified(target);
 }
 

@@ -62,6 +62,7 @@ struct SelectionState {
 
     u8 handle_grabbed;     // canvas handle 3-10 being dragged, 0 = none
     i64 pending_margins[4];  // top, bottom, left, right of that drag
+    bool pending_at_limit;   // the drag asks for more or less than a canvas can be
 
     // What undo needs to take a floating move back to before its lift: the
     // undo records there were before the lift's own (-1: the picture was not

@@ -76,8 +76,7 @@ bool stamp_box(const StampContext *context, i64 x, i64 y, Rect *clipped) {
     if (s < 1) return false;
     i64 x0 = x - context->radius, y0 = y - context->radius;
     if (x0 >= width || y0 >= height || x0 + s < 1 || y0 + s < 1) return false;
-    // Unclipped: the undo commit clips the box.
-    change_box_include(&canvas->pending, x0, y0, x0 + s - 1, y0 + s - 1);
+    canvas_will_change(canvas, Rect{x0, y0, s, s});
     i64 left = x0 > 0 ? x0 : 0, top = y0 > 0 ? y0 : 0;
     i64 right = x0 + s < width ? x0 + s : width, bottom = y0 + s < height ? y0 + s : height;
     *clipped = Rect{left, top, right - left, bottom - top};
@@ -114,7 +113,7 @@ static u32 stroke_press(CanvasState *canvas, ViewState *view, StrokeState *strok
     stamp_context->colour = stroke->colour;
     stamp_context->right_button = right;
     stamp(context->tool, stamp_context, x, y);
-    if (context->shift) {
+    if (context->shift && stroke->has_last_end) {
         stamp_line(context->tool, stamp_context, stroke->last_end_x, stroke->last_end_y, x, y, context->previous_x,
                    context->previous_y);
         Rect box = stamps_between(stroke->last_end_x, stroke->last_end_y, x, y, stamp_context->radius);
@@ -133,6 +132,7 @@ static u32 stroke_release(CanvasState *canvas, ViewState *view, StrokeState *str
     stroke->active = 0;
     stroke->last_end_x = view->pointer_canvas_x;
     stroke->last_end_y = view->pointer_canvas_y;
+    stroke->has_last_end = 1;
     return result;
 }
 
@@ -145,7 +145,7 @@ u32 stroke_event(CanvasState *canvas, ViewState *view, StrokeState *stroke, cons
     stroke->preview = Rect{x - r, y - r, s, s};
     StampContext stamp_context = {canvas, s, r, stroke->colour, context->colour1, context->colour2,
                                   (settings->replace_alpha & 1) != 0, stroke->right_button != 0, context->alt,
-                                  settings->air_brush_density, &stroke->random_state};
+                                  settings->air_brush_density, &stroke->random_state, settings->brush_shape};
     u32 result = 0;
     if (event->type == EVENT_POINTER_MOVED && stroke->active) {
         if (x == xp && y == yp) return result;

@@ -16,9 +16,15 @@ struct StrokeSettings {
     i32 air_brush_density;
     i32 eraser_size;
     u8 replace_alpha;  // bit 0
+    u8 brush_shape;    // BRUSH_SHAPE_*
 };
 
-constexpr StrokeSettings stroke_settings_initial(void) { return StrokeSettings{1, 17, 2, 3, 1}; }
+constexpr StrokeSettings stroke_settings_initial(void) { return StrokeSettings{1, 16, 2, 3, 1, 0}; }
+
+// The brush's tip; the numbers are the shape buttons' values.
+enum : u8 { BRUSH_SHAPE_SQUARE = 0, BRUSH_SHAPE_ROUND = 1, BRUSH_SHAPE_SOFT = 2, BRUSH_SHAPE_COUNT = 3 };
+// The largest size the brush size field, the wheel and the keys reach.
+enum { BRUSH_MAX_SIZE = 500 };
 
 // Far more points per stamp than a stroke can use; its density field is
 // sized for it, and the state file accepts it.
@@ -32,6 +38,7 @@ struct StrokeState {
     u8 right_button;  // the eraser replaces colours on a right-button stroke
     u32 colour;       // the pixel painted, fixed at the press
     i64 last_end_x, last_end_y;  // pointer canvas position at the last release
+    u8 has_last_end;             // a stroke ended there, so SHIFT has a point to join
     Rect preview;     // the stamp square under the pointer, canvas pixels
     u32 random_state;
 };
@@ -61,6 +68,7 @@ struct StampContext {
     bool replace_alpha, right_button, alt;
     i32 density;
     u32 *random_state;
+    u8 shape;  // BRUSH_SHAPE_*, the brush's alone
 };
 
 enum : u32 {
@@ -91,10 +99,14 @@ u32 paint_blend(u32 pixel, u32 colour);
 // The generator's next value below n (0 when n is 0).
 u32 air_brush_random(u32 *state, u32 n);
 
-// The stamp square clipped to the canvas, after it was added to the pending
-// change box; false when it lies wholly off the canvas.
+// The stamp square clipped to the canvas, after the committed copy saved
+// what it covers (canvas_will_change); false when it lies wholly off the canvas.
 bool stamp_box(const StampContext *context, i64 x, i64 y, Rect *clipped);
 
 void brush_stamp(const StampContext *context, i64 x, i64 y);
 void air_brush_stamp(const StampContext *context, i64 x, i64 y);
+// While the button is held still the air brush keeps spraying: one more
+// stamp under the pointer. False when no stroke is active.
+bool air_brush_hold(CanvasState *canvas, const ViewState *view, StrokeState *stroke, const StrokeSettings *settings,
+                    ToolResult *report);
 void eraser_stamp(const StampContext *context, i64 x, i64 y);

@@ -16,6 +16,10 @@ u32 stroke_tool_event(PaintTarget *target, const CanvasEventContext *context, co
     stroke.previous_y = context->previous_y;
     stroke.report = target->report;
     u32 result = stroke_event(target->canvas, target->view, target->stroke, &stroke, e);
+    // Painted over, the last translucent pixels may be gone; the pixels
+    // painted translucent turn the flag on as they are shown.
+    if ((result & STROKE_COMMITTED) && (target->canvas->flags & CANVAS_TRANSPARENT))
+        canvas_scan_transparency(target->canvas);
     if (target->overlay) target->overlay->tool_preview = target->stroke->preview;
     return (result & STROKE_BECAME_MODIFIED) ? (u32)PAINT_BECAME_MODIFIED : 0u;
 }
@@ -27,4 +31,5 @@ void end_stroke(PaintTarget *target) {
     stroke->active = 0;
     stroke->last_end_x = target->view->pointer_canvas_x;
     stroke->last_end_y = target->view->pointer_canvas_y;
+    stroke->has_last_end = 1;
 }

@@ -2,8 +2,12 @@
 #include "paint/tools.h"
 
 #include "paint/fill.h"
+#include "paint/gradient_tool.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
+#include "paint/shape_tool.h"
+#include "paint/text_tool.h"
+#include "paint/tool_drag.h"
 #include "paint/transform.h"
 
 // Keys the letters do not already claim for something else.
@@ -13,14 +17,15 @@ const ToolEntry tool_table[TOOL_COUNT + 1] = {
     /* TOOL_AIR_BRUSH */ {KEY_A, SHORTCUT_NO_CTRL, true, stroke_tool_event, end_stroke},
     /* TOOL_ERASER */ {KEY_E, SHORTCUT_ANY_MODIFIERS, true, stroke_tool_event, end_stroke},
     /* TOOL_FILL */ {KEY_F, SHORTCUT_ANY_MODIFIERS, false, fill_event, nullptr},
-    /* TOOL_GRADIENT */ {KEY_G, SHORTCUT_NO_CTRL, false, nullptr, nullptr},
-    /* TOOL_TEXT */ {KEY_T, SHORTCUT_NO_CTRL, false, nullptr, nullptr},
+    /* TOOL_GRADIENT */ {KEY_G, SHORTCUT_NO_CTRL, false, gradient_tool_event, tool_drag_reset},
+    /* TOOL_TEXT */ {KEY_T, SHORTCUT_NO_CTRL, false, text_tool_event, text_tool_reset},
     /* TOOL_ZOOM */ {KEY_M, SHORTCUT_NO_CTRL, false, zoom_tool_event, nullptr},
     /* TOOL_PAN */ {KEY_H, SHORTCUT_NO_CTRL, false, pan_tool_event, nullptr},
     /* TOOL_SELECT_RECT */ {KEY_S, SHORTCUT_NO_CTRL, false, select_rect_event, reset_selection_tools},
     /* TOOL_SELECT_OUTLINE */ {KEY_L, SHORTCUT_NO_CTRL, false, select_outline_event, reset_selection_tools},
     /* TOOL_SELECT_FILL */ {KEY_W, SHORTCUT_NO_CTRL, false, select_fill_event, reset_selection_tools},
     /* TOOL_COLOR_PICKER */ {KEY_K, SHORTCUT_NO_CTRL, false, colour_picker_event, nullptr},
+    /* TOOL_SHAPE */ {KEY_U, SHORTCUT_NO_CTRL, false, shape_tool_event, tool_drag_reset},
 };
 
 u8 tool_for_shortcut(u16 key, bool ctrl) {

@@ -126,11 +126,17 @@ static bool select_rect_text(void *, StrBuf *text) {
     return true;
 }
 
+// Window managers take Alt drags for themselves, so the other ways are named.
+static const char RESIZE_BOTH_SIDES[] = "\n\nAlt, Ctrl+Alt or Shift: both opposite sides";
+static const char RESIZE_AT_LIMIT[] = "\nAt the limit: 1 to 65,535 pixels a side, 268,435,456 in all";
+
 static bool resize_text(void *, StrBuf *text) {
     char lines[RESIZE_READOUT_CAPACITY];
     i64 n = format_resize_readout(g_canvas.image.width, g_canvas.image.height, g_selection.pending_margins, lines,
                                   sizeof lines);
     append(text, lines, n);
+    append(text, RESIZE_BOTH_SIDES, sizeof RESIZE_BOTH_SIDES - 1);
+    if (g_selection.pending_at_limit) append(text, RESIZE_AT_LIMIT, sizeof RESIZE_AT_LIMIT - 1);
     return true;
 }
 

@@ -1,9 +1,12 @@
 // Undo history: commit, grouping, budget trimming and undo. Records hold the
-// committed copy's old pixels, so undo writes them back into both the canvas
-// and the committed copy and the two stay equal.
+// committed copy's old pixels; undo exchanges them with the canvas's, so a
+// record always holds the side it is not on.
 #include "undo.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/log.h"
 #include "ui/dirty_rects.h"
@@ -14,6 +17,7 @@ static UndoRecord *record_at(UndoHistory *history, i64 index) {
 
 static u64 record_bytes(const UndoRecord *record) {
     if (record->kind == UNDO_PIXELS) return (u64)record->c * (u64)record->d * 4;
+    if (record->kind == UNDO_TILES) return (u64)record->b;
     return record->picture.pixels ? record->picture.capacity : 0;
 }
 
@@ -83,8 +87,15 @@ i32 push_pixel_record(CanvasState *canvas, i64 x, i64 y, i64 w, i64 h, bool grou
         LOG_FAULT("Out of memory for an undo record of %lld x %lld pixels\n", (long long)w, (long long)h);
         return UNDO_NO_MEMORY;
     }
-    for (i64 row = 0; row < h; row++)
-        memcpy(pixels + row * w, copy->pixels + (y + row) * copy->width + x, (size_t)w * 4);
+    const u32 *canvas_rows = canvas_pixels(canvas);
+    for (i64 row = 0; row < h; row++) {
+        u32 *out = pixels + row * w;
+        if (copy->saved_count == 0 && copy->width == canvas->image.width) {
+            memcpy(out, canvas_rows + (y + row) * copy->width + x, (size_t)w * 4);
+            continue;
+        }
+        for (i64 i = 0; i < w; i++) out[i] = committed_pixel(canvas, x + i, y + row);
+    }
     UndoRecord record = {(u8)(grouped ? UNDO_CONTINUES_BELOW : 0), UNDO_PIXELS, x, y, w, h, pixels, 0, 0, {}};
     if (push_record(history, &record) != UNDO_OK) {
         mem_free(pixels);
@@ -94,30 +105,147 @@ i32 push_pixel_record(CanvasState *canvas, i64 x, i64 y, i64 w, i64 h, bool grou
     return UNDO_OK;
 }
 
-// Rows of the canvas rectangle into the committed copy; both have the same
-// size whenever a tool commits.
-static void refresh_committed(CanvasState *canvas, i64 x, i64 y, i64 w, i64 h) {
-    const u32 *source = canvas_pixels(canvas);
-    CommittedCopy *copy = &canvas->committed;
-    for (i64 row = y; row < y + h; row++)
-        memcpy(copy->pixels + row * copy->width + x, source + row * canvas->image.width + x, (size_t)w * 4);
+// A tile record's pixels: for every tile that changed, one TileChange and
+// then the committed values of its changed pixels, row by row, padded to 8
+// bytes. Exchanging those with the canvas's flips the step either way, and
+// the same pixels differ on both sides, so the bits serve undo and redo.
+struct TileChange {
+    i64 x, y;                  // the tile's top-left canvas pixel
+    i64 count;                 // pixels held
+    u64 rows[CANVAS_TILE];     // bit i of rows[r]: pixel (x + i, y + r) is held
+};
+static_assert(CANVAS_TILE == 64, "one bit row per 64-bit word");
+
+static u64 tile_change_bytes(i64 count) { return sizeof(TileChange) + (((u64)count * 4 + 7) & ~(u64)7); }
+
+// The saved tile's part that both the committed copy and the canvas cover.
+static Rect tile_part(const CanvasState *canvas, i64 slot) {
+    const CommittedCopy *c = &canvas->committed;
+    i64 x = (slot % c->columns) * CANVAS_TILE, y = (slot / c->columns) * CANVAS_TILE;
+    i64 width = min_i64(c->width, canvas->image.width), height = min_i64(c->height, canvas->image.height);
+    return rect_intersect(Rect{x, y, CANVAS_TILE, CANVAS_TILE}, Rect{0, 0, width, height});
+}
+
+// Bit i: pixel i of the two runs of n <= 64 pixels differs.
+static u64 differing_pixels(const u32 *a, const u32 *b, i64 n) {
+    u64 bits = 0;
+    i64 i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        __m128i four_a = _mm_loadu_si128((const __m128i *)(a + i)), four_b = _mm_loadu_si128((const __m128i *)(b + i));
+        __m128i same = _mm_cmpeq_epi32(four_a, four_b);
+        bits |= (u64)(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 15) << i;
+    }
+#endif
+    for (; i < n; i++) bits |= (u64)(a[i] != b[i]) << i;
+    return bits;
+}
+
+// Pixels of the saved tile that differ from the canvas; the bits when rows is not null.
+static i64 changed_in_tile(const CanvasState *canvas, i64 slot, u64 *rows) {
+    const u32 *tile = canvas->committed.tiles[slot], *pixels = canvas_pixels(canvas);
+    Rect r = tile_part(canvas, slot);
+    i64 count = 0, x0 = r.x & ~(CANVAS_TILE - 1), y0 = r.y & ~(CANVAS_TILE - 1);
+    if (rows) memset(rows, 0, CANVAS_TILE * sizeof(u64));
+    for (i64 y = r.y; y < r.y + r.h; y++) {
+        const u32 *saved = tile + (y - y0) * CANVAS_TILE + (r.x - x0), *now = pixels + y * canvas->image.width + r.x;
+        if (memcmp(saved, now, (size_t)r.w * 4) == 0) continue;
+        u64 bits = differing_pixels(saved, now, r.w) << (r.x - x0);
+        count += __builtin_popcountll(bits);
+        if (rows) rows[y - y0] = bits;
+    }
+    return count;
+}
+
+// Keeps what the saved tiles say changed. A change that changed nothing is
+// still a step, of no bytes, as the user took one.
+static i32 push_tile_record(CanvasState *canvas) {
+    const CommittedCopy *c = &canvas->committed;
+    if (c->incomplete) {
+        LOG_FAULT("Out of memory for the committed copy of a change; it cannot be undone\n");
+        return UNDO_NO_MEMORY;
+    }
+    // The bits of every tile, found once; without room for them, found twice.
+    u64 *found = c->saved_count ? (u64 *)mem_alloc((u64)c->saved_count * CANVAS_TILE * sizeof(u64)) : nullptr;
+    u64 bytes = 0;
+    i64 tiles = 0;
+    for (i64 i = 0; i < c->saved_count; i++) {
+        i64 count = changed_in_tile(canvas, c->saved[i], found ? found + i * CANVAS_TILE : nullptr);
+        if (count > 0) bytes += tile_change_bytes(count), tiles++;
+    }
+    UndoHistory *history = &canvas->history;
+    drop_redo_steps(canvas);
+    history->byte_total += bytes;
+    trim_to_budget(history);
+    u8 *buffer = bytes ? (u8 *)mem_alloc(bytes) : nullptr;
+    UndoRecord record = {0, UNDO_TILES, tiles, (i64)bytes, 0, 0, (u32 *)buffer, 0, 0, {}};
+    if ((bytes && !buffer) || push_record(history, &record) != UNDO_OK) {
+        mem_free(buffer);
+        mem_free(found);
+        history->byte_total -= bytes;
+        LOG_FAULT("Out of memory for an undo record of %lld tiles\n", (long long)tiles);
+        return UNDO_NO_MEMORY;
+    }
+    u8 *at = buffer;
+    for (i64 i = 0; i < c->saved_count; i++) {
+        i64 slot = c->saved[i];
+        u64 own[CANVAS_TILE];
+        const u64 *rows = found ? found + i * CANVAS_TILE : own;
+        i64 count = found ? 0 : changed_in_tile(canvas, slot, own);
+        if (found)
+            for (i64 r = 0; r < CANVAS_TILE; r++) count += __builtin_popcountll(rows[r]);
+        if (count == 0) continue;
+        TileChange *change = (TileChange *)at;
+        memcpy(change->rows, rows, sizeof change->rows);
+        change->count = count;
+        change->x = (slot % c->columns) * CANVAS_TILE;
+        change->y = (slot / c->columns) * CANVAS_TILE;
+        u32 *values = (u32 *)(change + 1);
+        const u32 *tile = c->tiles[slot];
+        for (i64 r = 0; r < CANVAS_TILE; r++) {
+            const u32 *row = tile + r * CANVAS_TILE;
+            u64 bits = change->rows[r];
+            if (bits == ~(u64)0) {
+                memcpy(values, row, CANVAS_TILE * 4);
+                values += CANVAS_TILE;
+                continue;
+            }
+            for (; bits; bits &= bits - 1) *values++ = row[__builtin_ctzll(bits)];
+        }
+        at += tile_change_bytes(count);
+    }
+    mem_free(found);
+    return UNDO_OK;
 }
 
 i32 commit_pending_changes(CanvasState *canvas) {
     ChangeBox *box = &canvas->pending;
     if (change_box_is_empty(box)) return UNDO_OK;
-    // Clipped to the canvas as well as the copy, so a commit between the two
-    // steps of a resize never reads past the smaller one.
-    i64 width = min_i64(canvas->committed.width, canvas->image.width);
-    i64 height = min_i64(canvas->committed.height, canvas->image.height);
-    i64 x0 = max_i64(box->min_x, 0), y0 = max_i64(box->min_y, 0);
-    i64 w = min_i64(box->max_x + 1, width) - x0;
-    i64 h = min_i64(box->max_y + 1, height) - y0;
-    if (w <= 0 || h <= 0) return UNDO_OK;
     *box = empty_change_box();
-    i32 result = push_pixel_record(canvas, x0, y0, w, h, false);
-    refresh_committed(canvas, x0, y0, w, h);
+    i32 result = push_tile_record(canvas);
+    committed_copy_drop_tiles(&canvas->committed);  // the canvas again, recorded or not
     return result;
+}
+
+static void swap_tiles(CanvasState *canvas, UndoRecord *record) {
+    u32 *pixels = canvas_pixels(canvas);
+    i64 width = canvas->image.width, height = canvas->image.height;
+    u8 *at = (u8 *)record->pixels;
+    for (i64 t = 0; t < record->a; t++) {
+        TileChange *change = (TileChange *)at;
+        u32 *values = (u32 *)(change + 1);
+        for (i64 r = 0; r < CANVAS_TILE; r++)
+            for (u64 bits = change->rows[r]; bits; bits &= bits - 1) {
+                i64 x = change->x + __builtin_ctzll(bits), y = change->y + r;
+                u32 *stored = values++;
+                if (x >= width || y >= height) continue;
+                u32 swapped = pixels[y * width + x];
+                pixels[y * width + x] = *stored;
+                *stored = swapped;
+            }
+        committed_follows_canvas(canvas, Rect{change->x, change->y, CANVAS_TILE, CANVAS_TILE});
+        at += tile_change_bytes(change->count);
+    }
 }
 
 i32 push_resize_record(CanvasState *canvas, i64 top, i64 bottom, i64 left, i64 right, bool grouped) {
@@ -171,7 +299,7 @@ i32 push_picture_record(CanvasState *canvas, Image *picture) {
     canvas->image = *picture;
     *picture = Image{};
     canvas_resize_mask(canvas);  // cannot fail: reserved above
-    memset(canvas->mask, 0, (size_t)(canvas->image.width * canvas->image.height));
+    canvas_clear_mask(canvas);
     committed_copy_sync(canvas);
     return UNDO_OK;
 }
@@ -195,11 +323,10 @@ i32 push_floating_record(CanvasState *canvas, u8 op, Rect rect, Image *picture, 
 }
 
 // Exchanges the record's pixels with the canvas's, clipped to what both
-// buffers still hold, so the record keeps the side it was not on; the
-// committed copy takes the canvas's new pixels.
+// buffers still hold, so the record keeps the side it was not on.
 static void swap_pixels(CanvasState *canvas, UndoRecord *record) {
     u32 *picture = canvas_pixels(canvas);
-    CommittedCopy *copy = &canvas->committed;
+    const CommittedCopy *copy = &canvas->committed;
     i64 x = record->a, y = record->b, w = record->c, h = record->d;
     i64 width = min_i64(min_i64(canvas->image.width, copy->width) - x, w);
     i64 height = min_i64(min_i64(canvas->image.height, copy->height) - y, h);
@@ -212,17 +339,17 @@ static void swap_pixels(CanvasState *canvas, UndoRecord *record) {
             out[i] = stored[i];
             stored[i] = t;
         }
-        memcpy(copy->pixels + (y + row) * copy->width + x, out, (size_t)width * 4);
     }
+    committed_follows_canvas(canvas, Rect{x, y, width, height});
 }
 
 // The pixel an added band held: bands take one value when they are added,
 // and every later change to them has been undone before their step is.
 static u32 added_band_value(const CanvasState *canvas, const UndoRecord *record) {
     const CommittedCopy *copy = &canvas->committed;
-    if (!copy->pixels || copy->width <= 0 || copy->height <= 0) return 0;
+    if (!canvas->image.pixels || copy->width <= 0 || copy->height <= 0) return 0;
     i64 x = record->d > 0 ? copy->width - 1 : 0, y = record->b > 0 ? copy->height - 1 : 0;
-    return copy->pixels[y * copy->width + x];
+    return committed_pixel(canvas, x, y);
 }
 
 static void fill_added_band(CanvasState *canvas, const UndoRecord *record) {
@@ -262,7 +389,7 @@ static bool swap_picture(CanvasState *canvas, UndoRecord *record, const UndoEnvi
     swap_images(&canvas->image, &record->picture);
     canvas->history.byte_total += record_bytes(record) - before;
     canvas_resize_mask(canvas);  // cannot fail: reserved above
-    memset(canvas->mask, 0, (size_t)(canvas->image.width * canvas->image.height));
+    canvas_clear_mask(canvas);
     committed_copy_sync(canvas);
     if (environment->picture_swapped) environment->picture_swapped(environment->user);
     return true;
@@ -273,6 +400,7 @@ static bool replay(CanvasState *canvas, UndoRecord *record, const UndoEnvironmen
                    bool *changed) {
     switch (record->kind) {
     case UNDO_PIXELS: swap_pixels(canvas, record); break;
+    case UNDO_TILES: swap_tiles(canvas, record); break;
     case UNDO_RESIZE: replay_resize(canvas, record, environment, forwards); break;
     case UNDO_PICTURE:
         if (!swap_picture(canvas, record, environment)) return false;
@@ -306,7 +434,7 @@ static bool walk(CanvasState *canvas, const UndoEnvironment *environment, bool f
         if (forwards && steps > 0 && !(record.flags & UNDO_CONTINUES_BELOW)) break;
         if (!replay(canvas, &record, environment, forwards, &changed)) break;
         from->length--;
-        bool known = record.kind >= UNDO_PIXELS && record.kind <= UNDO_FLOATING;
+        bool known = record.kind >= UNDO_PIXELS && record.kind <= UNDO_TILES;
         if (!known || push_to(to, &record) != UNDO_OK) {
             if (known) LOG_FAULT("Out of memory for keeping an undo step\n");
             free_record(history, &record);

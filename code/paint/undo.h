@@ -7,7 +7,7 @@ enum : u8 {
     UNDO_CONTINUED_ABOVE = 1u << 0,  // a later record belongs to this group
     UNDO_CONTINUES_BELOW = 1u << 1,  // this record belongs to the group of the one below
 };
-enum : u8 { UNDO_PIXELS = 1, UNDO_RESIZE = 2, UNDO_PICTURE = 3, UNDO_FLOATING = 4 };
+enum : u8 { UNDO_PIXELS = 1, UNDO_RESIZE = 2, UNDO_PICTURE = 3, UNDO_FLOATING = 4, UNDO_TILES = 5 };
 
 enum UndoResult : i32 { UNDO_OK = 0, UNDO_NO_MEMORY = 1, UNDO_BAD_RECT = 2 };
 
@@ -24,12 +24,14 @@ struct UndoEnvironment {
     void (*floating_step)(void *user, UndoRecord *record, bool forwards);
 };
 
-// Turns the pending change box into one record. A box wholly off the canvas
-// stays pending. When the record cannot be allocated the change cannot be
-// undone, but the committed copy is still refreshed so it matches the canvas.
+// Turns the tiles saved since the last commit into one record of the pixels
+// that really changed (none changed: a step of no bytes). When the record cannot be
+// allocated the change cannot be undone, but the committed copy is still
+// refreshed so it matches the canvas.
 i32 commit_pending_changes(CanvasState *canvas);
 i32 push_pixel_record(CanvasState *canvas, i64 x, i64 y, i64 w, i64 h, bool grouped);
-// One step of a resize that has already been applied to the canvas.
+// One step of a resize, recorded before it is applied to the canvas (the
+// bands it removes are read from the canvas).
 i32 push_resize_record(CanvasState *canvas, i64 top, i64 bottom, i64 left, i64 right, bool grouped);
 // The canvas image becomes picture (its buffer changes owner) and the record
 // keeps the old one, for a step that makes a new picture out of the old; the

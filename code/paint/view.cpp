@@ -193,15 +193,15 @@ void zoom_to_fit(ViewState *view, const CanvasState *canvas, Rect node) {
     set_zoom_level(view, 1);
 }
 
-void canvas_wheel(ViewState *view, const CanvasState *canvas, Rect node, i32 step, bool shift, bool ctrl) {
-    if (shift) {
-        view->pan_y = (f32)((f64)view->pan_y - (f64)step * (f64)node.h * 0.15 / (f64)view->zoom);
-    } else if (ctrl) {
-        view->pan_x = (f32)((f64)view->pan_x + (f64)step * (f64)node.w * 0.15 / (f64)view->zoom);
-    } else {
+void canvas_wheel(ViewState *view, const CanvasState *canvas, Rect node, f32 steps, WheelMove move) {
+    if (move == WHEEL_PAN_VERTICAL) {
+        view->pan_y = (f32)((f64)view->pan_y - (f64)steps * (f64)node.h * 0.15 / (f64)view->zoom);
+    } else if (move == WHEEL_PAN_HORIZONTAL) {
+        view->pan_x = (f32)((f64)view->pan_x - (f64)steps * (f64)node.w * 0.15 / (f64)view->zoom);
+    } else if (steps != 0) {
         typedef void (*StepFn)(ViewState *);
         static const StepFn centred[2] = {zoom_step_out, zoom_step_in};
-        bool in = step > 0;
+        bool in = steps > 0;
         if (view->zoom_center_on_window)
             centred[in](view);
         else if (in)

@@ -78,7 +78,14 @@ void zoom_out_at_pointer(ViewState *view, Rect node);
 void zoom_to_fit(ViewState *view, const CanvasState *canvas, Rect node);
 void zoom_reset(ViewState *view);
 
-// The wheel over the canvas (step +1 or -1): SHIFT pans vertically, else CTRL
-// horizontally, else one zoom step. The view is brought up to date; marking
-// the CANVAS and CANVAS_ZOOM nodes dirty is the caller's.
-void canvas_wheel(ViewState *view, const CanvasState *canvas, Rect node, i32 step, bool shift, bool ctrl);
+// What a turn of the wheel does to the view; which one a turn means (its axis,
+// the modifiers, the settings) is the caller's rule.
+enum WheelMove : u8 { WHEEL_ZOOM, WHEEL_PAN_VERTICAL, WHEEL_PAN_HORIZONTAL };
+
+// A turn over the canvas, steps > 0 away from the user (up, or left on a
+// horizontal wheel): a zoom step in (at the pointer, or the view centre with
+// zoom_center_on_window) or out, or a pan by 15% of the view per step that
+// shows more of the top or left; a touchpad's fractions of a step pan by as
+// much. The view is brought up to date; marking the CANVAS and CANVAS_ZOOM
+// nodes dirty is the caller's.
+void canvas_wheel(ViewState *view, const CanvasState *canvas, Rect node, f32 steps, WheelMove move);

@@ -4,6 +4,7 @@
 #include "foundation/log.h"
 #include "paint/colours.h"
 #include "paint/paint_widgets.h"
+#include "paint/text_tool.h"
 #include "paint/tool_state.h"
 #include "paint/view.h"
 #include "ui/font.h"
@@ -51,6 +52,22 @@ static void zoom_readout(void *, u32, const UiNode *node, Rect clip) {
     draw_node_readout(node, clip, Span{n, text});
 }
 
+// The text tool's panel reads the font system only once it is shown, so a
+// start without the text tool never loads it.
+enum : i64 { FONT_NAME_WIDTH = 118 };
+
+// The family, or in its place why the tool cannot draw.
+static void text_font_name(void *, u32, const UiNode *node, Rect clip) {
+    Span name = text_tool_status();
+    if (name.length == 0) name = text_tool_family_name();
+    // Cut at a character start until it fits.
+    while (name.length > 0 && measure_text(&font_bold, name).width > FONT_NAME_WIDTH) {
+        name.length--;
+        while (name.length > 0 && (u8(name.pointer[name.length]) & 0xC0) == 0x80) name.length--;
+    }
+    draw_node_readout(node, clip, name);
+}
+
 // ---------------------------------------------------------------- leaf sizes
 
 // Rounds half away from zero the way the rest of the program does for f32.
@@ -81,6 +98,10 @@ static bool paint_leaf_size(void *, const UiNode *node, LayoutSize *size) {
         *size = LayoutSize{i64(g_swatches.cell_w) * g_swatches.columns, i64(g_swatches.cell_h) * g_swatches.rows};
         return true;
     }
+    if (node->element_id == ElementId::TEXT_FONT_NAME) {
+        *size = LayoutSize{FONT_NAME_WIDTH, font_bold.line_height};
+        return true;
+    }
     if (node->element_id != ElementId::CANVAS_ZOOM) return false;
     if (zoom_readout_width == 0) zoom_readout_width = widest_zoom_label();
     *size = LayoutSize{zoom_readout_width, font_bold.line_height};
@@ -93,5 +114,6 @@ void register_widget_readouts(void) {
     ui_register_decoration(ElementId::CURSOR_POS, cursor_position, nullptr);
     ui_register_decoration(ElementId::SELECTION_RECT, selection_rect, nullptr);
     ui_register_decoration(ElementId::CANVAS_ZOOM, zoom_readout, nullptr);
+    ui_register_decoration(ElementId::TEXT_FONT_NAME, text_font_name, nullptr);
     ui_register_content_size(paint_leaf_size, nullptr);
 }

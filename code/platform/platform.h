@@ -68,6 +68,9 @@ void platform_set_title(WindowRecord *window, Span title);
 // (host pixel order); the window system picks the one it shows.
 void platform_set_window_icon(WindowRecord *window, const Image *sheet, const i64 *sizes, i64 count);
 void platform_set_always_on_top(WindowRecord *window, bool on);
+// The smallest client area the user can size the window to (the layout holds
+// down to it); the window is not resized by the call.
+void platform_set_minimum_size(WindowRecord *window, i64 width, i64 height);
 void platform_present_rect(WindowRecord *window, i64 x, i64 y, i64 w, i64 h);
 void platform_present_whole(WindowRecord *window);
 
@@ -99,7 +102,9 @@ struct InputEvent {
     union {
         struct { i64 x, y; u8 crossing; } pointer;                     // screen coordinates
         struct { u8 state, modifiers; u16 button; i64 x, y; u8 double_click; } button;
-        struct { i64 x, y; i32 direction; } wheel;
+        // direction +1 is up (or left when horizontal), -1 down (or right);
+        // steps, when not 0, is a touchpad's finer amount in whole-step units.
+        struct { i64 x, y; i32 direction; u8 horizontal; f32 steps; } wheel;
         struct { u8 state, modifiers; u16 key; } key;                   // a KEY_ code
         struct { u32 unit; } character;                                 // one UTF-16 code unit
         struct { u8 gained; } focus;
@@ -151,6 +156,18 @@ i64 platform_file_size(Span path);
 // target's place, so a failure never destroys the old file; the target keeps its
 // mode and owner, and a symbolic link is followed to the file it names.
 i32 platform_write_file(Span path, u32 size, const void *bytes, bool replace);
+// Why the last platform_read_file, platform_write_file or platform_file_exists
+// of the calling thread failed, as far as the system told (OTHER for a folder
+// where a file was asked for); a success leaves it at NONE.
+enum FileError : u8 {
+    FILE_ERROR_NONE = 0,
+    FILE_ERROR_OTHER = 1,
+    FILE_ERROR_NOT_FOUND = 2,   // the file, or a folder on its path, does not exist
+    FILE_ERROR_PERMISSION = 3,  // not allowed to read or write there
+    FILE_ERROR_NO_SPACE = 4,    // the disk, or the user's quota, is full
+    FILE_ERROR_READ_ONLY = 5,   // a file system mounted read-only
+};
+FileError platform_last_file_error(void);
 // Deletes the temporary files of replacing writes in directory whose writing
 // process no longer runs (a named one is all a killed write can leave).
 void platform_remove_stale_temporary_files(Span directory);

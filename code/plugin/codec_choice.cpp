@@ -1,7 +1,6 @@
 // Which codec handles an extension: the same rule for decoders and encoders
 // and for every caller, so that opening, saving, the clipboard and the
 // interface images never disagree about the chosen plug-in.
-#include <cstring>
 #include "plugin_host.h"
 
 Span path_extension(Span path) {
@@ -22,12 +21,23 @@ static u32 table_count(u64 count, const void *table) {
     return low > (u32)PLUGIN_MAX_CODECS ? (u32)PLUGIN_MAX_CODECS : low;
 }
 
-static bool same_extension(Span wanted, u64 length, const char *bytes) {
-    if (wanted.length <= 0 || !bytes || length != (u64)wanted.length) return false;
-    return memcmp(wanted.pointer, bytes, (size_t)length) == 0;
+static char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
+
+// Cameras and other systems write "IMG_0001.JPG", so case never decides;
+// only ASCII letters fold, so a name in another script matches only itself.
+bool extensions_equal(Span a, Span b) {
+    if (a.length <= 0 || a.length != b.length || !a.pointer || !b.pointer) return false;
+    for (i64 i = 0; i < a.length; i++)
+        if (ascii_lower(a.pointer[i]) != ascii_lower(b.pointer[i])) return false;
+    return true;
 }
 
-// Case-sensitive match; the first candidate wins unless a later one has a
+static bool same_extension(Span wanted, u64 length, const char *bytes) {
+    if (!bytes || length > (u64)PATH_EXTENSION_LIMIT) return false;
+    return extensions_equal(wanted, Span{(i64)length, bytes});
+}
+
+// Match without regard to case; the first candidate wins unless a later one has a
 // strictly greater priority, so equal priorities go to the earliest loaded.
 template <typename Entry, typename Table>
 static CodecRef choose(Span extension, Table table_of) {
@@ -64,7 +74,19 @@ static const PluginEncoder *encoder_table(const PluginDescriptor *d, u32 *count)
 
 CodecRef find_decoder(Span extension) { return choose<PluginDecoder>(extension, decoder_table); }
 
-CodecRef find_encoder(Span extension) { return choose<PluginEncoder>(extension, encoder_table); }
+// Encoders declare one extension each, where decoders list every spelling:
+// a .jpeg or .tiff file is saved by the encoder of the usual spelling.
+static Span usual_spelling(Span extension) {
+    if (extensions_equal(extension, SPAN_LITERAL("jpeg")) || extensions_equal(extension, SPAN_LITERAL("jpe")))
+        return SPAN_LITERAL("jpg");
+    if (extensions_equal(extension, SPAN_LITERAL("tiff"))) return SPAN_LITERAL("tif");
+    return extension;
+}
+
+CodecRef find_encoder(Span extension) {
+    CodecRef ref = choose<PluginEncoder>(extension, encoder_table);
+    return ref.plugin ? ref : choose<PluginEncoder>(usual_spelling(extension), encoder_table);
+}
 
 const PluginDecoder *decoder_at(CodecRef ref) {
     const PluginDescriptor *d = ref.plugin ? plugin_at(ref.plugin) : nullptr;

@@ -1,6 +1,8 @@
-// The six services the host writes into every descriptor. Everything a codec
-// hands back is allocated here, from the calling thread's allocator, so the
-// host owns and frees it like any of its own buffers.
+// The services the host writes into every descriptor (six, and get_option
+// from version 3 on). Everything a codec hands back is allocated here, from
+// the calling thread's allocator, so the host owns and frees it like any of
+// its own buffers.
+#include <atomic>
 #include <cstring>
 #include "plugin_host.h"
 
@@ -27,7 +29,11 @@ bool host_take_refused_size(PluginImageSize *size) {
 i32 host_create_image(PluginImage *out, const PluginImageSize *size) {
     if (!out || !size) return 1;
     u64 bytes = 0;
-    if (!image_bytes(size->width, size->height, &bytes)) return 1;
+    if (!image_bytes(size->width, size->height, &bytes)) {
+        // A real size past the program's limits is a refusal the user is told of.
+        if (size->width > 0 && size->height > 0) refused_size = *size;
+        return 1;
+    }
     if (picture_limit && bytes / 4 >= picture_limit) {
         refused_size = *size;
         return 3;
@@ -138,4 +144,47 @@ void plugin_fill_host_services(PluginDescriptor *descriptor) {
     descriptor->create_image = host_create_image;
     descriptor->free_image = host_free_image;
     descriptor->set_pixels = host_set_pixels;
+    // An older record ends before this field: writing it would hit whatever
+    // the plug-in keeps after its descriptor.
+    if (descriptor->version >= PLUGIN_VERSION_OPTIONS) descriptor->get_option = host_get_option;
+}
+
+// ---------------------------------------------------------------- options
+
+// A save runs on a worker while the window (and a change of an option) stays
+// live, so the values are atomic.
+struct HostOption {
+    const char *name;
+    i64 low, high;
+    std::atomic<i64> value;
+};
+static HostOption options[] = {
+    {"jpeg_quality", 1, 100, {HOST_JPEG_QUALITY_DEFAULT}},
+    {"gif_dither", 0, 1, {1}},
+};
+
+static HostOption *option_named(Span name) {
+    for (HostOption &o : options)
+        if ((i64)strlen(o.name) == name.length && memcmp(o.name, name.pointer, (size_t)name.length) == 0) return &o;
+    return nullptr;
+}
+
+bool host_set_option(Span name, i64 value) {
+    HostOption *o = option_named(name);
+    if (!o || value < o->low || value > o->high) return false;
+    o->value.store(value, std::memory_order_relaxed);
+    return true;
+}
+
+i64 host_option(Span name) {
+    HostOption *o = option_named(name);
+    return o ? o->value.load(std::memory_order_relaxed) : 0;
+}
+
+i32 host_get_option(u64 name_length, const char *name, i64 *value) {
+    if (!name || !value || name_length > 64) return PLUGIN_OPTION_UNKNOWN;
+    HostOption *o = option_named(Span{(i64)name_length, name});
+    if (!o) return PLUGIN_OPTION_UNKNOWN;
+    *value = o->value.load(std::memory_order_relaxed);
+    return PLUGIN_OPTION_FOUND;
 }

@@ -65,7 +65,13 @@ struct PluginEncoder {
 // exchanges red and blue around every call; from 2 on they cross in the host's
 // own order B, G, R, A, so a codec reads and writes the host's pixels as they
 // are, and the host makes no pass of its own over them.
-enum : uint64_t { PLUGIN_VERSION_PLUGIN_ORDER = 1, PLUGIN_VERSION_HOST_ORDER = 2 };
+// At 3 the descriptor ends with one more host service, get_option; records of
+// versions 1 and 2 stop before it, and the host neither reads nor writes it there.
+enum : uint64_t { PLUGIN_VERSION_PLUGIN_ORDER = 1, PLUGIN_VERSION_HOST_ORDER = 2, PLUGIN_VERSION_OPTIONS = 3 };
+
+// get_option's answers: the value was written, or the host knows no such name
+// (the codec then keeps its own default).
+enum : int32_t { PLUGIN_OPTION_FOUND = 0, PLUGIN_OPTION_UNKNOWN = 1 };
 
 struct PluginDescriptor {
     uint64_t version;
@@ -82,7 +88,13 @@ struct PluginDescriptor {
     int32_t (*create_image)(PluginImage *out, const PluginImageSize *size);
     void (*free_image)(PluginImage *image);
     int32_t (*set_pixels)(PluginImage *image, uint64_t length, const void *source);
+    // From version 3: the user's value of a named option ("jpeg_quality"
+    // 1 to 100, "gif_dither" 0 or 1), read by an encoder while it runs.
+    int32_t (*get_option)(uint64_t name_length, const char *name, int64_t *value);
 };
+
+// The bytes of a descriptor of each version, the part the host copies.
+enum : uint64_t { PLUGIN_DESCRIPTOR_BYTES_V2 = 104, PLUGIN_DESCRIPTOR_BYTES_V3 = 112 };
 
 typedef PluginDescriptor *(*PluginInitFn)(void);
 
@@ -105,12 +117,14 @@ static_assert(sizeof(PluginEncoder) == 80 && offsetof(PluginEncoder, priority) =
                   offsetof(PluginEncoder, description) == 48 && offsetof(PluginEncoder, icon_name_length) == 56 &&
                   offsetof(PluginEncoder, icon_name) == 64 && offsetof(PluginEncoder, encode) == 72,
               "encoder entry");
-static_assert(sizeof(PluginDescriptor) == 104 && offsetof(PluginDescriptor, description_length) == 8 &&
+static_assert(sizeof(PluginDescriptor) == PLUGIN_DESCRIPTOR_BYTES_V3 &&
+                  offsetof(PluginDescriptor, description_length) == 8 &&
                   offsetof(PluginDescriptor, description) == 16 && offsetof(PluginDescriptor, decoder_count) == 24 &&
                   offsetof(PluginDescriptor, decoders) == 32 && offsetof(PluginDescriptor, encoder_count) == 40 &&
                   offsetof(PluginDescriptor, encoders) == 48 && offsetof(PluginDescriptor, allocate) == 56 &&
                   offsetof(PluginDescriptor, reallocate) == 64 && offsetof(PluginDescriptor, free) == 72 &&
                   offsetof(PluginDescriptor, create_image) == 80 && offsetof(PluginDescriptor, free_image) == 88 &&
-                  offsetof(PluginDescriptor, set_pixels) == 96,
+                  offsetof(PluginDescriptor, set_pixels) == 96 &&
+                  offsetof(PluginDescriptor, get_option) == PLUGIN_DESCRIPTOR_BYTES_V2,
               "plug-in descriptor");
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include "foundation/memory.h"
+#include "platform/fonts.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 
@@ -11,7 +12,6 @@ Font font_bold = {};
 Font font_input = {};
 Font font_small = {};
 
-enum { FONT_GRID = 16 };
 
 // A plug-in may answer any i32; doubling saturates so the code stays even and non-zero.
 static i32 doubled_code(i32 result) {
@@ -80,16 +80,16 @@ static i32 round_spacing(f32 value) {
     return i32(std::round(value));
 }
 
-i32 font_from_image(Font *out, Image image, i32 space_width, f32 letter_spacing) {
+i32 font_from_image(Font *out, Image image, i32 space_width, f32 letter_spacing, i64 grid_rows) {
     *out = Font{};
-    Glyph *glyphs = (Glyph *)mem_alloc_zeroed(sizeof(Glyph) * FONT_GLYPH_COUNT);
+    Glyph *glyphs = (Glyph *)mem_alloc_zeroed(sizeof(Glyph) * FONT_CELL_COUNT);
     if (!glyphs) return ASSET_OUT_OF_MEMORY;
-    bool readable = image_is_readable(&image);
-    i64 cw = readable ? image.width / FONT_GRID : 0;
-    i64 ch = readable ? image.height / FONT_GRID : 0;
+    bool readable = image_is_readable(&image) && grid_rows >= 1 && grid_rows <= FONT_GRID_ROWS;
+    i64 cw = readable ? image.width / FONT_GRID_COLUMNS : 0;
+    i64 ch = readable ? image.height / grid_rows : 0;
     i64 largest = space_width;
-    for (i64 k = 0; k < FONT_GLYPH_COUNT; k++) {
-        i64 cell_x = (k % FONT_GRID) * cw, cell_y = (k / FONT_GRID) * ch;
+    for (i64 k = 0; k < FONT_GRID_COLUMNS * (readable ? grid_rows : 16); k++) {
+        i64 cell_x = (k % FONT_GRID_COLUMNS) * cw, cell_y = (k / FONT_GRID_COLUMNS) * ch;
         Glyph glyph = {cell_x, cell_y, 0, 0, 0};
         if (cw > 0 && ch > 0) glyph = cut_glyph(&image, cell_x, cell_y, cw, ch);
         if (k == ' ' && glyph.width == 0) glyph.width = space_width;
@@ -103,6 +103,18 @@ i32 font_from_image(Font *out, Image image, i32 space_width, f32 letter_spacing)
     out->space_width = space_width;
     out->letter_spacing = round_spacing(letter_spacing);
     out->letter_spacing_real = letter_spacing;
+    const Glyph &capital = glyphs[u8('A')];
+    out->baseline = capital.top_offset + i32(capital.height);
+    // Outline capitals stand about 0.72 of the size.
+    out->outline_size = i32(std::lround(f64(capital.height) / 0.72));
+    out->ink = 0xFF000000u;
+    if (capital.width > 0)
+        for (i64 y = capital.source_y; y < capital.source_y + capital.height && out->ink == 0xFF000000u; y++)
+            for (i64 x = capital.source_x; x < capital.source_x + capital.width; x++)
+                if (pixel_visible(&image, x, y)) {
+                    out->ink = ((const u32 *)image.pixels)[y * image.width + x];
+                    break;
+                }
     return ASSET_OK;
 }
 
@@ -112,7 +124,7 @@ i32 load_font(CodecRef decoder, Font *out, const char *relative_path, i32 space_
     Image image;
     i32 result = load_image_asset(decoder, relative_path, &image);
     if (result != ASSET_OK) return result;
-    result = font_from_image(out, image, space_width, letter_spacing);
+    result = font_from_image(out, image, space_width, letter_spacing, FONT_GRID_ROWS);
     if (result != ASSET_OK) free_image(&image);
     return result;
 }
@@ -151,20 +163,71 @@ u8 next_glyph(Span text, i64 *position) {
     return 0;
 }
 
+u32 next_code_point(Span text, i64 *position) {
+    const i64 start = *position;
+    u8 lead = (u8)text.pointer[start];
+    *position += 1;
+    i32 follow = continuation_count(lead);
+    if (follow == 0) return lead;
+    if (follow < 0 || follow > 3) {
+        *position = start;
+        next_glyph(text, position);  // the same span a glyph walk skips
+        return 0xFFFD;
+    }
+    u32 value = lead & (0x3Fu >> follow);
+    i32 needed = follow;
+    while (needed > 0 && *position < text.length && ((u8)text.pointer[*position] & 0xC0) == 0x80) {
+        value = (value << 6) | ((u8)text.pointer[*position] & 0x3F);
+        *position += 1;
+        needed--;
+    }
+    static const u32 smallest[4] = {0, 0x80, 0x800, 0x10000};
+    if (needed > 0 || value < smallest[follow] || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000))
+        return 0xFFFD;
+    return value;
+}
+
+TextStep next_text_step(const Font *font, Span text, i64 *position) {
+    const i64 start = *position;
+    TextStep step = {next_glyph(text, position), nullptr, 0, 0};
+    if ((u8)text.pointer[start] >= 0xC0) {
+        i64 p = start;
+        const u32 code = next_code_point(text, &p);
+        // The no-break space is the space; other cells without ink are not drawn.
+        const i64 cell = code == 0xA0 ? ' ' : font_cell_of(code);
+        if (cell >= 0 && (cell == ' ' || font->glyphs[cell].width > 0)) {
+            step.glyph = u16(cell);
+            step.advance = font->glyphs[cell].width + font->letter_spacing;
+            return step;
+        }
+        OutlineFace *face = code != 0xFFFD ? outline_face_for_character(code, font->outline_size) : nullptr;
+        OutlineGlyph g;
+        const u32 index = face ? outline_glyph_index(face, code) : 0;
+        if (index && outline_glyph(face, index, &g)) {
+            step.face = face;
+            step.outline_glyph = index;
+            step.advance = ((g.advance + 32) >> 6) + font->letter_spacing;
+            return step;
+        }
+    }
+    if (step.glyph != '\n') step.advance = font->glyphs[step.glyph].width + font->letter_spacing;
+    return step;
+}
+
 TextSize measure_text(const Font *font, Span text) {
     i64 line_height = font->line_height;
     TextSize size = {0, line_height};
     i64 line = 0;
     i64 position = 0;
     while (font->glyphs && text.pointer && position < text.length) {
-        u8 glyph = next_glyph(text, &position);
-        if (glyph == '\n') {
+        TextStep step = next_text_step(font, text, &position);
+        if (!step.face && step.glyph == '\n') {
             if (line > size.width) size.width = line;
             line = 0;
             size.height += line_height;
             continue;
         }
-        line += font->glyphs[glyph].width + font->letter_spacing;
+        line += step.advance;
     }
     if (line > size.width) size.width = line;
     return size;

@@ -53,6 +53,7 @@ static IconEntry icons[ICON_TABLE_COUNT] = {
     {16, 16, 2, 2, 93, 113, 12, 12},   // UNDO
     {16, 16, 2, 2, 107, 113, 12, 12},  // REDO
     {16, 16, 1, 1, 99, 93, 14, 14},    // PIXEL_GRID
+    {16, 16, 1, 1, 102, 15, 14, 14},   // TOOL_SHAPE
 };
 
 const IconEntry (&icon_table)[ICON_TABLE_COUNT] = icons;

@@ -15,7 +15,7 @@ struct IconEntry {
 
 // Index = the node's icon value; entry 0 (no icon) is all zero. Built in; the
 // settings file may replace single entries and hands in the whole table.
-enum { ICON_TABLE_COUNT = 48 };
+enum { ICON_TABLE_COUNT = 49 };
 extern const IconEntry (&icon_table)[ICON_TABLE_COUNT];
 void icon_table_set(const IconEntry entries[ICON_TABLE_COUNT]);
 

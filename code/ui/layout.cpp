@@ -147,6 +147,23 @@ static LayoutSize flow_children(u32 index, i64 origin_x, i64 origin_y, i64 room_
     return LayoutSize{flow.rightmost - origin_x, flow.row_top + flow.row_height - origin_y};
 }
 
+// A box of alternatives (the tools' settings) takes the room of the largest,
+// so that what follows it stays in place whichever is shown.
+static LayoutSize largest_hidden_child(u32 index, i64 x, i64 y, i64 room_w, i64 room_h) {
+    LayoutSize largest = {0, 0};
+    for (u32 c = first_child(index); c; c = next_sibling(c)) {
+        UiNode *child = ui_node(c);
+        if (!(child->flags_a & NODE_A_DISABLED)) continue;
+        child->flags_a &= u8(~NODE_A_DISABLED);
+        LayoutSize size = layout_node(c, x, y, room_w, room_h);
+        child->flags_a |= NODE_A_DISABLED;
+        // As the flow counts a lone child: its margins at the content's edges are not content.
+        largest.w = max_i64(largest.w, size.w);
+        largest.h = max_i64(largest.h, size.h);
+    }
+    return largest;
+}
+
 LayoutSize layout_node(u32 index, i64 x, i64 y, i64 available_w, i64 available_h) {
     UiNode *node = ui_node(index);
     if ((node->flags_a & NODE_A_DISABLED) || node->element_id == ElementId::TOOLTIP)
@@ -159,6 +176,12 @@ LayoutSize layout_node(u32 index, i64 x, i64 y, i64 available_w, i64 available_h
     if (!leaf_content_size(index, &content)) {
         content = flow_children(index, x + node->padding[SIDE_LEFT], y + node->padding[SIDE_TOP],
                                 available_w - pad_w, available_h - pad_h);
+        if (node->flags_b & NODE_B_KEEP_LARGEST) {
+            LayoutSize largest = largest_hidden_child(index, x + node->padding[SIDE_LEFT], y + node->padding[SIDE_TOP],
+                                                      available_w - pad_w, available_h - pad_h);
+            content.w = max_i64(content.w, largest.w);
+            content.h = max_i64(content.h, largest.h);
+        }
         if (content.w < node->min_width) content.w = node->min_width;
         if (content.h < node->min_height) content.h = node->min_height;
         // The root always fills the window.

@@ -30,13 +30,16 @@ static const InputFieldWidth input_field_widths[] = {
     {ElementId::INPUT_RGB, 15},
     {ElementId::INPUT_HEX, 9},
     {ElementId::INPUT_AIR_BRUSH_DENSITY, 7},
+    {ElementId::INPUT_BRUSH_SIZE, 3},
     {ElementId::INPUT_FILL_TOLERANCE, 4},
     {ElementId::INPUT_SELECT_FILL_TOLERANCE, 4},
+    {ElementId::INPUT_TEXT_SIZE, 4},
     {ElementId::INPUT_RESIZE_WIDTH, 5},
     {ElementId::INPUT_RESIZE_HEIGHT, 5},
     {ElementId::INPUT_RESIZE_PERCENT, 4},
     {ElementId::INPUT_NEW_WIDTH, 5},
     {ElementId::INPUT_NEW_HEIGHT, 5},
+    {ElementId::INPUT_JPEG_QUALITY, 3},
 };
 
 static i64 input_field_characters(u8 element_id) {

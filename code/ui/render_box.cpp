@@ -59,9 +59,11 @@ void install_default_box_styles(void) {
 
     BoxStyle *t = &box_styles[BOX_TOGGLE];
     *t = BoxStyle{1, {}};
-    t->variants[BOX_HOVERED] = given(V, 0xFFFFFFCC, 0xFFFFDD88, 0xAA997700, 0xAA997700);
-    t->variants[BOX_ACTIVE] = given(V, 0xFFFFCC66, 0xFFFFEE88, 0xAA997700, 0xAA997700);
-    t->variants[BOX_ACTIVE_HOVERED] = t->variants[BOX_ACTIVE];
+    // Hover is a pale neutral lift; only the active state has colour, so a
+    // hovered tool never looks like the selected one.
+    t->variants[BOX_HOVERED] = given(V, 0xFFFFFFFF, 0xFFE4ECF6, 0x55000000, 0x55000000);
+    t->variants[BOX_ACTIVE] = given(V, 0xFFFFC247, 0xFFFFDA7A, 0xFF9A6A00, 0xFF9A6A00);
+    t->variants[BOX_ACTIVE_HOVERED] = given(V, 0xFFFFCF6A, 0xFFFFE49A, 0xFF9A6A00, 0xFF9A6A00);
     set_box_border(t, BoxPaint{0, 0x44000000, 0});  // the normal toggle has no fill
 
     BoxStyle *f = &box_styles[BOX_FIELD];

@@ -14,14 +14,16 @@ struct Theme {
     u32 canvas1, canvas2;  // canvas backdrop gradient, top row to bottom row
     u32 tooltip_bg;
     u32 popup_bg;
-    f32 inactive_icon_fade;  // opacity of an inactive toggle's label
+    f32 inactive_icon_fade;  // opacity of the label of an element that cannot act now
     i64 canvas_transparency_grid_size;  // checker cell behind transparent canvas pixels
+    u32 selection_tint;  // laid over selected pixels; alpha 0 for none
+    i64 tooltip_delay_ms;    // rest of the pointer before a help text shows
 };
 
 // The built-in values; g_theme starts with them.
 constexpr Theme theme_defaults(void) {
     return Theme{0xFFDFE9F5, 0xFF000000, 0xFFFFFFFF, 0x33000000, 0xFF9FAEC2, 0xFFFBFDFF, 0xFFDCE7F5,
-                 0xFFC5CFDF, 0xFFDCE5F2, 0xDDEEEEEE, 0xEEEEEEEE, 0.35f, 20};
+                 0xFFC5CFDF, 0xFFDCE5F2, 0xDDEEEEEE, 0xEEEEEEEE, 0.35f, 20, 0x3C3C8CFF, 500};
 }
 
 extern const Theme &g_theme;

@@ -4,6 +4,8 @@
 #include "ui/tooltip.h"
 
 #include "ui/font.h"
+#include "foundation/log.h"
+#include "ui/layout.h"
 #include "ui/hit_test.h"
 #include "ui/render.h"
 #include "ui/theme.h"
@@ -62,9 +64,34 @@ static i64 place_beside(i64 p, i64 size, i64 limit) {
     return v < 0 ? 0 : v;
 }
 
-static i64 place_at(i64 p, i64 size, i64 limit, i64 floor) {
-    i64 v = p + size > limit ? limit - size : p;
-    return v < floor ? floor : v;
+static i64 clamped(i64 v, i64 size, i64 limit) {
+    if (v + size > limit) v = limit - size;
+    return v < 0 ? 0 : v;
+}
+
+static bool contains(Rect r, i64 x, i64 y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+
+Rect place_help_tooltip(i64 w, i64 h, Rect element, Rect popup, Rect root, i64 pointer_x, i64 pointer_y) {
+    bool in_popup = popup.w > 0 && rects_meet(element, popup);
+    Rect around = in_popup ? popup : element;
+    Rect places[4] = {
+        {element.x, around.y + around.h + POINTER_GAP / 2, w, h},
+        {element.x, around.y - POINTER_GAP / 2 - h, w, h},
+        {around.x + around.w + POINTER_GAP / 2, element.y, w, h},
+        {around.x - POINTER_GAP / 2 - w, element.y, w, h},
+    };
+    for (Rect place : places) {
+        // Below and above stay the side they were put on; they only slide along it.
+        bool vertical = place.x == element.x;
+        if (vertical && (place.y < root.y || place.y + h > root.y + root.h)) continue;
+        if (!vertical && (place.x < root.x || place.x + w > root.x + root.w)) continue;
+        place.x = clamped(place.x, w, root.x + root.w);
+        place.y = clamped(place.y, h, root.y + root.h);
+        if (rects_meet(place, element) || (popup.w > 0 && rects_meet(place, popup))) continue;
+        if (contains(place, pointer_x, pointer_y)) continue;
+        return place;
+    }
+    return Rect{clamped(places[0].x, w, root.x + root.w), clamped(places[0].y, h, root.y + root.h), w, h};
 }
 
 static void size_node(UiNode *node, u8 kind) {
@@ -80,8 +107,13 @@ static void size_node(UiNode *node, u8 kind) {
     }
 }
 
-// The root fills the client area once laid out; help texts stay off the
-// tool bars left of and above the canvas.
+static Rect visible_popup(void) {
+    u32 popup = interaction.open_popup;
+    if (!popup || popup >= ui_node_count() || (ui_node(popup)->flags_a & NODE_A_DISABLED)) return Rect{0, 0, 0, 0};
+    return node_rect(ui_node(popup));
+}
+
+// The root fills the client area once laid out.
 static void place_node(UiNode *node, const TooltipKind *kind, i64 x, i64 y) {
     const UiNode *root = ui_node(0);
     if (kind->beside_pointer) {
@@ -89,9 +121,12 @@ static void place_node(UiNode *node, const TooltipKind *kind, i64 x, i64 y) {
         node->y = place_beside(y, node->h, root->h);
         return;
     }
-    const UiNode *canvas = ui_find_node(ElementId::CANVAS);
-    node->x = place_at(x, node->w, root->w, canvas ? canvas->x : 0);
-    node->y = place_at(y, node->h, root->h, canvas ? canvas->y : 0);
+    u32 element = ui_state()->tooltip.help_node;
+    Rect around = element && element < ui_node_count() ? node_rect(ui_node(element)) : Rect{x, y, 0, 0};
+    Rect place = place_help_tooltip(node->w, node->h, around, visible_popup(), node_rect(root),
+                                    interaction.pointer_window[0], interaction.pointer_window[1]);
+    node->x = place.x;
+    node->y = place.y;
 }
 
 void show_tooltip(u8 index, i64 x, i64 y, bool force) {
@@ -107,6 +142,8 @@ void show_tooltip(u8 index, i64 x, i64 y, bool force) {
     if (t->text.data) t->text.data[0] = 0;
     TooltipEntry entry = ui_tooltip(index);
     const TooltipKind *kind = index ? kind_of(entry.kind) : nullptr;
+    // A read-out, or nothing, belongs to no element.
+    if (!kind || kind->beside_pointer) t->help_node = 0;
     if (!kind || !kind->fill(&t->text, entry)) {
         node->flags_a |= NODE_A_DISABLED;
         return;
@@ -115,11 +152,86 @@ void show_tooltip(u8 index, i64 x, i64 y, bool force) {
     size_node(node, entry.kind);
     place_node(node, kind, x, y);
     mark_node_dirty(node_index);
+    if (ui_debug_wants(SPAN_LITERAL("layout")))
+        log_message("tooltip %u %lld %lld %lld %lld\n", (unsigned)index, (long long)node->x, (long long)node->y,
+                    (long long)node->w, (long long)node->h);
 }
 
-void update_hover_tooltip(u32 tooltip_node, Rect rect) {
+// A moment after one help text went, the next comes at once: the user is
+// reading along the tool bar.
+enum : i64 { HELP_GRACE_US = 800000 };
+
+// A help text (not a read-out) is shown, whoever showed it.
+static bool help_text_up(void) {
+    u8 current = ui_state()->tooltip.current;
+    u32 node = ui_find(ElementId::TOOLTIP);
+    if (!current || !node || (ui_node(node)->flags_a & NODE_A_DISABLED)) return false;
+    const TooltipKind *kind = kind_of(ui_tooltip(current).kind);
+    return kind && !kind->beside_pointer;
+}
+
+static void show_help(u8 index, u32 element) {
+    TooltipState *t = &ui_state_write()->tooltip;
+    t->pending = 0;
+    t->help_node = element;
+    const UiNode *node = ui_node(element);
+    show_tooltip(index, node->x, node->y, false);
+}
+
+static void hide_help(i64 now_us) {
+    TooltipState *t = &ui_state_write()->tooltip;
+    if (help_text_up()) t->help_gone_us = now_us;
+    t->help_node = 0;
+    show_tooltip(0, 0, 0, false);
+}
+
+void refresh_help_tooltip(void) {
+    if (help_text_up()) show_tooltip(ui_state()->tooltip.current, 0, 0, true);
+}
+
+void update_hover_tooltip(u32 tooltip_node, i64 now_us) {
+    TooltipState *t = &ui_state_write()->tooltip;
     u8 index = tooltip_node && tooltip_node < ui_node_count() ? ui_node(tooltip_node)->tooltip : 0;
-    show_tooltip(index, rect.x, rect.y, false);
+    if (index && index == t->current && help_text_up()) return;
+    if (!index) {
+        // Read-outs go too: the canvas shows its own again on this same move.
+        t->pending = 0;
+        hide_help(now_us);
+        return;
+    }
+    bool at_once = g_theme.tooltip_delay_ms <= 0 || help_text_up() ||
+                   (t->help_gone_us && now_us - t->help_gone_us < HELP_GRACE_US);
+    if (help_text_up()) hide_help(now_us);
+    if (at_once) {
+        show_help(index, tooltip_node);
+        return;
+    }
+    t->pending = index;
+    t->pending_node = tooltip_node;
+    t->rest_since_us = now_us;
+}
+
+// An element is gone when it, or a node above it, is hidden, or another tree
+// was built in its place.
+static bool element_still_there(u32 node, u8 index) {
+    if (!node || node >= ui_node_count() || ui_node(node)->tooltip != index) return false;
+    for (u32 n = node; n; n = ui_node(n)->parent)
+        if (ui_node(n)->flags_a & NODE_A_DISABLED) return false;
+    return true;
+}
+
+i64 ui_tooltip_tick(i64 now_us) {
+    TooltipState *t = &ui_state_write()->tooltip;
+    if (t->help_node && t->current && !element_still_there(t->help_node, t->current)) hide_help(now_us);
+    if (!t->pending) return -1;
+    if (!element_still_there(t->pending_node, t->pending)) {
+        t->pending = 0;
+        return -1;
+    }
+    i64 due = t->rest_since_us + g_theme.tooltip_delay_ms * 1000;
+    if (now_us < due) return due;
+    show_help(t->pending, t->pending_node);
+    return -1;
 }
 
 // ---------------------------------------------------------------- drawing

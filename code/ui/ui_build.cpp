@@ -4,6 +4,7 @@
 #include <cstring>
 #include "font.h"
 #include "foundation/log.h"
+#include "foundation/version.h"
 #include "icons.h"
 #include "layout.h"
 #include "node.h"
@@ -94,7 +95,9 @@ static bool outranked(CodecRef ref, const PluginEncoder *encoder) {
         for (i64 e = 0; e <= PLUGIN_MAX_CODECS; e++) {
             const PluginEncoder *other = encoder_at(CodecRef{(u8)p, (u8)e});
             if (!other) break;
-            if (!same_text(other->extension_length, other->extension, encoder->extension_length, encoder->extension) ||
+            // The extensions as codec choice compares them: without regard to case.
+            if (!extensions_equal(bounded(other->extension_length, other->extension),
+                                  bounded(encoder->extension_length, encoder->extension)) ||
                 !same_text(other->name_length, other->name, encoder->name_length, encoder->name))
                 continue;
             if (other->priority > encoder->priority || (other->priority == encoder->priority && p < ref.plugin))
@@ -143,6 +146,9 @@ void apply_fixed_adjustments(void) {
         // warning once the canvas has unsaved changes.
         case ElementId::TOOLTIP:
         case ElementId::NOT_SAVED_WARNING: node->flags_a |= NODE_A_DISABLED; break;
+        // The swatch help shows after a rest like any help text; its text
+        // follows the swatch under the pointer.
+        case ElementId::SWATCH_LIST: node->tooltip = TOOLTIP_KIND_SWATCH; break;
         default: break;
         }
     }
@@ -157,7 +163,8 @@ static const ToolPanel tool_panels[] = {
     {ElementId::BRUSH_SETTINGS, 1},        {ElementId::AIR_BRUSH_SETTINGS, 2},
     {ElementId::ERASER_SETTINGS, 3},       {ElementId::FILL_SETTINGS, 4},
     {ElementId::SELECT_RECT_SETTINGS, 9},  {ElementId::SELECT_OUTLINE_SETTINGS, 10},
-    {ElementId::SELECT_FILL_SETTINGS, 11},
+    {ElementId::SELECT_FILL_SETTINGS, 11}, {ElementId::GRADIENT_SETTINGS, 5},
+    {ElementId::SHAPE_SETTINGS, 13},          {ElementId::TEXT_SETTINGS, 6},
 };
 
 void update_tool_panels(u8 current_tool) {

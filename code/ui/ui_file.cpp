@@ -141,7 +141,10 @@ static void apply_solo(UiNode *n, KeyValue) { n->flags_b |= NODE_B_BREAK_BEFORE 
 static void apply_floating(UiNode *n, KeyValue) { n->flags_a |= NODE_A_FLOATING; }
 static void apply_disabled(UiNode *n, KeyValue) { n->flags_a |= NODE_A_DISABLED; }
 static void apply_reset_tooltip(UiNode *n, KeyValue) { n->flags_a |= NODE_A_RESET_TOOLTIP; }
-static void apply_no_text_fade(UiNode *n, KeyValue) { n->flags_b |= NODE_B_NO_TEXT_FADE; }
+// Labels fade only when their element cannot act, so the key has nothing left
+// to do; older interface files still name it.
+static void apply_no_text_fade(UiNode *, KeyValue) {}
+static void apply_keep_largest(UiNode *n, KeyValue) { n->flags_b |= NODE_B_KEEP_LARGEST; }
 static void apply_mouse_pass_through(UiNode *n, KeyValue v) {
     if (v.text.length == 5 && memcmp(v.text.pointer, "group", 5) == 0) n->flags_a |= NODE_A_PASS_THROUGH_GROUP;
     if (v.text.length == 4 && memcmp(v.text.pointer, "self", 4) == 0) n->flags_a |= NODE_A_PASS_THROUGH_SELF;
@@ -180,6 +183,7 @@ static const KeyEntry key_table[] = {
     {"mouse_pass_through", true, apply_mouse_pass_through},
     {"reset_tooltip", false, apply_reset_tooltip},
     {"no_text_fade", false, apply_no_text_fade},
+    {"keep_largest", false, apply_keep_largest},
 };
 
 void ui_apply_key(UiNode *node, Span key, char *value, i64 value_length, bool has_value) {

@@ -21,6 +21,10 @@ void ui_register_active_rule(u8 element_id, UiActiveRule rule, void *user) {
     if (element_id < ElementId::COUNT) g_hooks.active_rules[element_id] = {rule, user};
 }
 
+void ui_register_enabled_rule(u8 element_id, UiActiveRule rule, void *user) {
+    if (element_id < ElementId::COUNT) g_hooks.enabled_rules[element_id] = {rule, user};
+}
+
 void ui_register_input_value(u8 element_id, UiValueText text, void *user) {
     if (element_id < ElementId::COUNT) g_hooks.input_values[element_id] = {text, user};
 }

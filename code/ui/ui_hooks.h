@@ -27,6 +27,7 @@ struct UiHooks {
     UiHookSlot<UiPainter> class_painters[NodeClass::COUNT];  // classes whose look is the layer above's
     UiHookSlot<UiPainter> decorations[ElementId::COUNT];     // drawn over the class's look
     UiHookSlot<UiActiveRule> active_rules[ElementId::COUNT];
+    UiHookSlot<UiActiveRule> enabled_rules[ElementId::COUNT];  // false: the element cannot act now
     UiHookSlot<UiValueText> input_values[ElementId::COUNT];  // an unfocused INPUT field's text
     UiHookSlot<UiReadoutText> readouts[TOOLTIP_KIND_TEXT];   // tooltip kinds COLOR_PICK to SWATCH
     UiHookSlot<UiPixelSource> pick_preview;                  // the colour-pick tooltip's square
@@ -37,6 +38,7 @@ struct UiHooks {
 void ui_register_class_painter(u8 node_class, UiPainter painter, void *user);
 void ui_register_decoration(u8 element_id, UiPainter painter, void *user);
 void ui_register_active_rule(u8 element_id, UiActiveRule rule, void *user);
+void ui_register_enabled_rule(u8 element_id, UiActiveRule rule, void *user);
 void ui_register_input_value(u8 element_id, UiValueText text, void *user);
 void ui_register_readout(u8 tooltip_kind, UiReadoutText text, void *user);
 void ui_register_pick_preview(UiPixelSource pixel, void *user);

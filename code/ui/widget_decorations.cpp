@@ -2,6 +2,8 @@
 // panels, the main menu's background, the recent files and the tooltip, then
 // whatever the layer above registered for the id (the colour buttons' colours,
 // the read-outs under the canvas).
+#include <cmath>
+
 #include "foundation/log.h"
 #include "platform/paths.h"
 #include "ui/font.h"
@@ -35,6 +37,27 @@ static void air_brush_size_square(u32, const UiNode *node, Rect clip) {
     draw_size_square(node, clip, node->value / 2);
 }
 
+// The brush's tips as their buttons show them: a square, a hard disc and a
+// disc that fades toward its rim (the button's value).
+static void brush_shape_mark(u32, const UiNode *node, Rect clip) {
+    i64 side = node->w - 10 < node->h - 10 ? node->w - 10 : node->h - 10;
+    if (side < 2) return;
+    const i64 x0 = node->x + (node->w - side) / 2, y0 = node->y + (node->h - side) / 2;
+    if (node->value == 0) {
+        fill_rect(widget_surface(), clip, Rect{x0, y0, side, side}, 0xFF000000);
+        return;
+    }
+    const f32 c = f32(side - 1) * 0.5f, radius = f32(side) * 0.5f;
+    for (i64 y = 0; y < side; y++)
+        for (i64 x = 0; x < side; x++) {
+            f32 dx = f32(x) - c, dy = f32(y) - c, t = sqrtf(dx * dx + dy * dy) / radius;
+            f32 u = t <= 0.3f ? 1.0f : t >= 1 ? 0.0f : (1 - t) / 0.7f;
+            f32 cover = node->value == 1 ? (t <= 1 ? 1.0f : 0.0f) : u * u * (3 - 2 * u);
+            u32 alpha = u32(cover * 255 + 0.5f);
+            if (alpha) fill_rect(widget_surface(), clip, Rect{x0 + x, y0 + y, 1, 1}, alpha << 24);
+        }
+}
+
 static void popup_background(u32, const UiNode *node, Rect clip) {
     fill_rect(widget_surface(), clip, node_rect(node), g_theme.popup_bg);
     draw_outline(widget_surface(), clip, node_rect(node), 0x64000000);
@@ -55,7 +78,12 @@ static void recent_files(u32, const UiNode *node, Rect clip) {
     for (i64 k = 0; k < count; k++, y += font_bold.line_height) {
         Span path = ui_settings.recent_file_path(k);
         Span folder = directory_of_path(path);
-        f32 opacity = pointer_on_line(node, y) ? 1.0f : 0.4f;
+        // Every name is there to click: the one under the pointer is lifted
+        // as a hovered button is, none is faded.
+        const f32 opacity = 1.0f;
+        if (pointer_on_line(node, y))
+            fill_rect(widget_surface(), clip, Rect{node->x + 1, y, node->w - 2, font_bold.line_height},
+                      RECENT_FILE_HOVER);
         TextSize folder_size = measure_text(&font_small, folder);
         draw_text(widget_surface(), clip, &font_small, i32(x), i32(y + 3), opacity, folder);
         draw_text(widget_surface(), clip, &font_bold, i32(x + folder_size.width), i32(y), opacity,
@@ -84,6 +112,7 @@ static const Decoration decorations[] = {
     {ElementId::BUTTON_BRUSH_SIZE, full_size_square},
     {ElementId::BUTTON_AIR_BRUSH_SIZE, air_brush_size_square},
     {ElementId::BUTTON_ERASER_SIZE, full_size_square},
+    {ElementId::BUTTON_BRUSH_SHAPE, brush_shape_mark},
     {ElementId::MAIN_MENU_POPUP, popup_background},
     {ElementId::RESIZE_POPUP, popup_background},
     {ElementId::SAVE_PROMPT, popup_background},

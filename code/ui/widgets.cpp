@@ -3,6 +3,7 @@
 #include "ui/widgets.h"
 
 #include "ui/font.h"
+#include "ui/hit_test.h"
 #include "ui/icons.h"
 #include "ui/input_state.h"
 #include "ui/theme.h"
@@ -78,33 +79,52 @@ bool is_element_active(i64 index) {
     return false;
 }
 
-// ---------------------------------------------------------------- class painters
-
-static bool is_hovered(u32 index) { return interaction.hovered == index && index != 0; }
-
-// A button whose active rule says no has nothing to do now: its label fades
-// as an inactive toggle's does.
-static bool button_available(u32 index, const UiNode *node) {
-    u8 id = node->element_id;
-    return id >= ElementId::COUNT || !ui_hooks()->active_rules[id].call || is_element_active(index);
+bool is_element_enabled(i64 index) {
+    if (index < 0 || index >= ui_node_count()) return false;
+    u8 id = ui_node(index)->element_id;
+    if (id >= ElementId::COUNT) return true;
+    const UiHookSlot<UiActiveRule> &registered = ui_hooks()->enabled_rules[id];
+    return !registered.call || registered.call(registered.user, ui_node(index));
 }
 
-// The pressed look needs the button still held on this node; hover alone is lighter.
+void ui_follow_enabled_states(void) {
+    static bool known[ElementId::COUNT], shown[ElementId::COUNT];
+    for (u8 id = 0; id < ElementId::COUNT; id++) {
+        if (!ui_hooks()->enabled_rules[id].call) continue;
+        u32 n = ui_find(id);
+        if (!n) continue;
+        bool enabled = is_element_enabled(n);
+        if (known[id] && shown[id] == enabled) continue;
+        known[id] = true;
+        shown[id] = enabled;
+        mark_node_dirty(n);
+    }
+}
+
+// ---------------------------------------------------------------- class painters
+
+// Four looks that read apart at a glance: normal (full label, quiet box),
+// hovered (a light lift), active (a selected tool, a pressed or checked
+// toggle: the strong fill) and disabled (faded label, no hover), so that
+// only what cannot act now looks faded.
+static bool is_hovered(u32 index) { return interaction.hovered == index && index != 0 && is_element_enabled(index); }
+
+static f32 label_opacity(u32 index) { return is_element_enabled(index) ? 1.0f : g_theme.inactive_icon_fade; }
+
+// The pressed look needs the button still held on this node; a button with an
+// active rule (an open pop-up's) shows it as a pressed toggle would.
 static void draw_button(u32 index, const UiNode *node, Rect clip) {
     bool hovered = is_hovered(index);
     bool pressed = hovered && interaction.pressed == index && input_held(INPUT_LEFT_BUTTON);
-    draw_box(widget_surface(), clip, &box_styles[BOX_BUTTON], node_rect(node), hovered && !pressed, pressed);
-    draw_label(node, clip, button_available(index, node) ? 1.0f : g_theme.inactive_icon_fade);
-}
-
-static f32 toggle_label_opacity(const UiNode *node, bool active) {
-    return active || (node->flags_b & NODE_B_NO_TEXT_FADE) ? 1.0f : g_theme.inactive_icon_fade;
+    bool active = pressed || is_element_active(index);
+    draw_box(widget_surface(), clip, &box_styles[BOX_BUTTON], node_rect(node), hovered && !active, active);
+    draw_label(node, clip, label_opacity(index));
 }
 
 static void draw_toggle(u32 index, const UiNode *node, Rect clip) {
     bool active = is_element_active(index);
     draw_box(widget_surface(), clip, &box_styles[BOX_TOGGLE], node_rect(node), is_hovered(index), active);
-    draw_label(node, clip, toggle_label_opacity(node, active));
+    draw_label(node, clip, label_opacity(index));
 }
 
 static void blit_centred_icon(Rect clip, u8 icon_name, Rect box, f32 opacity) {

@@ -35,6 +35,15 @@ void draw_node(u32 index, const UiNode *node, Rect clip);
 // (the registered rule, else the interface's own); false past the node count
 // or above MAIN_MENU_TOGGLE.
 bool is_element_active(i64 index);
+// False when the element's enabled rule says it cannot act now: it is drawn
+// faded, shows no hover and ignores clicks. True without a rule.
+bool is_element_enabled(i64 index);
+// Once a turn: the elements whose enabled state changed since the last call
+// are marked for repainting, whatever changed it.
+void ui_follow_enabled_states(void);
+
+// The band under the recent file the pointer is on.
+static const u32 RECENT_FILE_HOVER = 0x3A3C78C8;
 
 // ---------------------------------------------------------------- shared by the widget files
 // The surface the widgets draw into (widget_target.surface).

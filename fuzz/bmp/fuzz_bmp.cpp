@@ -23,9 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         bool was_modified;
         canvas_replaced(&canvas, &was_modified);
     }
-    mem_free(canvas.image.pixels);
-    mem_free(canvas.committed.pixels);
-    mem_free(canvas.mask);
-    dynarray_free(&canvas.history.records);
+    canvas_free(&canvas);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to a decoder plug-in (fallback_decoder unless the
 // build names another library) through the plug-in interface, with the
-// program's own host services, as any file the user opens would be.
+// program's own host services, as any file the user opens would be, and to
+// the host's reader of the EXIF orientation, which every opened file meets.
 #include <cstring>
 #include "platform/platform.h"
 #include "plugin/plugin_host.h"
@@ -38,6 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    u8 orientation = picture_orientation(Span{(i64)size, (const char *)data});
+    if (orientation < 1 || orientation > 8) __builtin_trap();
     PluginFileSpan file = {size, (uint8_t *)data};
     PluginImage out;
     memset(&out, 0x5a, sizeof out);

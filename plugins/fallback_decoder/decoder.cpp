@@ -1,9 +1,11 @@
-// fallback_decoder: decodes PNG, JPEG, GIF and BMP with stb_image into images
-// the host owns. Declared at the lowest priority so that any other plug-in
-// offering the same extension is preferred.
+// fallback_decoder: decodes PNG, JPEG, GIF and BMP with stb_image (and
+// run-length BMPs with its own reader) into images the host owns. Declared
+// at the lowest priority so that any other plug-in offering the same
+// extension is preferred.
 #include <climits>
 #include <cstdlib>
 #include <stb_image.h>
+#include "bmp_rle.h"
 #include "decode_target.h"
 #include "input_checks.h"
 #include "plugin/plugin_api.h"
@@ -37,7 +39,7 @@ const PluginDecoder decoders[5] = {
 
 PluginDescriptor plugin = {
     1, sizeof description - 1, description, 5, decoders, 0, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 PluginDescriptor *init_plugin(void) { return &plugin; }
@@ -50,6 +52,13 @@ static int32_t decode(const PluginFileSpan *file, PluginImage *out) {
     if (file->length > (uint64_t)INT_MAX) return DECODE_FAILED;
     if (!plugin.create_image || !plugin.set_pixels || !plugin.free_image) return DECODE_NO_IMAGE;
 
+    switch (decode_bmp_rle(file->bytes, file->length, &plugin, out)) {
+    case BMP_RLE_NOT_RLE: break;
+    case BMP_RLE_DECODED: return DECODE_OK;
+    case BMP_RLE_REFUSED: return DECODE_FAILED;
+    case BMP_RLE_TRUNCATED: return DECODE_TRUNCATED;
+    case BMP_RLE_NO_IMAGE: return DECODE_NO_IMAGE;
+    }
     InputCheck check = check_input(file->bytes, file->length);
     if (check.verdict == INPUT_REFUSED) return DECODE_FAILED;
     if (check.verdict == INPUT_TRUNCATED) return DECODE_TRUNCATED;
@@ -71,11 +80,12 @@ static int32_t decode_checked(const stbi_uc *bytes, int length, PluginImage *out
     if (!stbi_info_from_memory(bytes, length, &width, &height, &channels)) return DECODE_FAILED;
     // A top-down BMP reports its height negated.
     if (height < 0 && height != INT_MIN) height = -height;
-    uint64_t pixel_bytes = 0;
-    if (!image_bytes(width, height, &pixel_bytes)) return DECODE_NO_IMAGE;
+    // The host refuses a size past the limits itself, and so learns it for
+    // the user's message.
     PluginImage image = {};
     PluginImageSize size = {width, height};
     if (plugin.create_image(&image, &size) != 0) return DECODE_NO_IMAGE;
+    uint64_t pixel_bytes = (uint64_t)width * (uint64_t)height * 4;
 
     int decoded_width = 0, decoded_height = 0;
     decode_target_offer(image.pixels, (size_t)pixel_bytes, (size_t)image.capacity);

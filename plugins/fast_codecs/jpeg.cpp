@@ -1,6 +1,7 @@
 // JPEG through libjpeg-turbo: decoded straight into the host's image in its
-// own byte order, encoded from it at quality 98 without chroma
-// subsampling (what the fallback encoder writes too).
+// own byte order, encoded from it at the host's jpeg_quality, with full
+// chroma resolution from 90 up and 4:2:0 below (as the fallback encoder
+// writes too).
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -8,7 +9,15 @@
 #include "codecs.h"
 #include "input_checks.h"
 
-enum { JPEG_QUALITY = 98 };
+enum { JPEG_QUALITY_DEFAULT = 92, FULL_CHROMA_FROM = 90 };
+
+static int jpeg_quality(void) {
+    int64_t value = 0;
+    const char name[] = "jpeg_quality";
+    if (!plugin.get_option || plugin.get_option(sizeof name - 1, name, &value) != PLUGIN_OPTION_FOUND)
+        return JPEG_QUALITY_DEFAULT;
+    return value >= 1 && value <= 100 ? (int)value : JPEG_QUALITY_DEFAULT;
+}
 
 struct JpegError {
     jpeg_error_mgr manager;
@@ -134,8 +143,11 @@ int32_t jpeg_encode(const PluginImage *image, PluginFileSpan *span) {
     info.input_components = 4;
     info.in_color_space = JCS_EXT_BGRX;  // JPEG has no alpha: the fourth byte is skipped
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, JPEG_QUALITY, TRUE);
-    for (int c = 0; c < info.num_components; c++) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    const int quality = jpeg_quality();
+    jpeg_set_quality(&info, quality, TRUE);
+    if (quality >= FULL_CHROMA_FROM)
+        for (int c = 0; c < info.num_components; c++)
+            info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
     info.dct_method = JDCT_ISLOW;
     jpeg_start_compress(&info, TRUE);
     const uint64_t stride = (uint64_t)image->width * 4;

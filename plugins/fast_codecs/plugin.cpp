@@ -2,7 +2,8 @@
 // libjpeg-turbo, WebP on libwebp and TIFF on libtiff. Declared above the
 // stb fallbacks, which stay for systems without these libraries. Its pixels
 // cross the interface in the host's order, B, G, R, A, which every one of
-// these libraries reads and writes as cheaply as its own.
+// these libraries reads and writes as cheaply as its own; the JPEG quality
+// comes from the host's options.
 #include <cstring>
 #include "codecs.h"
 
@@ -49,8 +50,8 @@ const PluginEncoder encoders[4] = {
 };
 
 PluginDescriptor plugin = {
-    PLUGIN_VERSION_HOST_ORDER, sizeof description - 1, description, 6, decoders, 4, encoders,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    PLUGIN_VERSION_OPTIONS, sizeof description - 1, description, 6, decoders, 4, encoders,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 PluginDescriptor *init_plugin(void) { return &plugin; }
@@ -75,9 +76,9 @@ static int32_t decode(const PluginFileSpan *file, PluginImage *out) {
     return FAST_UNREADABLE;
 }
 
+// A size past the limits is left to the host to refuse, so that it can tell
+// the user the size it refused.
 int32_t fast_new_image(int64_t width, int64_t height, PluginImage *image) {
-    uint64_t bytes = 0;
-    if (!image_bytes(width, height, &bytes)) return FAST_NO_IMAGE;
     PluginImageSize size = {width, height};
     *image = PluginImage{};
     if (plugin.create_image(image, &size) != 0) return FAST_NO_IMAGE;

@@ -97,8 +97,9 @@ static bool unfilter_row(uint8_t filter, const uint8_t *src, const uint8_t *prio
     }
 }
 
-// The filtered rows, inflated in one call into exactly the size they must have.
-static uint8_t *inflate_rows(const uint8_t *p, const PngLayout &layout, uint64_t size) {
+// The filtered rows, inflated in one call into exactly the size they must
+// have: into place when it is given, else into a buffer of their own.
+static uint8_t *inflate_rows(const uint8_t *p, const PngLayout &layout, uint64_t size, uint8_t *place) {
     const uint8_t *input = p + layout.first_idat + 8;
     uint8_t *joined = nullptr;
     if (layout.idat_count > 1) {
@@ -117,14 +118,14 @@ static uint8_t *inflate_rows(const uint8_t *p, const PngLayout &layout, uint64_t
     }
     // From the host, whose allocator asks for huge pages for a block this
     // size: most of the cost of a fresh buffer is faulting its pages in.
-    uint8_t *rows = (uint8_t *)plugin.allocate(size);
+    uint8_t *rows = place ? place : (uint8_t *)plugin.allocate(size);
     libdeflate_decompressor *d = rows ? libdeflate_alloc_decompressor() : nullptr;
     bool ok = d && libdeflate_zlib_decompress(d, input, (size_t)layout.idat_bytes, rows, (size_t)size, nullptr) ==
                        LIBDEFLATE_SUCCESS;
     if (d) libdeflate_free_decompressor(d);
     free(joined);
     if (!ok && rows) {
-        plugin.free(rows);
+        if (rows != place) plugin.free(rows);
         return nullptr;
     }
     return rows;
@@ -136,11 +137,18 @@ static int32_t decode_fast(const uint8_t *p, const PngLayout &layout, PluginImag
     PluginImage image;
     int32_t made = fast_new_image(layout.width, layout.height, &image);
     if (made != FAST_OK) return made;
-    uint8_t *rows = inflate_rows(p, layout, (row_bytes + 1) * layout.height);
+    // The filtered rows go into the picture's own buffer, ending where its
+    // pixels end (or a byte per row later, for RGBA): every row is unfiltered
+    // into a line before the pixels written so far reach it, and opening
+    // needs no second picture-sized block.
+    const uint64_t filtered = (row_bytes + 1) * layout.height, pixel_bytes = width * 4 * layout.height;
+    const uint64_t end = filtered > pixel_bytes ? filtered : pixel_bytes;
+    uint8_t *place = end <= image.capacity ? image.pixels + (end - filtered) : nullptr;
+    uint8_t *rows = inflate_rows(p, layout, filtered, place);
     // Two alternating lines and a line of zeros above the first row.
     uint8_t *lines = (uint8_t *)calloc(3, (size_t)row_bytes);
     if (!rows || !lines) {
-        if (rows) plugin.free(rows);
+        if (rows && rows != place) plugin.free(rows);
         free(lines);
         plugin.free_image(&image);
         return FAST_UNREADABLE;
@@ -174,7 +182,7 @@ static int32_t decode_fast(const uint8_t *p, const PngLayout &layout, PluginImag
                     host_row[x * 4 + 3] = 0;
             }
     }
-    plugin.free(rows);
+    if (rows != place) plugin.free(rows);
     free(lines);
     if (!ok) {
         plugin.free_image(&image);
@@ -254,7 +262,9 @@ int32_t png_decode(const uint8_t *bytes, uint64_t length, PluginImage *out) {
     int32_t walked = read_layout(bytes, length, &layout);
     if (walked != FAST_OK) return walked;
     uint64_t pixel_bytes = 0;
-    if (!image_bytes(layout.width, layout.height, &pixel_bytes)) return FAST_NO_IMAGE;
+    // Refused before any decoding, through the host so that it knows the size.
+    PluginImage none = {};
+    if (!image_bytes(layout.width, layout.height, &pixel_bytes)) return fast_new_image(layout.width, layout.height, &none);
     bool fast = layout.depth == 8 && layout.interlace == 0 && (layout.colour == 2 || layout.colour == 6);
     return fast ? decode_fast(bytes, layout, out) : decode_libpng(bytes, length, out);
 }

@@ -57,8 +57,15 @@ int32_t tiff_decode(const uint8_t *bytes, uint64_t length, PluginImage *out) {
     TIFFSetErrorHandler(quiet);
     TIFFSetWarningHandler(quiet);
     MemoryFile file = {bytes, length, 0};
-    TIFF *tiff = TIFFClientOpen("memory", "rm", (thandle_t)&file, read_proc, write_proc, seek_proc, close_proc,
-                                size_proc, nullptr, nullptr);
+    // A few hundred bytes can declare strips of gigabytes, which the library
+    // would allocate before finding the data missing: no single allocation
+    // larger than the largest picture the host takes.
+    TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
+    if (!options) return FAST_NO_IMAGE;
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, (tmsize_t)IMAGE_MAX_PIXELS * 4);
+    TIFF *tiff = TIFFClientOpenExt("memory", "rm", (thandle_t)&file, read_proc, write_proc, seek_proc, close_proc,
+                                   size_proc, nullptr, nullptr, options);
+    TIFFOpenOptionsFree(options);
     if (!tiff) return FAST_UNREADABLE;
     uint32_t width = 0, height = 0;
     char message[1024];

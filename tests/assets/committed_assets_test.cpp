@@ -40,8 +40,8 @@ struct FontCase {
 // The small font sits three pixels lower on a recent-file line, so its baseline must be
 // three rows above the bold one for folder and file name to share a baseline.
 const FontCase FONTS[] = {
-    {"singletall_bold.png", 192, 192, 4, 9},
-    {"singlemicro.png", 128, 192, 3, 6},
+    {"singletall_bold.png", 192, 588, 4, 9},
+    {"singlemicro.png", 128, 588, 3, 6},
 };
 
 i64 bottom(const Glyph &g) { return g.top + g.h; }
@@ -55,7 +55,7 @@ TEST_P(Fonts, PrintableGlyphsShareTheBaselineInsideTheLine) {
     Sheet sheet = load_png(c.file);
     ASSERT_EQ(sheet.width, c.width);
     ASSERT_EQ(sheet.height, c.height);
-    Glyph glyphs[256];
+    Glyph glyphs[FONT_CELL_COUNT];
     cut_glyphs(sheet, c.space, glyphs);
 
     EXPECT_EQ(glyphs[32].w, c.space) << "the space cell must stay empty";
@@ -72,6 +72,19 @@ TEST_P(Fonts, PrintableGlyphsShareTheBaselineInsideTheLine) {
     EXPECT_GT(glyphs[(u8)'x'].top, glyphs[(u8)'H'].top);
     for (char k : std::string("gjpqy"))
         EXPECT_GT(bottom(glyphs[(u8)k]), c.baseline) << "glyph " << k << " has no descender";
+    // Accented letters stand on the baseline with their mark above the
+    // letter, inside the line: capitals, lower case, and one mark below.
+    for (u32 k : {0xC9u, 0xC5u, 0x160u, 0x17Bu, 0xE9u, 0xF1u, 0x161u, 0x13Eu}) {
+        const Glyph &g = glyphs[font_cell_of(k)];
+        EXPECT_EQ(bottom(g), c.baseline) << "U+" << std::hex << k;
+        EXPECT_GE(g.top, 0) << "U+" << std::hex << k;
+    }
+    // The mark of a lower-case letter reaches above its x-height.
+    EXPECT_LT(glyphs[font_cell_of(0xE9)].top, glyphs[(u8)'e'].top) << "é has no mark";
+    EXPECT_LT(glyphs[font_cell_of(0x161)].top, glyphs[(u8)'s'].top) << "š has no mark";
+    const Glyph &c_cedilla = glyphs[font_cell_of(0xE7)];
+    EXPECT_GT(bottom(c_cedilla), c.baseline) << "the cedilla is not below the c";
+    EXPECT_LE(bottom(c_cedilla), 12);
 }
 
 // Text is blitted, not tinted: glyphs are one ink on nothing, so the blit stays a copy.
@@ -90,7 +103,7 @@ TEST_P(Fonts, PixelsAreInkOrClear) {
 TEST_P(Fonts, UnreadableBytesShowTheUnknownBox) {
     Sheet sheet = load_png(GetParam().file);
     ASSERT_GT(sheet.width, 0);
-    Glyph glyphs[256];
+    Glyph glyphs[FONT_CELL_COUNT];
     cut_glyphs(sheet, GetParam().space, glyphs);
     const Glyph &box = glyphs[0];
     ASSERT_GT(box.w, 2);
@@ -98,7 +111,8 @@ TEST_P(Fonts, UnreadableBytesShowTheUnknownBox) {
     // An outline with a hollow middle, so it cannot be mistaken for a letter.
     EXPECT_EQ(alpha_at(sheet, box.x, box.y), 255u);
     EXPECT_EQ(alpha_at(sheet, box.x + box.w / 2, box.y + box.h / 2), 0u);
-    for (int k = 1; k < 256; k++) {
+    // The control characters of both ranges; the letters beyond them are ink.
+    for (int k = 1; k < 160; k++) {
         if (k >= 32 && k < 127) continue;
         const Glyph &g = glyphs[k];
         ASSERT_TRUE(g.w == box.w && g.h == box.h && g.top == box.top) << "byte " << k;
@@ -118,7 +132,7 @@ struct IconRect {
     i64 x, y, w, h;
 };
 
-const IconRect ICON_TABLE[47] = {
+const IconRect ICON_TABLE[48] = {
     {"WINDOW_ALWAYS_ON_TOP", 28, 2, 11, 11}, {"WINDOW_MINIMIZE", 41, 10, 12, 3},
     {"WINDOW_WINDOWIZE", 55, 2, 14, 12},     {"WINDOW_MAXIMIZE", 71, 2, 14, 12},
     {"WINDOW_FULLSCREEN", 87, 2, 14, 14},    {"WINDOW_CLOSE", 103, 2, 12, 12},
@@ -142,7 +156,7 @@ const IconRect ICON_TABLE[47] = {
     {"FLIP_X", 33, 113, 14, 14},             {"FLIP_Y", 48, 113, 14, 14},
     {"ROTATE_LEFT", 65, 113, 12, 12},        {"ROTATE_RIGHT", 79, 113, 12, 12},
     {"UNDO", 93, 113, 12, 12},               {"REDO", 107, 113, 12, 12},
-    {"PIXEL_GRID", 99, 93, 14, 14},
+    {"PIXEL_GRID", 99, 93, 14, 14},          {"TOOL_SHAPE", 102, 15, 14, 14},
 };
 
 bool inside(const IconRect &r, i64 x, i64 y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }

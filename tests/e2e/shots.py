@@ -14,6 +14,10 @@ screenshots and RRGGBBAA in pictures.
                                           colour (8-connected)
   shots.py only FILE x y w h RRGGBB...    every pixel has one of the colours
   shots.py colours FILE x y w h           the colours of the rectangle, most common first
+  shots.py spray FILE CX CY R RRGGBB      "hit possible rows columns": pixels of the disc of
+                                          radius R around CX CY that differ from the colour,
+                                          the disc's pixels, and the rows and columns hit
+  shots.py count FILE x y w h RRGGBB     how many pixels of the rectangle differ from the colour
   shots.py same FILE FILE x y w h [dx dy] the rectangle is identical in both, moved by
                                           dx dy in the second
   shots.py diffbox FILE FILE x0 y0 x1 y1  "left top right bottom" (inclusive) of the
@@ -143,6 +147,25 @@ def colours(image, x, y, w, h):
             c = rgb(image, px, py)
             counts[c] = counts.get(c, 0) + 1
     print(" ".join("%06x" % c for c in sorted(counts, key=lambda c: -counts[c]) if c is not None))
+
+
+def spray(image, cx, cy, r, background):
+    hit = possible = 0
+    rows, columns = set(), set()
+    for py in range(cy - r, cy + r + 1):
+        for px in range(cx - r, cx + r + 1):
+            if (px - cx) ** 2 + (py - cy) ** 2 > r * r:
+                continue
+            possible += 1
+            if rgb(image, px, py) != background:
+                hit += 1
+                rows.add(py)
+                columns.add(px)
+    print(hit, possible, len(rows), len(columns))
+
+
+def count(image, x, y, w, h, colour):
+    print(sum(rgb(image, px, py) != colour for py in range(y, y + h) for px in range(x, x + w)))
 
 
 def same(a, b, x, y, w, h, dx=0, dy=0):
@@ -299,6 +322,10 @@ def main(args):
         only(load(args[1]), *numbers(args[2:6]), {int(c, 16) for c in args[6:]})
     elif command == "colours":
         colours(load(args[1]), *numbers(args[2:6]))
+    elif command == "spray":
+        spray(load(args[1]), *numbers(args[2:5]), int(args[5], 16))
+    elif command == "count":
+        count(load(args[1]), *numbers(args[2:6]), int(args[6], 16))
     elif command == "same":
         same(load(args[1]), load(args[2]), *numbers(args[3:9]))
     elif command == "diffbox":

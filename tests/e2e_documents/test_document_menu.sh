@@ -194,7 +194,7 @@ e2e_wait_file "$PICS/typed.xyz.png"
 # A folder that does not exist cannot take the file.
 answer "$PICS/no such folder/x.png"
 e2e_key ctrl+shift+s
-e2e_wait_output "^Could not save x.png: the file could not be created\$" 3000 "$before"
+e2e_wait_output "^Could not save x.png: the folder does not exist\$" 3000 "$before"
 expect_title "Pellimo  |  0.5.1  |  typed.xyz.png"
 
 # A cancelled save dialog writes nothing and keeps the document's file.

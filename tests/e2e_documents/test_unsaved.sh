@@ -107,7 +107,7 @@ kill -TERM "$PELLIMO_PID"
 e2e_wait_exit 5000
 [ "$EXIT_CODE" = 0 ] || e2e_fail "exit code $EXIT_CODE after SIGTERM"
 start
-expect_title "Pellimo  |  0.5.1  |  cat.png"
+expect_title "Pellimo  |  0.5.1  |  *cat.png"
 e2e_wait_node NOT_SAVED_WARNING
 expect_picture 14999 15000
 e2e_expect_pixel "$CX" "$CY" 0xff000000
@@ -120,7 +120,7 @@ e2e_poll 5000 "no recovery copy after the stroke" picture_changed
 kill -KILL "$PELLIMO_PID"
 e2e_wait_exit 5000
 start
-expect_title "Pellimo  |  0.5.1  |  cat.png"
+expect_title "Pellimo  |  0.5.1  |  *cat.png"
 e2e_wait_node NOT_SAVED_WARNING
 e2e_expect_pixel $((CX + 10)) "$CY" 0xff000000
 expect_picture 14998 15000

@@ -56,7 +56,7 @@ e2e_park
 e2e_wait_shot flipped_back same "$E2E_DIR/two_lines.ppm" $(whole)
 
 # Vertical flip: row 100 becomes row 499.
-e2e_key ctrl+shift+v
+e2e_key ctrl+shift+f
 e2e_park
 e2e_wait_shot flipped_y expect $((X + 100)) $((Y + 499)) 201 1 $BLACK
 e2e_click_node BUTTON_FLIP_Y

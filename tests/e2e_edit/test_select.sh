@@ -7,9 +7,9 @@
 # shape drawn. Colour 2 is blue so that what the background value fills shows.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/edit_lib.sh"
-# The selection tint, red at alpha 200, over white and over black.
-TINT_WHITE=ff3737
-TINT_BLACK=c80000
+# The selection tint, a light blue, over white and over black.
+TINT_WHITE=d1e4ff
+TINT_BLACK=0f213c
 
 start_editing
 e2e_drag 1 $((X + 100)) $((Y + 100)) $((X + 119)) $((Y + 100))
@@ -59,7 +59,7 @@ e2e_drag 1 $((X + 400)) $((Y + 300)) $((X + 449)) $((Y + 349))
 e2e_key i
 e2e_park
 e2e_wait_shot inverted expect $((X + 401)) $((Y + 301)) 49 49 $WHITE
-e2e_check expect "$E2E_DIR/inverted.ppm" $((X + 350)) $((Y + 300)) 50 50 $TINT_WHITE || e2e_fail "the rest is not selected"
+e2e_check expect "$E2E_DIR/inverted.ppm" $((X + 350)) $((Y + 300)) 49 50 $TINT_WHITE || e2e_fail "the rest is not selected"
 e2e_check expect "$E2E_DIR/inverted.ppm" $((X + 400)) $((Y + 360)) 50 50 $TINT_WHITE || e2e_fail "the rest is not selected"
 e2e_key Escape
 
@@ -70,8 +70,8 @@ mod_drag ctrl 1 $((X + 500)) $((Y + 400)) $((X + 515)) $((Y + 405)) $((X + 530))
 mod_drag shift 1 $((X + 600)) $((Y + 400)) $((X + 610)) $((Y + 405)) $((X + 620)) $((Y + 410))
 mod_drag alt 1 $((X + 495)) $((Y + 395)) $((X + 505)) $((Y + 420)) $((X + 515)) $((Y + 440))
 e2e_park
-e2e_wait_shot combined expect $((X + 517)) $((Y + 401)) 14 29 $TINT_WHITE
-e2e_check expect "$E2E_DIR/combined.ppm" $((X + 600)) $((Y + 401)) 20 10 $TINT_WHITE || e2e_fail "SHIFT did not add"
+e2e_wait_shot combined expect $((X + 517)) $((Y + 401)) 13 29 $TINT_WHITE
+e2e_check expect "$E2E_DIR/combined.ppm" $((X + 601)) $((Y + 401)) 19 9 $TINT_WHITE || e2e_fail "SHIFT did not add"
 e2e_check expect "$E2E_DIR/combined.ppm" $((X + 501)) $((Y + 401)) 15 29 $WHITE || e2e_fail "ALT did not take away"
 e2e_key Delete
 e2e_key Escape

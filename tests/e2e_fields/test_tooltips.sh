@@ -1,8 +1,8 @@
 #!/bin/bash
 # The one tooltip as help text and as live read-out, found on screen by
-# comparing screenshots with and without it: help texts sit at the hovered
-# node but never left of or above the canvas area and stay inside the
-# window; read-outs follow the pointer 10 pixels away.
+# comparing screenshots with and without it: help texts sit below the hovered
+# node, slid along to stay inside the window, never over the node; read-outs
+# follow the pointer 10 pixels away.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/fields_lib.sh"
 
@@ -48,19 +48,19 @@ expect_box() {  # left top right bottom ("-" = any), what
 e2e_node_rect CANVAS
 CX=$NX CY=$NY CANVAS_W=$NW CANVAS_H=$NH
 
-# A tool button's help text starts at the canvas area's left edge, at the
-# button's top; the change is looked for outside the tool bar itself.
+# A tool button's help text starts below the button, at its left edge; the
+# change is looked for below the button, whose own look changes on hover.
 baseline "$D/base.ppm"
 e2e_node_rect TOOL_BRUSH
-BRUSH_Y=$NY
+BRUSH_X=$NX BRUSH_BOTTOM=$((NY + NH))
 e2e_move $((NX + NW / 2)) $((NY + NH / 2))
-tooltip_box "$D/base.ppm" "$CX" "$CY" "$CW" $((CY + CANVAS_H))
-expect_box "$CX" "$BRUSH_Y" - - "brush button"
+tooltip_box "$D/base.ppm" 0 "$BRUSH_BOTTOM" "$CW" $((CY + CANVAS_H))
+expect_box "$BRUSH_X" $((BRUSH_BOTTOM + 5)) - - "brush button"
 cp "$D/now.ppm" "$D/brush.ppm"
 # Moving over the same button again leaves the tooltip as it was.
 e2e_move $((NX + 3)) $((NY + 3))
 e2e_settle
-[ "$(diff_now "$D/brush.ppm" "$CX" "$CY" "$CW" $((CY + CANVAS_H)))" = none ] ||
+[ "$(diff_now "$D/brush.ppm" 0 "$BRUSH_BOTTOM" "$CW" $((CY + CANVAS_H)))" = none ] ||
     e2e_fail "the tooltip changed while the pointer stayed on the button"
 # A field has no tooltip: it goes.
 e2e_node_rect INPUT_HUE
@@ -69,22 +69,22 @@ e2e_settle
 [ "$(diff_now "$D/base.ppm" "$CX" "$CY" $((CX + 300)) $((CY + 60)))" = none ] ||
     e2e_fail "the tooltip stayed over a node without one"
 
-# The button at the window's top-right corner: pulled left inside the
-# window, and down to the canvas area's top.
+# The button at the window's top-right corner: below it, pulled left inside
+# the window.
 baseline "$D/base.ppm"
 e2e_node_rect WINDOW_ALWAYS_ON_TOP
 e2e_move $((NX + NW / 2)) $((NY + NH / 2))
 tooltip_box "$D/base.ppm" 0 "$CY" "$CW" $((CY + CANVAS_H))
-expect_box - "$CY" $((CW - 1)) - "always-on-top button"
+expect_box - $((NY + NH + 5)) $((CW - 1)) - "always-on-top button"
 
-# The swatch help starts at the swatch list's top, pulled left to stay
-# inside the window: its left part lies over the canvas area.
+# The swatch help starts below the swatch list, pulled left to stay inside
+# the window: its left part lies over the canvas area.
 baseline "$D/base.ppm"
 e2e_node_rect SWATCH_LIST
-SWATCH_Y=$NY
+SWATCH_Y=$NY SWATCH_BOTTOM=$((NY + NH))
 e2e_move $((NX + 30)) $((NY + 30))
 tooltip_box "$D/base.ppm" "$CX" "$SWATCH_Y" "$NX" "$CH"
-expect_box - "$SWATCH_Y" - - "swatch help"
+expect_box - $((SWATCH_BOTTOM + 5)) - - "swatch help"
 [ -z "${E2E_SHOTS:-}" ] || cp "$D/now.ppm" "$E2E_SHOTS/swatch.ppm"
 
 # The colour picker's read-out: 10 pixels right of and below the pointer,

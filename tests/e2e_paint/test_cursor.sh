@@ -1,6 +1,7 @@
 #!/bin/bash
 # The pointer's shape follows what is under it: the arrow over the canvas and
-# over toggles, the hand over buttons, the text beam over input fields, the
+# over toggles, the hand over buttons (the arrow over one that cannot act),
+# the text beam over input fields, the
 # resize arrows over the canvas handles, and the move cross while the pan tool
 # is chosen or SPACE is held. The shape is read back from the X server by its
 # cursor-theme name.
@@ -36,9 +37,10 @@ expect_cursor $((X + 400)) $((Y + 300)) default
 while read -r x y want what; do
     expect_cursor "$x" "$y" "$want"
 done <<CASES
-1172 117 pointer the Crop button
+1141 200 pointer the flip button
+1166 177 default the Crop button, which cannot act without a selection
 1077 708 pointer the zoom-in button
-1170 314 text the hexadecimal input
+1170 398 text the hexadecimal input
 16 50 default the brush toggle
 $((X + 400)) $((Y - 7)) ns-resize the top handle
 $((X + 807)) $((Y + 300)) ew-resize the right handle

@@ -1,9 +1,9 @@
 #!/bin/bash
-# Moving the view: the wheel zooms about the canvas pixel under the pointer,
-# SHIFT+wheel pans up and down, CTRL+wheel left and right (SHIFT wins when both
-# are held), each by 15% of the view, and the zoom buttons under the canvas
-# step the zoom, reset it to 1:1 and keep the zoom read-out beside them in
-# step. Every check reads a screenshot.
+# Moving the view: the wheel and CTRL+wheel zoom about the canvas pixel under
+# the pointer, SHIFT+wheel and the horizontal wheel pan sideways by 15% of the
+# view, the zoom buttons under the canvas step the zoom, reset it to 1:1 and
+# keep the zoom read-out beside them in step, and CTRL+0 fits the picture.
+# Every check reads a screenshot.
 source "$(dirname "$0")/../e2e/lib.sh"
 e2e_use_portable_copy
 
@@ -63,29 +63,41 @@ e2e_check same "$E2E_DIR/box.ppm" "$E2E_DIR/zoom1.ppm" "${READOUT[@]}" || e2e_fa
 # pans 154 pixels sideways or 99 up or down, give or take the rounding of the
 # view origin.
 near() { [ "$1" -ge $(($2 - 1)) ] && [ "$1" -le $(($2 + 1)) ]; }
-panned_by() {  # right edge's and top edge's move
-    box=($(e2e_canvas_box)) && right=$((box[0] + box[2] - X - 800)) && top=$((box[1] - Y)) &&
-        near "$right" "$1" && near "$top" "$2" || { E2E_WHY="it moved by ${right:-?},${top:-?}"; return 1; }
+panned_by() {  # the sideways move of the edge that stays in view, and the top edge's move
+    box=($(e2e_canvas_box)) && top=$((box[1] - Y)) && side=$((box[0] + box[2] - X - 800)) &&
+        { [ "$1" -le 0 ] || side=$((box[0] - X)); } &&
+        near "$side" "$1" && near "$top" "$2" || { E2E_WHY="it moved by ${side:-?},${top:-?}"; return 1; }
 }
 panned_back() {
     box=($(e2e_canvas_box)) && near "${box[0]}" "$X" && near "${box[1]}" "$Y" &&
         [ "${box[2]} ${box[3]}" = "800 600" ] || { E2E_WHY="${box[*]}"; return 1; }
 }
 
-# Modifiers, the right edge's move and the top edge's move for one step up.
+# Modifiers, the buttons for one step up (or left) and back, and the canvas's
+# sideways and upward move for the first.
 e2e_move $((X + 400)) $((Y + 300))
-while read -r mods want_dx want_dy; do
-    xdotool keydown "$mods" click 4 keyup "$mods" || e2e_fail "$mods+wheel"
-    e2e_poll 3000 "$mods+wheel up did not move the canvas by $want_dx,$want_dy" panned_by "$want_dx" "$want_dy"
+while read -r mods up down want_dx want_dy; do
+    [ "$mods" = none ] && mods=""
+    xdotool ${mods:+keydown "$mods"} click "$up" ${mods:+keyup "$mods"} || e2e_fail "$mods+$up"
+    e2e_poll 3000 "$mods+button $up did not move the canvas by $want_dx,$want_dy" panned_by "$want_dx" "$want_dy"
     # The step back lands where the canvas was; the pan offset is single
     # precision and the origin truncated, so it may land one pixel short.
-    xdotool keydown "$mods" click 5 keyup "$mods" || e2e_fail "$mods+wheel"
-    e2e_poll 3000 "$mods+wheel down did not pan back" panned_back
+    xdotool ${mods:+keydown "$mods"} click "$down" ${mods:+keyup "$mods"} || e2e_fail "$mods+$down"
+    e2e_poll 3000 "$mods+button $down did not pan back" panned_back
     X=${box[0]} Y=${box[1]}
 done <<'CASES'
-shift 0 99
-ctrl -154 0
-ctrl+shift 0 99
+shift 4 5 154 0
+none 6 7 154 0
+shift 7 6 -154 0
 CASES
+
+# CTRL+wheel zooms in at the pointer, with SHIFT too; CTRL+0 fits the
+# picture back into the view.
+for mods in ctrl ctrl+shift; do
+    xdotool keydown "$mods" click 4 keyup "$mods" || e2e_fail "$mods+wheel"
+    e2e_poll 3000 "$mods+wheel up did not zoom in" zoomed_in
+    xdotool key ctrl+0 || e2e_fail "ctrl+0"
+    e2e_poll 3000 "ctrl+0 did not fit the picture" panned_back
+done
 
 echo "PASS"

@@ -84,3 +84,19 @@ TEST_F(Files, StaleTemporaryFilesOfEndedWritersAreRemoved) {
     platform_remove_stale_temporary_files(span_of(dir));
     EXPECT_EQ(entries(), (std::set<std::string>{alive, "notes.1-2.txt", "x.12-a.tmp", "previous_canvas.bmp"}));
 }
+
+// The reason a failure is given: a full disk (/dev/full, written in place so
+// nothing is put beside it), a missing folder, a folder read as a file, and a
+// success clearing the last one.
+TEST_F(Files, FailuresKeepTheSystemsReason) {
+    EXPECT_EQ(platform_write_file(SPAN_LITERAL("/dev/full"), 4, "full", false), 3);
+    EXPECT_EQ(platform_last_file_error(), FILE_ERROR_NO_SPACE);
+    EXPECT_NE(platform_write_file(span_of(dir + "no folder/a.png"), 4, "data", true), 0);
+    EXPECT_EQ(platform_last_file_error(), FILE_ERROR_NOT_FOUND);
+    EXPECT_EQ(platform_read_file(span_of(dir + "gone")).data, nullptr);
+    EXPECT_EQ(platform_last_file_error(), FILE_ERROR_NOT_FOUND);
+    EXPECT_FALSE(platform_file_exists(span_of(dir)));
+    EXPECT_EQ(platform_last_file_error(), FILE_ERROR_OTHER);
+    EXPECT_EQ(platform_write_file(span_of(dir + "fine"), 4, "data", true), 0);
+    EXPECT_EQ(platform_last_file_error(), FILE_ERROR_NONE);
+}

@@ -53,19 +53,35 @@ TEST(CodecChoice, GreaterPriorityWinsInEitherLoadOrderAndTiesGoToTheFirstLoaded)
     }
 }
 
-TEST(CodecChoice, ExtensionsMatchExactlyAndCaseSensitively) {
+TEST(CodecChoice, ExtensionsMatchWholeAndWithoutRegardToCase) {
     FakePlugin jpg;
     make_fake(&jpg, "jpg", 0);
     ASSERT_TRUE(plugins_create_list());
     ASSERT_TRUE(plugins_add(&jpg.descriptor));
-    EXPECT_EQ(find_decoder(path_extension(SPAN_LITERAL("photos/photo.JPG"))).plugin, 0);
-    EXPECT_EQ(find_decoder(path_extension(SPAN_LITERAL("photos/photo.jpg"))).plugin, 1);
-    const char *misses[] = {"jp", "jpgx", "jpeg", " jpg", ""};
+    const char *hits[] = {"photos/IMG_0001.JPG", "photos/photo.jpg", "Shot.Jpg", "a.b/c.jPG"};
+    for (const char *h : hits) {
+        EXPECT_EQ(find_decoder(path_extension(span_from_cstr(h))).plugin, 1) << h;
+        EXPECT_EQ(find_encoder(path_extension(span_from_cstr(h))).plugin, 1) << h;
+    }
+    const char *misses[] = {"jp", "jpgx", "JPEG", " jpg", ""};
     for (const char *m : misses) EXPECT_EQ(find_decoder(span_from_cstr(m)).plugin, 0) << m;
     EXPECT_EQ(decoder_at(CodecRef{0, 0}), nullptr);
     EXPECT_EQ(decoder_at(CodecRef{1, 2}), nullptr);
     EXPECT_EQ(encoder_at(CodecRef{1, 1}), nullptr);
     EXPECT_EQ(decoder_at(CodecRef{9, 0}), nullptr);
+}
+
+TEST(CodecChoice, AnEncoderServesTheOtherSpellingsOfItsExtension) {
+    FakePlugin jpg, jpeg_only;
+    make_fake(&jpg, "jpg", 0);
+    make_fake(&jpeg_only, "jpeg", -5);
+    ASSERT_TRUE(plugins_create_list());
+    ASSERT_TRUE(plugins_add(&jpg.descriptor));
+    for (const char *e : {"jpeg", "JPE", "Jpg"}) EXPECT_EQ(find_encoder(span_from_cstr(e)).plugin, 1) << e;
+    EXPECT_EQ(find_encoder(SPAN_LITERAL("tiff")).plugin, 0);
+    // An encoder of the very spelling wins over the usual one's.
+    ASSERT_TRUE(plugins_add(&jpeg_only.descriptor));
+    EXPECT_EQ(find_encoder(SPAN_LITERAL("jpeg")).plugin, 2);
 }
 
 TEST(CodecChoice, OnlyTheLow32BitsOfATableCountAreUsed) {

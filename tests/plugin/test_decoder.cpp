@@ -1,5 +1,6 @@
 // fallback_decoder through the host: what decodes, and how bad input fails.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include "counting_allocator.h"
 #include "plugin_fixture.h"
@@ -249,4 +250,145 @@ TEST_F(Decoder, TheJpegWalkPassesEveryKindOfSoundFile) {
         EXPECT_EQ(decode_with("jpg", read_bytes(file), &image), 0) << file;
         free_image(&image);
     }
+}
+
+// ---------------------------------------------------------------- run-length BMPs
+
+TEST_F(Decoder, RunLengthBmpsDecodeToTheirReferencePixels) {
+    // Runs, literal runs of odd and even length (with their padding), ends of
+    // rows and of the picture; the references were written by another program.
+    for (const char *name : {"rle8", "rle4"}) {
+        std::string base = source_path(std::string("tests/data/codec/") + name);
+        Image bmp = {}, png = {};
+        ASSERT_EQ(decode_with("BMP", read_bytes(base + ".bmp"), &bmp), 0) << name;
+        ASSERT_EQ(decode_with("png", read_bytes(base + ".png"), &png), 0) << name;
+        ASSERT_EQ(bmp.width, png.width) << name;
+        ASSERT_EQ(bmp.height, png.height) << name;
+        EXPECT_EQ(memcmp(bmp.pixels, png.pixels, (size_t)(bmp.width * bmp.height * 4)), 0) << name;
+        EXPECT_EQ(bmp.flags, 0) << name;
+        free_image(&bmp);
+        free_image(&png);
+    }
+}
+
+// A run-length BMP of width x height with a palette of colours entries
+// (entry i is grey i * 16) and the given command stream.
+static std::vector<u8> rle_bmp(i32 width, i32 height, u32 bits, const std::vector<u8> &stream, u32 colours = 16) {
+    std::vector<u8> f(54 + colours * 4);
+    f[0] = 'B', f[1] = 'M';
+    put_le32(f, 10, (u32)f.size());
+    put_le32(f, 14, 40);
+    put_le32(f, 18, (u32)width);
+    put_le32(f, 22, (u32)height);
+    f[26] = 1, f[28] = (u8)bits;
+    put_le32(f, 30, bits == 8 ? 1 : 2);
+    put_le32(f, 46, colours);
+    for (u32 i = 0; i < colours; i++) f[54 + i * 4] = f[55 + i * 4] = f[56 + i * 4] = (u8)(i * 16);
+    f.insert(f.end(), stream.begin(), stream.end());
+    put_le32(f, 2, (u32)f.size());
+    return f;
+}
+
+static std::vector<u8> with_byte(std::vector<u8> bytes, size_t at, u8 value) {
+    bytes[at] = value;
+    return bytes;
+}
+
+TEST_F(Decoder, RunLengthDeltasLeaveTransparentPixelsBehind) {
+    // 4 x 3: a pixel, a move 2 right and 1 up, a pixel, then the end.
+    Image out = {};
+    ASSERT_EQ(decode_with("bmp", rle_bmp(4, 3, 8, {1, 5, 0, 2, 2, 1, 1, 7, 0, 1}), &out), 0);
+    auto alpha = [&](i64 x, i64 y) { return out.pixels[(y * 4 + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 2), 255);  // the bottom row is the last
+    EXPECT_EQ(out.pixels[(2 * 4 + 0) * 4], 5 * 16);
+    EXPECT_EQ(alpha(3, 1), 255);
+    EXPECT_EQ(out.pixels[(1 * 4 + 3) * 4], 7 * 16);
+    EXPECT_EQ(alpha(1, 2), 0);
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(out.flags, IMAGE_HAS_TRANSPARENCY);
+    free_image(&out);
+}
+
+TEST_F(Decoder, RunLengthStreamsThatOverflowOrEndEarlyAreRefused) {
+    struct Case {
+        const char *what;
+        std::vector<u8> bmp;
+        i32 code;
+    };
+    const Case cases[] = {
+        {"run past the row", rle_bmp(4, 2, 8, {5, 1, 0, 1}), 1},
+        {"second run past the row", rle_bmp(4, 2, 8, {3, 1, 2, 1, 0, 1}), 1},
+        {"literal past the row", rle_bmp(4, 2, 8, {0, 5, 1, 1, 1, 1, 1, 0, 0, 1}), 1},
+        {"rle4 literal past the row", rle_bmp(3, 1, 4, {0, 4, 0x11, 0x11, 0, 1}), 1},
+        {"rows past the top", rle_bmp(2, 2, 8, {2, 1, 0, 0, 2, 1, 0, 0, 1, 1, 0, 1}), 1},
+        {"delta past the right", rle_bmp(4, 2, 8, {2, 1, 0, 2, 3, 0, 0, 1}), 1},
+        {"delta past the top", rle_bmp(4, 2, 8, {0, 2, 0, 3, 0, 1}), 1},
+        {"index beyond the palette", rle_bmp(4, 1, 8, {1, 16, 0, 1}), 1},
+        {"rle4 index beyond the palette", rle_bmp(2, 1, 4, {2, 0x12, 0, 1}, 2), 1},
+        {"top-down rows", rle_bmp(4, -2, 8, {4, 1, 0, 1}), 1},
+        {"rle8 of 4 bits", with_byte(rle_bmp(4, 1, 4, {4, 1, 0, 1}), 30, 1), 1},
+        {"palette over the pixel data", with_byte(rle_bmp(4, 1, 8, {4, 1, 0, 1}), 10, 60), 1},
+        {"stream cut inside a literal", rle_bmp(4, 1, 8, {0, 4, 1, 1}), PLUGIN_DECODE_TRUNCATED},
+        {"stream cut inside a delta", rle_bmp(4, 2, 8, {0, 2, 1}), PLUGIN_DECODE_TRUNCATED},
+        {"rows missing without an end", rle_bmp(4, 2, 8, {4, 1, 0, 0}), PLUGIN_DECODE_TRUNCATED},
+    };
+    for (const Case &c : cases) expect_refused(c.bmp, c.code, c.what);
+    // Every row filled counts as the end even without its mark.
+    Image out = {};
+    EXPECT_EQ(decode_with("bmp", rle_bmp(4, 2, 8, {4, 1, 0, 0, 4, 2}), &out), 0);
+    free_image(&out);
+}
+
+// ---------------------------------------------------------------- EXIF orientation
+
+static u8 orientation_of(const std::vector<u8> &bytes) {
+    return picture_orientation(Span{(i64)bytes.size(), (const char *)bytes.data()});
+}
+
+TEST_F(Decoder, TheExifOrientationIsReadFromJpegAndPng) {
+    struct Case {
+        const char *file;
+        u8 orientation;
+    };
+    // Little-endian in the JPEG, big-endian in the PNG's eXIf chunk.
+    const Case cases[] = {{"codec/exif6.jpg", 6}, {"codec/exif8.png", 8}, {"codec/baseline.jpg", 1},
+                          {"codec/rgb1x1.png", 1}, {"codec/rgb24.bmp", 1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(orientation_of(read_bytes(source_path(std::string("tests/data/") + c.file))), c.orientation)
+            << c.file;
+}
+
+TEST_F(Decoder, ExifBlocksWithLyingLengthsOrOffsetsAreIgnored) {
+    const std::vector<u8> jpeg = read_bytes(source_path("tests/data/codec/exif6.jpg"));
+    const std::vector<u8> png = read_bytes(source_path("tests/data/codec/exif8.png"));
+    // The JPEG: APP1 at 2, its length at 4, "Exif\0\0" at 6, TIFF data at 12
+    // (IFD0 offset at 16, entry count at 20, the orientation entry at 34).
+    // The PNG: the eXIf chunk's length at 33, its TIFF data at 41.
+    struct Case {
+        const char *what;
+        bool is_png;
+        size_t at;
+        std::vector<u8> bytes;
+    };
+    const Case cases[] = {
+        {"segment longer than the file", false, 4, {0xff, 0xf0}},
+        {"segment shorter than its header", false, 4, {0x00, 0x01}},
+        {"IFD past the block", false, 16, {0xf0, 0x00, 0x00, 0x00}},
+        {"IFD inside the header", false, 16, {0x04, 0x00, 0x00, 0x00}},
+        {"more entries than the block holds", false, 20, {0x09, 0x00}},
+        {"not a TIFF", false, 14, {0x2b}},
+        {"orientation out of range", false, 42, {0x09, 0x00}},
+        {"orientation as a long", false, 36, {0x04}},
+        {"chunk longer than the file", true, 33, {0x7f, 0xff, 0xff, 0xff}},
+        {"IFD past the chunk", true, 45, {0x00, 0x00, 0x10, 0x00}},
+    };
+    for (const Case &c : cases) {
+        std::vector<u8> bytes = c.is_png ? png : jpeg;
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + (long)c.at);
+        EXPECT_EQ(orientation_of(bytes), 1) << c.what;
+    }
+    // Cut anywhere: the APP1 segment ends at byte 50. (The sanitizer build
+    // sees any read past a cut, since each copy is exactly that long.)
+    for (size_t n = 0; n < 80; n++)
+        EXPECT_EQ(orientation_of(std::vector<u8>(jpeg.begin(), jpeg.begin() + (long)n)), n < 50 ? 1 : 6) << n;
 }

@@ -147,7 +147,9 @@ TEST_F(FastCodecs, PngKeepsEveryPixelInTheSmallestLayout) {
 TEST_F(FastCodecs, JpegIsWrittenWithFullChromaAndNoAlpha) {
     std::vector<u8> rgba;
     Image image = photo_image("coffee.png", &rgba);
+    ASSERT_TRUE(host_set_option(SPAN_LITERAL("jpeg_quality"), 98));
     std::vector<u8> jpeg = encode_with("jpg", &image);
+    host_set_option(SPAN_LITERAL("jpeg_quality"), HOST_JPEG_QUALITY_DEFAULT);
     jpeg_decompress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);

@@ -129,3 +129,46 @@ TEST(HostServices, AddingAPluginWritesTheServicesIntoItsOwnDescriptor) {
     EXPECT_EQ(memcmp(plugin_at(1), &descriptor, sizeof descriptor), 0);
     EXPECT_EQ(plugin_at(2), nullptr);
 }
+
+// A record of version 1 or 2 ends where get_option would begin: whatever the
+// plug-in keeps there is neither overwritten nor read into the list.
+static i32 canary_function(u64, const char *, i64 *) { return 7; }
+
+TEST(HostServices, TheOptionServiceGoesOnlyIntoDescriptorsOfVersionThreeOrLater) {
+    for (u64 version : {1u, 2u, 3u, 4u}) {
+        ASSERT_TRUE(plugins_create_list());
+        PluginDescriptor descriptor = {};
+        descriptor.version = version;
+        descriptor.get_option = canary_function;
+        ASSERT_TRUE(plugins_add(&descriptor));
+        bool has_options = version >= 3;
+        EXPECT_EQ(descriptor.get_option, has_options ? host_get_option : canary_function) << version;
+        EXPECT_EQ(plugin_at(1)->get_option, has_options ? host_get_option : nullptr) << version;
+        EXPECT_EQ(plugin_at(1)->set_pixels, host_set_pixels);
+    }
+}
+
+TEST(HostServices, OptionsKeepTheirRangeAndAnswerOnlyTheirOwnNames) {
+    i64 value = -1;
+    EXPECT_EQ(host_get_option(12, "jpeg_quality", &value), PLUGIN_OPTION_FOUND);
+    EXPECT_EQ(value, HOST_JPEG_QUALITY_DEFAULT);
+    struct Case {
+        const char *name;
+        i64 value;
+        bool taken;
+    };
+    const Case cases[] = {{"jpeg_quality", 40, true}, {"jpeg_quality", 0, false}, {"jpeg_quality", 101, false},
+                          {"gif_dither", 0, true},    {"gif_dither", 2, false},   {"jpeg_qualit", 50, false},
+                          {"JPEG_QUALITY", 50, false}};
+    for (const Case &c : cases) EXPECT_EQ(host_set_option(span_from_cstr(c.name), c.value), c.taken) << c.name;
+    EXPECT_EQ(host_option(SPAN_LITERAL("jpeg_quality")), 40);
+    EXPECT_EQ(host_option(SPAN_LITERAL("gif_dither")), 0);
+    // A prefix of a name, or a name run on past its end, is not the name.
+    value = -1;
+    EXPECT_EQ(host_get_option(4, "jpeg_quality", &value), PLUGIN_OPTION_UNKNOWN);
+    EXPECT_EQ(host_get_option(3, "gif", &value), PLUGIN_OPTION_UNKNOWN);
+    EXPECT_EQ(host_get_option(12, nullptr, &value), PLUGIN_OPTION_UNKNOWN);
+    EXPECT_EQ(value, -1);
+    host_set_option(SPAN_LITERAL("jpeg_quality"), HOST_JPEG_QUALITY_DEFAULT);
+    host_set_option(SPAN_LITERAL("gif_dither"), 1);
+}

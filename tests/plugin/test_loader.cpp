@@ -84,12 +84,15 @@ TEST(Loader, StartUpLoadsTheDeliveredPluginsFromBesideTheExecutable) {
     for (i64 i = 1; i < plugin_list()->length; i++) {
         const PluginDescriptor *d = plugin_at((u8)i);
         if (d->decoder_count == 5) decoder_plugin = d;
-        if (d->encoder_count == 2) encoder_plugin = d;
+        if (d->encoder_count == 4 && d->encoders[0].priority == -9999) encoder_plugin = d;
     }
     ASSERT_NE(decoder_plugin, nullptr);
     ASSERT_NE(encoder_plugin, nullptr);
+    EXPECT_EQ(decoder_plugin->version, 1u);
+    // The encoders read the user's options, so the host wrote the service in.
+    EXPECT_EQ(encoder_plugin->version, 3u);
+    EXPECT_EQ(encoder_plugin->get_option, host_get_option);
     for (const PluginDescriptor *d : {decoder_plugin, encoder_plugin}) {
-        EXPECT_EQ(d->version, 1u);
         std::string description = text(d->description_length, d->description);
         EXPECT_EQ(description.find("This plugin is a lazy fallback "), 0u);
         EXPECT_TRUE(description.ends_with("Made using stb_image.h, see: https://github.com/nothings/stb"));
@@ -104,7 +107,7 @@ TEST(Loader, StartUpLoadsTheDeliveredPluginsFromBesideTheExecutable) {
         EXPECT_EQ(e.priority, -9999);
         EXPECT_EQ(e.reserved, 0u);
     }
-    ASSERT_EQ(encoder_plugin->encoder_count, 2u);
+    ASSERT_EQ(encoder_plugin->encoder_count, 4u);
     EXPECT_EQ(encoder_plugin->decoder_count, 0u);
     const PluginEncoder &png = encoder_plugin->encoders[0], &jpg = encoder_plugin->encoders[1];
     EXPECT_EQ(png.format_kind, 0u);
@@ -120,6 +123,14 @@ TEST(Loader, StartUpLoadsTheDeliveredPluginsFromBesideTheExecutable) {
     EXPECT_EQ(text(jpg.description_length, jpg.description),
               "JPEG is a lossy image format that reduces file size by reducing the image quality.");
     EXPECT_TRUE(text(png.description_length, png.description).ends_with("without losing any details!"));
+    const char *more[][2] = {{"bmp", "BMP"}, {"gif", "GIF"}};
+    for (int i = 0; i < 2; i++) {
+        const PluginEncoder &e = encoder_plugin->encoders[2 + i];
+        EXPECT_EQ(text(e.extension_length, e.extension), more[i][0]);
+        EXPECT_EQ(text(e.name_length, e.name), more[i][1]);
+        EXPECT_EQ(e.priority, -9999);
+        EXPECT_GT(e.description_length, 20u);
+    }
 }
 
 TEST(Loader, TheDeliveredLibrariesExportTheirRecordsAndNothingOfStb) {

@@ -18,7 +18,7 @@ static int32_t decode_one_pixel(const PluginFileSpan *, PluginImage *out) {
 
 static const PluginDecoder test_decoders[1] = {{3, "tst", 0, 0, decode_one_pixel}};
 PluginDescriptor test_descriptor = {1, 4, "test", 1, test_decoders, 0, nullptr,
-                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 #if TEST_PLUGIN_VARIANT == 0
 EXPORT PluginDescriptor *init_plugin(void) { return &test_descriptor; }

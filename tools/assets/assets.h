@@ -4,6 +4,7 @@
 // silently misplaced icon or glyph would only show up as a wrong pixel on screen.
 #pragma once
 #include "foundation/types.h"
+#include "ui/font_cells.h"
 
 #include <string>
 #include <vector>
@@ -57,7 +58,7 @@ i32 build_font(const SourceText &src, Sheet *out);
 i32 build_atlas(const SourceText &src, Sheet *out, std::vector<IconPlacement> *placed);
 
 // cut.cpp: the program's rule for turning a font sheet into glyphs.
-void cut_glyphs(const Sheet &sheet, i32 space_width, Glyph glyphs[256]);
+void cut_glyphs(const Sheet &sheet, i32 space_width, Glyph glyphs[FONT_CELL_COUNT]);
 
 // program_icon.cpp: the desktop icon at size x size pixels, and as SVG.
 Sheet draw_program_icon(i32 size);

@@ -22,10 +22,10 @@ bool row_empty(const Sheet &s, i64 y, i64 x0, i64 x1) {
 
 }  // namespace
 
-void cut_glyphs(const Sheet &sheet, i32 space_width, Glyph glyphs[256]) {
-    i64 cw = sheet.width / 16, ch = sheet.height / 16;
-    for (i64 k = 0; k < 256; k++) {
-        i64 cx = (k % 16) * cw, cy = (k / 16) * ch;
+void cut_glyphs(const Sheet &sheet, i32 space_width, Glyph glyphs[FONT_CELL_COUNT]) {
+    i64 cw = sheet.width / FONT_GRID_COLUMNS, ch = sheet.height / FONT_GRID_ROWS;
+    for (i64 k = 0; k < FONT_CELL_COUNT; k++) {
+        i64 cx = (k % FONT_GRID_COLUMNS) * cw, cy = (k / FONT_GRID_COLUMNS) * ch;
         i64 x0 = cx, x1 = cx + cw, y0 = cy, y1 = cy + ch;
         while (x1 > x0 && column_empty(sheet, x1 - 1, y0, y1)) x1--;
         while (x0 < x1 && column_empty(sheet, x0, y0, y1)) x0++;

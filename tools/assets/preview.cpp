@@ -61,7 +61,7 @@ void outline(Sheet *dst, Rect r, u32 colour) {
 
 struct PreviewFont {
     const Sheet *sheet;
-    Glyph glyphs[256];
+    Glyph glyphs[FONT_CELL_COUNT];
     i32 spacing;
     i64 largest;
 };
@@ -77,20 +77,22 @@ PreviewFont make_font(const Sheet &sheet, i32 space_width, i32 spacing) {
     return f;
 }
 
-// Lead bytes stand for their whole character; stray bytes show glyph 0 like them.
-i64 glyph_for(const char *text, i64 *i) {
+// A character's cell; characters the font has no ink for show glyph 0.
+i64 glyph_for(const PreviewFont &f, const char *text, i64 *i) {
     u8 b = u8(text[*i]);
     if (b < 128) return b;
     i64 skip = b >= 0xFC && b <= 0xFD ? 5 : b >= 0xF8 ? 4 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
     if (b >= 0xFE) skip = 0;
-    for (i64 k = 0; k < skip && text[*i + 1]; k++) (*i)++;
-    return 0;
+    u32 code = skip ? b & (0x3Fu >> skip) : 0;
+    for (i64 k = 0; k < skip && text[*i + 1]; k++) code = (code << 6) | (u8(text[++*i]) & 0x3F);
+    const i64 cell = skip ? font_cell_of(code) : -1;
+    return cell >= 0 && f.glyphs[cell].w > 0 ? cell : 0;
 }
 
 i64 draw_text(Sheet *dst, const PreviewFont &f, i64 x, i64 y, const char *text, float opacity) {
     i64 pen = x;
     for (i64 i = 0; text[i]; i++) {
-        const Glyph &g = f.glyphs[glyph_for(text, &i)];
+        const Glyph &g = f.glyphs[glyph_for(f, text, &i)];
         if (g.w > 0 && g.h > 0) blit(dst, *f.sheet, {g.x, g.y, g.w, g.h}, pen, y + g.top, opacity);
         pen += g.w + f.spacing;
     }
@@ -100,7 +102,7 @@ i64 draw_text(Sheet *dst, const PreviewFont &f, i64 x, i64 y, const char *text, 
 // Input fields give every character the same cell and centre the glyph in it.
 void draw_field_text(Sheet *dst, const PreviewFont &f, i64 x, i64 y, const char *text) {
     for (i64 i = 0, k = 0; text[i]; i++, k++) {
-        const Glyph &g = f.glyphs[glyph_for(text, &i)];
+        const Glyph &g = f.glyphs[glyph_for(f, text, &i)];
         i64 gx = x + k * (f.largest + f.spacing) + (f.largest - g.w) / 2;
         if (g.w > 0 && g.h > 0) blit(dst, *f.sheet, {g.x, g.y, g.w, g.h}, gx, y + g.top, 1.0f);
     }
@@ -118,11 +120,9 @@ Sheet font_sheet_preview(const Sheet &font) {
     Sheet flat = blank(font.width, font.height, 0xFFFFFFFF);
     blit(&flat, font, {0, 0, font.width, font.height}, 0, 0, 1.0f);
     Sheet big = enlarge(flat, ZOOM);
-    i64 cw = font.width / 16 * ZOOM, ch = font.height / 16 * ZOOM;
-    for (i64 k = 1; k < 16; k++) {
-        fill(&big, {k * cw, 0, 1, big.height}, 0xFF7FA0D0);
-        fill(&big, {0, k * ch, big.width, 1}, 0xFF7FA0D0);
-    }
+    i64 cw = font.width / FONT_GRID_COLUMNS * ZOOM, ch = font.height / FONT_GRID_ROWS * ZOOM;
+    for (i64 k = 1; k < FONT_GRID_COLUMNS; k++) fill(&big, {k * cw, 0, 1, big.height}, 0xFF7FA0D0);
+    for (i64 k = 1; k < FONT_GRID_ROWS; k++) fill(&big, {0, k * ch, big.width, 1}, 0xFF7FA0D0);
     return big;
 }
 

@@ -54,7 +54,33 @@ static bool write_all(int fd, const u8 *bytes, u64 size) {
     return true;
 }
 
+static thread_local FileError last_file_error;
+
+FileError platform_last_file_error(void) { return last_file_error; }
+
+static FileError file_error_of(int code) {
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR: return FILE_ERROR_NOT_FOUND;
+    case EACCES:
+    case EPERM: return FILE_ERROR_PERMISSION;
+    case ENOSPC:
+    case EDQUOT: return FILE_ERROR_NO_SPACE;
+    case EROFS: return FILE_ERROR_READ_ONLY;
+    default: return FILE_ERROR_OTHER;
+    }
+}
+
+static FileBuffer read_file(Span path);
+
 FileBuffer platform_read_file(Span path) {
+    errno = 0;
+    FileBuffer file = read_file(path);
+    last_file_error = file.data ? FILE_ERROR_NONE : file_error_of(errno);
+    return file;
+}
+
+static FileBuffer read_file(Span path) {
     char name[PATH_MAX_BYTES];
     if (!copy_path(path, name)) return FileBuffer{0, nullptr};
     // Non-blocking so that opening a FIFO cannot hang; it is refused below.
@@ -88,12 +114,17 @@ void file_buffer_free(FileBuffer *buffer) {
 
 bool platform_file_exists(Span path) {
     char name[PATH_MAX_BYTES];
+    last_file_error = FILE_ERROR_NOT_FOUND;
     if (!copy_path(path, name)) return false;
     int fd = open_retrying(name, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        last_file_error = file_error_of(errno);
+        return false;
+    }
     struct stat info;
     bool file = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     close(fd);
+    last_file_error = file ? FILE_ERROR_NONE : FILE_ERROR_OTHER;  // a folder or a device
     return file;
 }
 
@@ -282,7 +313,16 @@ void platform_remove_stale_temporary_files(Span directory) {
     closedir(listing);
 }
 
+static i32 write_file(Span path, u32 size, const void *bytes, bool replace);
+
 i32 platform_write_file(Span path, u32 size, const void *bytes, bool replace) {
+    errno = 0;
+    i32 result = write_file(path, size, bytes, replace);
+    last_file_error = result == 0 ? FILE_ERROR_NONE : file_error_of(errno);
+    return result;
+}
+
+static i32 write_file(Span path, u32 size, const void *bytes, bool replace) {
     char name[PATH_MAX_BYTES];
     if (!copy_path(path, name) || (size && !bytes)) return 1;
     if (replace) return replace_file(name, size, bytes);

@@ -74,10 +74,15 @@ bool is_double_click(int index, const XButtonEvent &b) {
 
 void on_button(const XButtonEvent &b) {
     bool press = b.type == ButtonPress;
-    if (b.button == Button4 || b.button == Button5) {
-        if (!press) return;  // a wheel step arrives as press and release
+    // Buttons 4 and 5 are the wheel, 6 and 7 the horizontal wheel (or a
+    // touchpad's sideways scroll); a step arrives as press and release.
+    if (b.button >= Button4 && b.button <= Button5 + 2) {
+        bool horizontal = b.button > Button5;
+        if (!press) return;
         InputEvent e = make_event(EVENT_WHEEL);
-        e.wheel.x = b.x_root, e.wheel.y = b.y_root, e.wheel.direction = b.button == Button4 ? 1 : -1;
+        e.wheel.x = b.x_root, e.wheel.y = b.y_root;
+        e.wheel.direction = b.button == Button4 || b.button == Button5 + 1 ? 1 : -1;
+        e.wheel.horizontal = horizontal;
         x11_send_event(&e);
         return;
     }

@@ -153,6 +153,26 @@ void open_input_context(Window w) {
                                             XNClientWindow, w, XNFocusWindow, w, (void *)nullptr);
 }
 
+// Static gravity: the position asked for is the client area's, wherever the
+// window manager puts its frame, so a position kept from the last run brings
+// the window back to the same place rather than one frame further on.
+// The hints replace each other whole: a later one (the minimum size) still
+// names the position the window was made at, or a window manager may take the
+// window for one without a place and put it elsewhere.
+Placement created_at;
+
+void set_size_hints(Window w, const Placement *p, i64 min_width, i64 min_height) {
+    if (!x11.XSetWMNormalHints) return;
+    if (p) created_at = *p;
+    XSizeHints hints = {};
+    hints.flags = PMinSize | PWinGravity | USPosition | USSize | PPosition | PSize;
+    hints.x = (int)created_at.x, hints.y = (int)created_at.y;
+    hints.width = (int)created_at.width, hints.height = (int)created_at.height;
+    hints.min_width = (int)min_width, hints.min_height = (int)min_height;
+    hints.win_gravity = StaticGravity;
+    x11.XSetWMNormalHints(x11_state.display, w, &hints);
+}
+
 void set_wm_properties(Window w, const WindowWish &wish, const Placement &p) {
     const X11Atoms &a = x11_state.atoms;
     Atom protocols[2] = {a.wm_delete_window, a.net_wm_ping};
@@ -180,14 +200,7 @@ void set_wm_properties(Window w, const WindowWish &wish, const Placement &p) {
         long above = (long)a.net_wm_state_above;
         set_long_property(w, a.net_wm_state, XA_ATOM, &above, 1);
     }
-    if (x11.XSetWMNormalHints) {
-        XSizeHints hints = {};
-        hints.flags = USPosition | USSize | PPosition | PSize | PMinSize;
-        hints.x = (int)p.x, hints.y = (int)p.y;
-        hints.width = (int)p.width, hints.height = (int)p.height;
-        hints.min_width = 1, hints.min_height = 1;
-        x11.XSetWMNormalHints(x11_state.display, w, &hints);
-    }
+    set_size_hints(w, &p, 1, 1);
 }
 
 // Tells the launcher the start is complete: "remove: ID=..." in 20-byte client
@@ -378,6 +391,12 @@ void platform_set_title(WindowRecord *window, Span title) {
     bool ascii = true;
     for (i64 i = 0; i < valid; i++) ascii = ascii && (u8)text[i] < 0x80;
     set_string_property(x11_state.xwindow, XA_WM_NAME, ascii ? XA_STRING : x11_state.atoms.utf8_string, text, valid);
+    x11.XFlush(x11_state.display);
+}
+
+void platform_set_minimum_size(WindowRecord *window, i64 width, i64 height) {
+    if (!window || !(window->flags & WINDOW_ALIVE) || !x11_state.display) return;
+    set_size_hints(x11_state.xwindow, nullptr, width < 1 ? 1 : width, height < 1 ? 1 : height);
     x11.XFlush(x11_state.display);
 }
 

@@ -18,7 +18,35 @@ static bool is_regular(HANDLE file) {
     return GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+static thread_local FileError last_file_error;
+
+FileError platform_last_file_error(void) { return last_file_error; }
+
+static FileError file_error_of(DWORD code) {
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return FILE_ERROR_NOT_FOUND;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return FILE_ERROR_PERMISSION;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return FILE_ERROR_NO_SPACE;
+    case ERROR_WRITE_PROTECT: return FILE_ERROR_READ_ONLY;
+    default: return FILE_ERROR_OTHER;
+    }
+}
+
+static FileBuffer read_file(Span path);
+
 FileBuffer platform_read_file(Span path) {
+    SetLastError(0);
+    FileBuffer file = read_file(path);
+    last_file_error = file.data ? FILE_ERROR_NONE : file_error_of(GetLastError());
+    return file;
+}
+
+static FileBuffer read_file(Span path) {
     HANDLE file = open_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE) return FileBuffer{0, nullptr};
     LARGE_INTEGER size;
@@ -62,10 +90,15 @@ i64 platform_file_size(Span path) {
 void platform_remove_stale_temporary_files(Span) {}
 
 bool platform_file_exists(Span path) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
     HANDLE file = open_file(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    if (file == INVALID_HANDLE_VALUE) {
+        last_file_error = file_error_of(GetLastError());
+        return false;
+    }
     bool regular = is_regular(file);
     CloseHandle(file);
+    last_file_error = regular ? FILE_ERROR_NONE : FILE_ERROR_OTHER;  // a folder or a device
     return regular;
 }
 
@@ -108,7 +141,16 @@ static i32 replace_file(const wchar_t *name, u32 size, const void *bytes) {
     return 0;
 }
 
+static i32 write_file(Span path, u32 size, const void *bytes, bool replace);
+
 i32 platform_write_file(Span path, u32 size, const void *bytes, bool replace) {
+    SetLastError(0);
+    i32 result = write_file(path, size, bytes, replace);
+    last_file_error = result == 0 ? FILE_ERROR_NONE : file_error_of(GetLastError());
+    return result;
+}
+
+static i32 write_file(Span path, u32 size, const void *bytes, bool replace) {
     wchar_t name[WIDE_PATH_UNITS];
     if (!wide_path(path, name) || (size && !bytes)) return 1;
     if (replace) return replace_file(name, size, bytes);

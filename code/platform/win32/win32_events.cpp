@@ -87,10 +87,16 @@ void on_button(int index, bool press, LPARAM lparam) {
     w32_send_event(&e);
 }
 
-void on_wheel(WPARAM wparam, LPARAM lparam) {
+// A horizontal wheel's positive delta is to the right, the other way round from
+// the vertical one's; a touchpad sends fractions of WHEEL_DELTA.
+void on_wheel(WPARAM wparam, LPARAM lparam, bool horizontal) {
     InputEvent e = make_event(EVENT_WHEEL);
     e.wheel.x = (i16)LOWORD(lparam), e.wheel.y = (i16)HIWORD(lparam);  // already screen coordinates
-    e.wheel.direction = GET_WHEEL_DELTA_WPARAM(wparam) >= 0 ? 1 : -1;
+    i32 delta = GET_WHEEL_DELTA_WPARAM(wparam);
+    if (horizontal) delta = -delta;
+    e.wheel.direction = delta >= 0 ? 1 : -1;
+    e.wheel.horizontal = horizontal;
+    e.wheel.steps = (f32)delta / WHEEL_DELTA;
     w32_send_event(&e);
 }
 
@@ -184,7 +190,8 @@ LRESULT CALLBACK w32_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LP
     case WM_LBUTTONUP: on_button(0, false, lparam); break;
     case WM_RBUTTONUP: on_button(1, false, lparam); break;
     case WM_MBUTTONUP: on_button(2, false, lparam); break;
-    case WM_MOUSEWHEEL: on_wheel(wparam, lparam); break;
+    case WM_MOUSEWHEEL: on_wheel(wparam, lparam, false); break;
+    case WM_MOUSEHWHEEL: on_wheel(wparam, lparam, true); break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
@@ -202,6 +209,16 @@ LRESULT CALLBACK w32_window_procedure(HWND hwnd, UINT message, WPARAM wparam, LP
         break;
     }
     case WM_SIZE: on_size(w, wparam); break;
+    case WM_GETMINMAXINFO: {
+        // The system counts the frame in; the program's minimum is the client area's.
+        RECT outer, client;
+        if (w32_state.min_client_width <= 0 || !w32.GetWindowRect(hwnd, &outer) || !w32.GetClientRect(hwnd, &client))
+            break;
+        MINMAXINFO *info = (MINMAXINFO *)lparam;
+        info->ptMinTrackSize.x = LONG(w32_state.min_client_width + (outer.right - outer.left) - client.right);
+        info->ptMinTrackSize.y = LONG(w32_state.min_client_height + (outer.bottom - outer.top) - client.bottom);
+        return 0;
+    }
     case WM_PELLIMO_FOCUSED:
         if (w32.GetFocus() != hwnd || (w->flags & WINDOW_FOCUSED)) return 0;
         [[fallthrough]];

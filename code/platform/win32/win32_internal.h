@@ -96,6 +96,7 @@ struct W32State {
     HDC dc;
     RECT move_origin;      // outer rectangle while the user moves or sizes (edge snapping)
     bool class_registered;
+    i64 min_client_width, min_client_height;  // 0 until the program sets them
 
     EventCallback callback;
     POINT last_pointer;      // screen position of the last pointer event sent

@@ -249,6 +249,11 @@ void platform_set_title(WindowRecord *window, Span title) {
     w32.SetWindowTextW(w32_state.hwnd, wide_title);
 }
 
+void platform_set_minimum_size(WindowRecord *, i64 width, i64 height) {
+    w32_state.min_client_width = width;
+    w32_state.min_client_height = height;
+}
+
 // Windows asks for two icons: the small one of the title bar and the large one
 // of Alt+Tab; each is the sheet's size nearest to what the system wants.
 void platform_set_window_icon(WindowRecord *window, const Image *sheet, const i64 *sizes, i64 count) {

@@ -1,6 +1,7 @@
 // CTRL+V and dropped files: the first source that gives a whole picture makes
-// it the floating selection at the top-left of the visible canvas, pixel for
-// pixel; anything unusable from another program changes nothing.
+// it the floating selection at the top-left of the visible canvas (at the
+// pointer with CTRL+SHIFT+V, at the drop point for a drop), pixel for pixel;
+// anything unusable from another program changes nothing.
 #include <cstring>
 
 #include "paint/paint_document.h"
@@ -263,7 +264,8 @@ TEST_F(PasteFixture, ImportFileSaysWhyAFileWasNotImported) {
         {write_file("notes.txt", bytes_of("text")), OPEN_NO_DECODER},
         {write_file("README", bytes_of("text")), OPEN_NO_DECODER},
         {write_file("half.png", std::vector<u8>(a_png.begin(), a_png.begin() + 60)), OPEN_TRUNCATED},
-        {write_file("empty.png", {}), OPEN_DECODE_FAILED},
+        {write_file("empty.png", {}), OPEN_NOT_A_PICTURE},
+        {write_file("bad.png", std::vector<u8>{0x89, 'P', 'N', 'G', 1, 2, 3}), OPEN_DECODE_FAILED},
         // 16384 x 16384 pixels in 35 bytes, one LZW code.
         {write_file("cut.gif", {'G', 'I', 'F', '8', '9', 'a', 0, 64, 0, 64, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, ',', 0,
                                 0, 0, 0, 0, 64, 0, 64, 0, 2, 2, 0x4c, 0x01, 0, ';'}),
@@ -302,6 +304,48 @@ TEST_F(PasteFixture, DroppedFilesAreImportedInListOrder) {
     ASSERT_NE(name, nullptr);
     Span shown = ui_text(name->text);
     EXPECT_EQ(std::string(shown.pointer, (size_t)shown.length), "Dropped file not imported (2): " + text);
+}
+
+// A point over the canvas node places the picture's top-left there, moved in
+// as far as it takes to lie whole on the visible canvas; CTRL+V places it at
+// the visible top-left.
+TEST_F(PasteFixture, APointOverTheCanvasPlacesThePictureThereInsideTheView) {
+    std::string file = write_file("first.png", a_png);  // 4 x 3
+    std::string list = file + '\0' + '\0';
+    const Rect node = canvas_node_rect();
+    struct Case { bool drop, shift; i64 x, y; i64 want_x, want_y; };
+    const Case cases[] = {
+        {true, false, 100, 50, 100, 50},    // dropped on the canvas
+        {true, false, 799, 599, 796, 597},  // on its last pixel: moved in
+        {true, false, -30, 40, 0, 40},      // beside the canvas: the nearest place on it
+        {false, true, 10, 20, 10, 20},      // CTRL+SHIFT+V at the pointer
+        {false, true, 798, 10, 796, 10},
+        {false, false, 10, 20, 0, 0},       // CTRL+V at the top-left
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drop << c.shift << " " << c.x << "," << c.y);
+        start_plain();
+        const i64 x = g_view.origin_x + c.x, y = g_view.origin_y + c.y;
+        ASSERT_TRUE(x >= node.x && y >= node.y && x < node.x + node.w && y < node.y + node.h);
+        if (c.drop) {
+            InputEvent drop = of(EVENT_FILES_DROPPED);
+            drop.drop.list = list.data();
+            drop.drop.count = 1;
+            drop.drop.x = x, drop.drop.y = y;
+            headless_queue_event(drop);
+            turn();
+            finish_imports();
+        } else {
+            put_clipboard("image/png", a_png);
+            move(x, y);
+            chord(KEY_V, c.shift);
+            turn();
+        }
+        ASSERT_TRUE(selection_floating(&g_selection));
+        EXPECT_EQ(g_tools.selection.x, c.want_x);
+        EXPECT_EQ(g_tools.selection.y, c.want_y);
+        EXPECT_EQ(floating_pixels(), a);
+    }
 }
 
 // Esc while a drop is read drops the file being read and the rest; without

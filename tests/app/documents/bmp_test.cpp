@@ -118,7 +118,8 @@ TEST(BmpReader, RefusesLyingAndUnsupportedHeaders) {
 TEST(BmpReader, RefusedOrUnaffordableFileLeavesTheCanvas) {
     PaintFixture f(8, 8, 0xFF123456);
     CanvasState before = f.canvas;
-    std::vector<u8> bytes = encoded(16, 16, std::vector<u32>(256, 0xFF000000));
+    // Wider than one tile, so the committed copy needs new slots too.
+    std::vector<u8> bytes = encoded(80, 16, std::vector<u32>(80 * 16, 0xFF000000));
 
     std::vector<u8> bottom_up = bytes;
     set_field(bottom_up, 22, 16);

@@ -58,6 +58,48 @@ TEST_F(CanvasCacheTest, TheCanvasComesBackAtTheNextStartAsTheSameDocument) {
 // Unsaved work is kept even with remember_canvas off, and comes back with its
 // file and its mark, so that Ctrl+S writes to the right file; dropped
 // changes and a clean exit leave nothing behind.
+// A large picture that is still its file is not encoded again at exit: the
+// record names the file, and the next start reads it, unless it changed.
+TEST_F(CanvasCacheTest, ALargePictureStillItsFileIsKeptAsThatFile) {
+    g_settings.remember_canvas = true;
+    std::string path = at("large.png");
+    const i64 w = 4096, h = 2048;  // 32 MiB of pixels
+    std::vector<u32> pixels((size_t)(w * h), 0xff336699u);
+    pixels[12345] = 0x80102030u;
+    encode_to(path, w, h, pixels);
+    open_path(path);
+    cache_canvas_at_exit(false);
+    EXPECT_FALSE(exists(cache_file));
+    std::string record = read_bytes(record_file);
+    EXPECT_EQ(record.rfind("0\n" + path + "\nfile " + std::to_string(read_bytes(path).size()) + " ", 0), 0u) << record;
+
+    new_document(10, 10);
+    restore_or_create_canvas();
+    EXPECT_EQ(canvas(), pixels);
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  large.png");
+    EXPECT_EQ(g_canvas.modified, 0);
+    // Restored from the file, it is still the file: nothing to write.
+    cache_canvas_at_exit(false);
+    EXPECT_FALSE(exists(cache_file));
+    EXPECT_EQ(read_bytes(record_file), record);
+
+    // A change makes it a picture of its own again.
+    g_paint_document.canvas.image.pixels[0] ^= 0xff;
+    canvas_set_modified(&g_paint_document.canvas, true);
+    cache_canvas_at_exit(false);
+    EXPECT_TRUE(exists(cache_file));
+    EXPECT_EQ(read_bytes(record_file), "1\n" + path + "\n");
+
+    // The file changed after the record named it: a blank start, not another picture.
+    open_path(path);
+    cache_canvas_at_exit(false);
+    pixels[0] = 0xff000000u;
+    encode_to(path, w, h, pixels);
+    new_document(10, 10);
+    restore_or_create_canvas();
+    expect_blank(800, 600);
+}
+
 TEST_F(CanvasCacheTest, UnsavedChangesComeBackWithTheirFile) {
     std::string path = at("cat.png");
     encode_to(path, 20, 10, pattern(20, 10));
@@ -74,7 +116,7 @@ TEST_F(CanvasCacheTest, UnsavedChangesComeBackWithTheirFile) {
     EXPECT_EQ(canvas(), changed);
     EXPECT_EQ(g_canvas.modified, 1);
     EXPECT_EQ(text(strbuf_span(&g_document.path)), path);
-    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  cat.png");
+    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  *cat.png");
 
     cache_canvas_at_exit(true);
     EXPECT_FALSE(exists(cache_file));

@@ -1,6 +1,11 @@
 // Opening files into the canvas: every delivered format, the title and the
 // name read-out, the fitted view, the recent files, and what a failure leaves.
 #include "paint/paint_document.h"
+#include "app/canvas_controller.h"
+#include "app/image_commands.h"
+#include "paint/canvas_view.h"
+#include "paint/resize.h"
+#include "paint/view.h"
 #include "documents_fixture.h"
 #include "app/settings.h"
 
@@ -105,6 +110,13 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
     std::string cut = at("cut.gif");
     write_bytes(cut, std::string("GIF89a\x00\x40\x00\x40\x80\0\0\0\0\0\xff\xff\xff,\0\0\0\0\x00\x40\x00\x40"
                                  "\0\x02\x02\x4c\x01\0;", 35));
+    // A PNG whose header declares 100000 x 100000 pixels: past the program's
+    // own limit, which no setting lifts.
+    std::string huge = at("huge.png"), words = at("notes.png");
+    write_bytes(huge, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0\xa8R\x0b\xc8"
+                                  "\0\0\0\x0bIDATx\x9c" "c`\x80\0\0\0\x08\0\x01\xb7Xs\x95\0\0\0\0IEND\xae" "B`\x82",
+                                  68));
+    write_bytes(words, "just some words");
     // Pictures as large as good.png are now above the user's limit.
     std::string large = at("large.png");
     encode_to(large, 6, 6, pattern(6, 6));
@@ -119,13 +131,15 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
         // Its first chunk claims more bytes than the file has.
         {corrupt, OPEN_TRUNCATED, "Could not open bad.png: the file is cut short: its data cannot fill the picture it "
                                   "declares"},
-        {at("gone.png"), OPEN_MISSING, "Could not open gone.png: the file cannot be opened"},
+        {at("gone.png"), OPEN_MISSING, "Could not open gone.png: there is no such file"},
         {dir, OPEN_MISSING, nullptr},  // a folder is no file
         {noext, OPEN_NO_DECODER, "Could not open README: no decoder for a name without an extension"},
         {cut, OPEN_TRUNCATED, "Could not open cut.gif: the file is cut short: its data cannot fill the picture it "
                               "declares"},
         {large, OPEN_TOO_LARGE, "Could not open large.png: the picture is 6 x 6 pixels, at or above "
                                 "large_picture_limit in config/settings.txt"},
+        {huge, OPEN_TOO_LARGE, "Could not open huge.png: too large: 100000 x 100000 pixels, the limit is 65,535 a side"},
+        {words, OPEN_NOT_A_PICTURE, "Could not open notes.png: not a picture file"},
     };
     std::vector<u32> before = canvas();
     for (const Case &c : cases) {
@@ -133,11 +147,13 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
         EXPECT_EQ(open_image_file(span(c.path)), c.result);
         testing::internal::CaptureStdout();
         EXPECT_FALSE(open_reporting(c.path));
-        // The picture above the limit asks first (see below): here the answer is no.
-        EXPECT_EQ(question_shown(), c.result == OPEN_TOO_LARGE);
+        // The picture above the user's limit asks first (see below): here the
+        // answer is no. Past the program's own limits there is nothing to ask.
+        bool asks = c.path == large;
+        EXPECT_EQ(question_shown(), asks);
         question_clicked(ElementId::BUTTON_QUESTION_NO);
         std::string out = testing::internal::GetCapturedStdout();
-        if (c.result == OPEN_TOO_LARGE) out = out.substr(out.find("question answered: no\n") + 22);
+        if (asks) out = out.substr(out.find("question answered: no\n") + 22);
         if (c.message) {
             EXPECT_EQ(readout(), c.message);
             EXPECT_EQ(out, std::string(c.message) + "\n");
@@ -146,11 +162,33 @@ TEST_F(OpenTest, AFailedOpenChangesNothingAndSaysWhy) {
         EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  good.png");
         EXPECT_EQ(text(strbuf_span(&g_document.path)), good);
         EXPECT_EQ(recent_file_count(), 1);
-        // The next action takes the message away and the name comes back.
         dismiss_document_message();
         EXPECT_EQ(readout(), "good.png");
     }
     g_settings.large_picture_pixels = app_settings_defaults().large_picture_pixels;
+}
+
+// A failure message stays for its time however the user goes on, and past it
+// until the document changes; then the name comes back.
+TEST_F(OpenTest, AMessageStaysUntilTheDocumentChangesAndItsTimeIsOver) {
+    std::string good = at("good.png");
+    encode_to(good, 6, 6, pattern(6, 6));
+    open_path(good);
+    const std::string message = "Could not open gone.png: there is no such file";
+    testing::internal::CaptureStdout();
+    show_document_message(span(message));
+    testing::internal::GetCapturedStdout();
+    i64 shown = platform_microseconds();
+    EXPECT_EQ(follow_document_message(shown + DOCUMENT_MESSAGE_US * 10), -1);  // nothing changed yet
+    EXPECT_EQ(readout(), message);
+    g_paint_document.canvas.image.pixels[0] ^= 0xff;
+    canvas_set_modified(&g_paint_document.canvas, true);  // counts as a change of the pixels
+    i64 due = follow_document_message(shown + 1000);
+    EXPECT_GE(due, shown + DOCUMENT_MESSAGE_US - 1000000);
+    EXPECT_LE(due, shown + DOCUMENT_MESSAGE_US + 1000000);
+    EXPECT_EQ(readout(), message);
+    EXPECT_EQ(follow_document_message(due), -1);
+    EXPECT_EQ(readout(), "*good.png");
 }
 
 // The question is the window's own pop-up: it takes the keys and clicks, and
@@ -211,17 +249,22 @@ TEST_F(OpenTest, APictureAboveTheLimitAsksInTheWindowBeforeItOpens) {
 
 // Keys pressed while a file is read act on the opened picture, as if it had
 // opened at once.
+// Keys that come while the file is read, or before its reading has even
+// started (the first turn of a start with a file), act on the opened picture.
 TEST_F(OpenTest, InputWhileAFileOpensWaitsForThePicture) {
-    std::string path = at("cat.png");
-    std::vector<u32> pixels = pattern(4, 4);
-    encode_to(path, 4, 4, pixels);
-    ASSERT_TRUE(queue_open_file(span(path)));
-    imports_turn(platform_microseconds());  // being read now
-    for (u16 k : {KEY_CTRL, KEY_SHIFT, KEY_I}) key(k, KEY_PRESSED);
-    for (u16 k : {KEY_I, KEY_SHIFT, KEY_CTRL}) key(k, KEY_RELEASED);
-    finish_imports();
-    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  cat.png");
-    EXPECT_EQ(canvas_pixel(1, 1), pixels[5] ^ 0x00ffffffu);
+    for (bool started : {true, false}) {
+        SCOPED_TRACE(started ? "while read" : "before the reading starts");
+        std::string path = at(started ? "cat.png" : "dog.png");
+        std::vector<u32> pixels = pattern(4, 4);
+        encode_to(path, 4, 4, pixels);
+        ASSERT_TRUE(queue_open_file(span(path)));
+        if (started) imports_turn(platform_microseconds());
+        for (u16 k : {KEY_CTRL, KEY_SHIFT, KEY_I}) key(k, KEY_PRESSED);
+        for (u16 k : {KEY_I, KEY_SHIFT, KEY_CTRL}) key(k, KEY_RELEASED);
+        finish_imports();
+        EXPECT_EQ(title(), std::string("Pellimo  |  0.5.1  |  ") + (started ? "cat.png" : "dog.png"));
+        EXPECT_EQ(canvas_pixel(1, 1), pixels[5] ^ 0x00ffffffu);
+    }
 }
 
 TEST_F(OpenTest, TheDialogOffersEveryDecoderExtensionAndStartsAtTheDocument) {
@@ -305,6 +348,40 @@ TEST_F(OpenTest, ReloadReadsTheFileAgainAndNewStartsBlankInColour2) {
     }
     reload_clicked(0);  // the new document has no file to reload
     EXPECT_EQ(g_canvas.image.width, 800);
+}
+
+// A new canvas, and a crop taken back, show the whole picture whatever the
+// zoom before.
+TEST_F(OpenTest, ANewCanvasAndAnUndoneCropFitTheView) {
+    const Rect node = canvas_node_rect();
+    auto zoom_to = [](f32 level) {
+        set_zoom_level(&g_paint_document.view, level);
+        update_canvas_view(&g_paint_document.view, &g_paint_document.canvas, canvas_node_rect());
+    };
+    auto whole_in_view = [&] {
+        Rect p = canvas_rect_to_window(&g_view, Rect{0, 0, g_canvas.image.width, g_canvas.image.height});
+        return p.x >= node.x && p.y >= node.y && p.x + p.w <= node.x + node.w && p.y + p.h <= node.y + node.h;
+    };
+    zoom_to(4);
+    ASSERT_FALSE(whole_in_view());
+    new_document_shortcut();
+    accept_new_picture();
+    EXPECT_TRUE(whole_in_view());
+
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    g_paint_document.tools.selection = Rect{10, 10, 50, 40};
+    finish_paint_operation(&target, select_crop(&target));
+    ASSERT_EQ(g_canvas.image.width, 50);
+    zoom_to(8);
+    undo_command();
+    EXPECT_EQ(g_canvas.image.width, 800);
+    EXPECT_TRUE(whole_in_view());
+    // A size change that still fits keeps the zoom: the crop redone at 100 %.
+    zoom_to(1);
+    redo_command();
+    EXPECT_EQ(g_canvas.image.width, 50);
+    EXPECT_EQ(g_view.zoom, 1.0f);
 }
 
 TEST_F(OpenTest, ARecentFileOpensFromTheLineUnderThePointer) {

@@ -32,9 +32,9 @@ TEST_F(SaveTest, EverySaveButtonWritesAFileThatDecodesBack) {
     std::vector<u32> pixels = paint_pattern(7, 5);
     std::vector<u32> buttons = save_buttons();
 #ifdef PELLIMO_FAST_CODECS
-    ASSERT_EQ(buttons.size(), 4u);  // PNG, JPEG, WebP and lossy WebP: one button each
+    ASSERT_EQ(buttons.size(), 6u);  // PNG, JPEG, BMP, GIF, WebP and lossy WebP: one button each
 #else
-    ASSERT_EQ(buttons.size(), 2u);  // the delivered encoder writes PNG and JPEG
+    ASSERT_EQ(buttons.size(), 4u);  // the delivered encoder writes PNG, JPEG, BMP and GIF
 #endif
     for (u32 n : buttons) {
         u32 value = (u32)ui_node(n)->value;
@@ -54,7 +54,7 @@ TEST_F(SaveTest, EverySaveButtonWritesAFileThatDecodesBack) {
         std::vector<u32> back = decode(written, &w, &h);
         EXPECT_EQ(w, 7);
         EXPECT_EQ(h, 5);
-        if (name == "PNG" || name == "WebP") {
+        if (name == "PNG" || name == "WebP" || name == "BMP") {
             EXPECT_EQ(back, pixels);
         }
         EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  out_" + ext + "." + ext);
@@ -88,9 +88,9 @@ TEST_F(SaveTest, TheSaveDialogProposesTheDocumentsNameInItsFolder) {
     save_as_shortcut();
     EXPECT_STREQ(request->name, "cat.png");
 #ifdef PELLIMO_FAST_CODECS
-    EXPECT_STREQ(request->extensions, "png,jpg,webp");
+    EXPECT_STREQ(request->extensions, "png,jpg,bmp,gif,webp");
 #else
-    EXPECT_STREQ(request->extensions, "png,jpg");
+    EXPECT_STREQ(request->extensions, "png,jpg,bmp,gif");
 #endif
     EXPECT_EQ(read_bytes(cat), read_bytes(fixture("transparent.gif")));
 
@@ -227,7 +227,7 @@ TEST_F(SaveTest, SaveShortcutsChooseTheEncoder) {
         {"y.", "y.png", "\x89PNG", nullptr},
         {"X.JPG", "X.JPG", "\xff\xd8", nullptr},
         {"z.tiff", "z.tiff.png", "\x89PNG", nullptr},  // no encoder writes TIFF: PNG, named so
-        {"no such folder/z.png", nullptr, nullptr, "Could not save z.png: the file could not be created"},
+        {"no such folder/z.png", nullptr, nullptr, "Could not save z.png: the folder does not exist"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);

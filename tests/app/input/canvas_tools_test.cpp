@@ -1,6 +1,7 @@
 // Strokes and their undo, the wheel, the pan drag and the colour picker,
 // driven through the input handler like a user would.
 #include "paint/paint_document.h"
+#include "app/settings.h"
 #include "input_fixture.h"
 
 using CanvasTools = InputFixture;
@@ -28,6 +29,9 @@ TEST_F(CanvasTools, StrokeThenUndoRestoresTheExactPixels) {
     EXPECT_EQ(pixel(130, 210), 0xff000000u);
     EXPECT_TRUE(g_canvas.modified);
     EXPECT_FALSE(ui_find_node(ElementId::NOT_SAVED_WARNING)->flags_a & NODE_A_DISABLED);
+    EXPECT_EQ(std::string(headless_title().pointer, size_t(headless_title().length)), "Pellimo  |  0.5.1  |  *untitled");
+    Span shown = ui_text(ui_find_node(ElementId::FILE_NAME)->text);
+    EXPECT_EQ(std::string(shown.pointer, size_t(shown.length)), "*untitled");
     std::vector<u32> after_first = snapshot();
 
     // A right-button stroke paints Colour 2.
@@ -79,6 +83,62 @@ TEST_F(CanvasTools, WheelZoomsAroundThePointer) {
     wheel(-1);
     turn();
     EXPECT_EQ(g_view.zoom, 0.5f);
+}
+
+// Which turn zooms and which pans, with the plain wheel's setting both ways.
+TEST_F(CanvasTools, WheelModifiersAndAxis) {
+    struct Case { u16 held; bool horizontal, wheel_zooms; f32 zoom; bool pans_x, pans_y; };
+    const Case cases[] = {
+        {0, false, true, 2, false, false},
+        {0, false, false, 1, false, true},
+        {KEY_CTRL, false, false, 2, false, false},
+        {KEY_CTRL, false, true, 2, false, false},
+        {KEY_SHIFT, false, true, 1, true, false},
+        {0, true, true, 1, true, false},
+        {KEY_CTRL, true, true, 1, true, false},  // a sideways turn never zooms
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.held << " " << c.horizontal << " " << c.wheel_zooms);
+        g_settings.wheel_zooms = c.wheel_zooms;
+        zoom_reset(&g_paint_document.view);
+        g_paint_document.view.pan_x = 0, g_paint_document.view.pan_y = 0;
+        turn();  // the view is laid out again before the pointer is placed on it
+        move_canvas(200, 150);
+        if (c.held) key(c.held, KEY_PRESSED);
+        wheel(+1, c.horizontal);
+        if (c.held) key(c.held, KEY_RELEASED);
+        turn();
+        EXPECT_EQ(g_view.zoom, c.zoom);
+        EXPECT_EQ(g_view.pan_x != 0 && c.zoom == 1, c.pans_x);
+        EXPECT_EQ(g_view.pan_y != 0 && c.zoom == 1, c.pans_y);
+    }
+    g_settings.wheel_zooms = true;
+}
+
+// + and - step about the view centre, Ctrl+1 is 100 %, Ctrl+0 fits.
+TEST_F(CanvasTools, ZoomKeys) {
+    tap(KEY_EQUAL);
+    tap(KEY_KEYPAD_ADD);
+    turn();
+    EXPECT_EQ(g_view.zoom, 3.f);
+    EXPECT_EQ(g_view.pan_x, 0.f);
+    tap(KEY_MINUS);
+    turn();
+    EXPECT_EQ(g_view.zoom, 2.f);
+    chord(KEY_1);
+    turn();
+    EXPECT_EQ(g_view.zoom, 1.f);
+    tap(KEY_2);
+    chord(KEY_1);
+    turn();
+    EXPECT_EQ(g_colours.active, ACTIVE_COLOUR_2);
+    for (int i = 0; i < 4; i++) tap(KEY_EQUAL);
+    chord(KEY_0);
+    turn();
+    Rect node = canvas_node_rect();
+    EXPECT_LE(g_view.zoom, 1.f);
+    EXPECT_LE(i64(g_canvas.image.width * g_view.zoom), node.w);
+    EXPECT_LE(i64(g_canvas.image.height * g_view.zoom), node.h);
 }
 
 TEST_F(CanvasTools, MiddleDragPansWithAnyToolAndReturnsToIt) {
@@ -185,4 +245,33 @@ TEST_F(CanvasTools, BrushMoveRepaintsOnlyTheSegmentsBox) {
     EXPECT_TRUE(covered);
     release();
     turn();
+}
+
+// The transparency flag, which decides the checkerboard behind the picture
+// and what the eraser does, follows the pixels: translucent paint turns it
+// on as it is painted, painting over it opaque or taking it back turns it off.
+TEST_F(CanvasTools, TheTransparencyFlagFollowsTranslucentPaint) {
+    auto transparent = [] { return (g_canvas.flags & CANVAS_TRANSPARENT) != 0; };
+    ASSERT_FALSE(transparent());
+    g_paint_document.colours.colour1 = Colour{0, 0, 0, 128.0f / 255};
+    move_canvas(100, 100);
+    turn();
+    press();
+    turn();
+    EXPECT_TRUE(transparent());  // while the button is still down
+    release();
+    turn();
+    EXPECT_EQ(pixel(100, 100), 0x80000000u);
+    chord('Z');
+    turn();
+    EXPECT_FALSE(transparent());
+    chord('Z', true);
+    turn();
+    EXPECT_TRUE(transparent());
+    // An opaque stroke over the only translucent pixel.
+    g_paint_document.colours.colour1 = Colour{0, 0, 0, 1};
+    press();
+    release();
+    turn();
+    EXPECT_FALSE(transparent());
 }

@@ -60,15 +60,18 @@ TEST_F(FieldRouting, ClickOnTheRgbFieldSelectsTheNumberUnderThePointer) {
     EXPECT_EQ(color_to_pixel(g_colours.colour1), 0xFFFF0600u);
 }
 
-TEST_F(FieldRouting, HoveringAToolButtonShowsItsHelpOverTheCanvasArea) {
+TEST_F(FieldRouting, HoveringAToolButtonShowsItsHelpOffTheButtonAfterARest) {
     move_to_node(ElementId::TOOL_BRUSH);
     turn();
     const UiNode *tip = ui_find_node(ElementId::TOOLTIP);
     ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->flags_a & NODE_A_DISABLED);
+    ui_tooltip_tick(platform_microseconds() + 1000000);
     EXPECT_FALSE(tip->flags_a & NODE_A_DISABLED);
     Span text = tooltip_text();
-    EXPECT_EQ(std::string(text.pointer, size_t(text.length)), "Brush (B)");
-    EXPECT_GE(tip->x, ui_find_node(ElementId::CANVAS)->x);
+    EXPECT_EQ(std::string(text.pointer, size_t(text.length)), "Brush (B; Shift+click draws a straight line from the last point)");
+    const UiNode *brush = ui_find_node(ElementId::TOOL_BRUSH);
+    EXPECT_TRUE(tip->y >= brush->y + brush->h || tip->y + tip->h <= brush->y || tip->x >= brush->x + brush->w);
     move_to_node(ElementId::CANVAS);
     turn();
     EXPECT_TRUE(tip->flags_a & NODE_A_DISABLED);

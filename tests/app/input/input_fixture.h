@@ -82,9 +82,10 @@ struct InputFixture : ::testing::Test {
         key(k, KEY_PRESSED);
         key(k, KEY_RELEASED);
     }
-    void wheel(i32 direction) {
+    void wheel(i32 direction, bool horizontal = false) {
         InputEvent e = of(EVENT_WHEEL);
         e.wheel.x = at_x, e.wheel.y = at_y, e.wheel.direction = direction;
+        e.wheel.horizontal = horizontal;
         headless_queue_event(e);
     }
     // Ctrl (and Shift) held around one key.

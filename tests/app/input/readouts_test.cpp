@@ -93,7 +93,7 @@ TEST_F(ReadoutTest, HandleDragShowsTheResizeUntilRelease) {
     EXPECT_EQ(g_canvas.image.width, 797);
 }
 
-TEST_F(ReadoutTest, SwatchHelpShowsTheHoveredSwatchAtTheListCorner) {
+TEST_F(ReadoutTest, SwatchHelpShowsTheHoveredSwatchOffTheList) {
     const UiNode *list = ui_find_node(ElementId::SWATCH_LIST);
     ASSERT_NE(list, nullptr);
     ASSERT_GT(g_swatches.columns, 1);
@@ -101,15 +101,18 @@ TEST_F(ReadoutTest, SwatchHelpShowsTheHoveredSwatchAtTheListCorner) {
     for (i32 column = 0; column < 2; column++) {
         move(x0 + column * g_swatches.cell_w + g_swatches.cell_w / 2, y0 + g_swatches.cell_h / 2);
         turn();
+        ui_tooltip_tick(platform_microseconds() + 1000000);  // the pointer has rested
         ASSERT_EQ(current_tooltip(), TOOLTIP_KIND_SWATCH);
         ASSERT_TRUE(shown());
         char info[COLOR_INFO_CAPACITY];
         i64 n = format_color_info(color_to_pixel(*swatch_at(&g_swatches, column, 0)), false, info, sizeof info);
         EXPECT_EQ(text().rfind("Color swatches.\n", 0), 0u);
         EXPECT_EQ(text().substr(text().size() - size_t(n)), std::string(info, size_t(n))) << column;
-        // At the list's corner, moved only as far as the window needs.
-        EXPECT_EQ(tip()->y, list->y);
-        EXPECT_EQ(tip()->x, list->x + tip()->w > 1280 ? 1280 - tip()->w : list->x);
+        // Off the list, inside the window.
+        Rect tip_rect = {tip()->x, tip()->y, tip()->w, tip()->h};
+        Rect list_rect = {list->x, list->y, list->w, list->h};
+        EXPECT_FALSE(rects_meet(tip_rect, list_rect));
+        EXPECT_LE(tip()->x + tip()->w, 1280);
     }
     move_canvas(100, 100);
     turn();

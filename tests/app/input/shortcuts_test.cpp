@@ -23,6 +23,7 @@ TEST_F(Shortcuts, KeysChooseToolsAndColours) {
         {'W', false, TOOL_SELECT_FILL, false, 0},  {'K', false, TOOL_COLOR_PICKER, false, 0},
         {'X', false, TOOL_BRUSH, true, 0},         {'X', true, TOOL_BRUSH, false, 0},
         {'2', false, TOOL_BRUSH, false, 1},        {'Q', false, TOOL_BRUSH, false, 0},
+        {'U', false, TOOL_SHAPE, false, 0},
     };
     for (const Case &c : cases) {
         g_paint_document.tools.current_tool = g_paint_document.tools.last_tool = TOOL_BRUSH;

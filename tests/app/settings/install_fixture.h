@@ -2,6 +2,7 @@
 // and the process-wide values the settings, state and recent-file readers
 // write, put back to their built-in defaults for every test.
 #pragma once
+#include "plugin/plugin_host.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,6 +50,8 @@ protected:
 
     static void reset_values() {
         g_settings = app_settings_defaults();
+        host_set_option(SPAN_LITERAL("jpeg_quality"), HOST_JPEG_QUALITY_DEFAULT);
+        host_set_option(SPAN_LITERAL("gif_dither"), 1);
         install_default_theme();
         swatches_free(&g_paint_document.swatches);
         g_paint_document.swatches = swatch_grid_initial();

@@ -1,7 +1,9 @@
 // The settings reader: line syntax, value types, every key, and the limits
 // that keep outside numbers from becoming huge allocations.
+#include <cstddef>
 #include <vector>
 
+#include "foundation/stdout_capture.h"
 #include "install_fixture.h"
 #include "ui/node.h"
 
@@ -21,6 +23,9 @@ static i64 tooltip(void) { return g_theme.tooltip_bg; }
 static i64 grid(void) { return g_theme.canvas_transparency_grid_size; }
 static i64 fade_milli(void) { return (i64)(g_theme.inactive_icon_fade * 1000 + 0.5f); }
 static i64 center(void) { return g_view.zoom_center_on_window; }
+static i64 jpeg_quality(void) { return host_option(SPAN_LITERAL("jpeg_quality")); }
+static i64 gif_dither(void) { return host_option(SPAN_LITERAL("gif_dither")); }
+static i64 over_colour2(void) { return g_settings.jpeg_over_colour2; }
 
 TEST_F(Settings, SingleValues) {
     static const ValueCase cases[] = {
@@ -40,13 +45,15 @@ TEST_F(Settings, SingleValues) {
         {"max_recent_files 3\nmax_recent_files 4", recent_max, 4},
         {"color base #fff", base, 0xFFFFFFFF},
         {"color base #00000080", base, 0x80000000},
-        {"color base", base, 0},
-        {"color base #12345", base, 0},
-        {"color base #123456789", base, 0},
+        {"color base", base, 0xFFDFE9F5},  // a colour that does not read keeps the one before
+        {"color base #12345", base, 0xFFDFE9F5},
+        {"color base #123456789", base, 0xFFDFE9F5},
+        {"color base #ZZZ", base, 0xFFDFE9F5},
+        {"color base #fffx", base, 0xFFDFE9F5},
         {"color base #1234", base, 0x44112233},
         {"color base #abCDef", base, 0xFFABCDEF},
         {"color base 300", base, 0xFF2C0000},
-        {"color base red", base, 0xFF000000},
+        {"color base red", base, 0xFFDFE9F5},
         {"color nothing #000", base, 0xFFDFE9F5},
         {"// color base #000", base, 0xFFDFE9F5},
         {"//color base #000\n  \t color base #000", base, 0xFF000000},
@@ -60,12 +67,43 @@ TEST_F(Settings, SingleValues) {
         {"inactive_icon_fade -0.5", fade_milli, 350},
         {"inactive_icon_fade 1_0", fade_milli, 350},
         {"zoom_center_on_window yes", center, 1},
+        // The encoders' options go to the plug-in host.
+        {"jpeg_quality 40", jpeg_quality, 40},
+        {"jpeg_quality 100", jpeg_quality, 100},
+        {"jpeg_quality 0", jpeg_quality, 92},
+        {"jpeg_quality 101", jpeg_quality, 92},
+        {"gif_dither no", gif_dither, 0},
+        {"gif_dither yes", gif_dither, 1},
+        {"jpeg_background color2", over_colour2, 1},
+        {"jpeg_background white", over_colour2, 0},
+        {"jpeg_background colour2", over_colour2, 0},
     };
     for (const ValueCase &c : cases) {
         reset_values();
         apply_settings(c.text);
         EXPECT_EQ(c.read(), c.expected) << c.text;
     }
+}
+
+// Every line that cannot be used is named with its number, and what it would
+// have set keeps its value.
+TEST_F(Settings, ReportsUnusableLinesWithTheirNumber) {
+    StdoutCapture capture;
+    apply_settings("// a note\n\nmax_recent_files 4\ncolor base #ZZZ\n  wheel_zoom no\n"
+                   "color nothing #000\nmax_recent_files 5000\nswatch_grid_size 2 1\nswatch_row 0 #fff #12\n"
+                   "icon NOTHING 1 1 1 1 1 1 1 1\nwheel_zooms no");
+    std::string out = capture.finish();
+    for (const char *expected :
+         {"line 4: color ignored: the colour", "line 5: wheel_zoom ignored: there is no such setting",
+          "line 6: color ignored: there is no such interface colour", "line 7: max_recent_files ignored",
+          "line 9: swatch_row ignored: a swatch colour", "line 10: icon ignored: there is no such icon"})
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\nin:\n" << out;
+    for (const char *quiet : {"line 1:", "line 2:", "line 3:", "line 8:", "line 11:"})
+        EXPECT_EQ(out.find(quiet), std::string::npos) << quiet << "\nin:\n" << out;
+    EXPECT_EQ(g_theme.base, 0xFFDFE9F5u);
+    EXPECT_EQ(g_settings.max_recent_files, 4);
+    EXPECT_FALSE(g_settings.wheel_zooms);
+    EXPECT_FLOAT_EQ(swatch_at(&g_swatches, 0, 0)->r, 1);
 }
 
 static std::vector<f32> zoom_levels(void) {
@@ -161,8 +199,12 @@ TEST_F(Settings, DeliveredFileRestatesTheDefaults) {
     EXPECT_TRUE(g_settings.remember_canvas);
     EXPECT_TRUE(g_settings.snap_window_to_edges);
     EXPECT_EQ(g_settings.max_recent_files, 10);
+    EXPECT_EQ(host_option(SPAN_LITERAL("jpeg_quality")), HOST_JPEG_QUALITY_DEFAULT);
+    EXPECT_EQ(host_option(SPAN_LITERAL("gif_dither")), 1);
+    EXPECT_FALSE(g_settings.jpeg_over_colour2);
     Theme defaults = theme_defaults();
-    EXPECT_EQ(memcmp(&g_theme, &defaults, sizeof defaults), 0);
+    // Up to the last field: the padding after it is no value.
+    EXPECT_EQ(memcmp(&g_theme, &defaults, offsetof(Theme, selection_tint) + sizeof defaults.selection_tint), 0);
     DynArray defaults_levels = {};
     ASSERT_TRUE(install_default_zoom_levels(&defaults_levels));
     const f32 *expected = (const f32 *)defaults_levels.data;

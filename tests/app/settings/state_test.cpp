@@ -31,6 +31,7 @@ protected:
         r.air_brush_size = 33;
         r.air_brush_density = 9;
         r.eraser_size = 12;
+        r.zero[STATE_BRUSH_SHAPE_BYTE] = BRUSH_SHAPE_SOFT;
         r.fill_tolerance = 40;
         r.select_fill_tolerance = 200;
         return r;
@@ -53,6 +54,7 @@ TEST_F(State, RecordRoundTrip) {
     EXPECT_EQ(g_tools.current_tool, TOOL_FILL);
     EXPECT_EQ(g_tools.last_tool, TOOL_FILL);
     EXPECT_EQ(g_tools.strokes.air_brush_density, 9);
+    EXPECT_EQ(g_tools.strokes.brush_shape, BRUSH_SHAPE_SOFT);
     EXPECT_EQ(g_tools.select_fill_tolerance, 200);
 
     // Written back from the live values, the reserved byte kept. A longer file
@@ -147,7 +149,7 @@ TEST_F(State, AnOutOfRangeFieldFallsBackAloneToItsDefault) {
     const Case cases[] = {
         {"huge canvas", [](StateRecord *r) { r->canvas_width = r->canvas_height = 60000; },
          [] { return g_session.canvas_width == 0; }},
-        {"tool 13", [](StateRecord *r) { r->tool = 13; }, [] { return g_tools.current_tool == TOOL_BRUSH; }},
+        {"tool 14", [](StateRecord *r) { r->tool = 14; }, [] { return g_tools.current_tool == TOOL_BRUSH; }},
         {"NaN colour", [](StateRecord *r) { r->colour2[1] = NAN; },
          [] { return g_colours.colour2.g == working_colours_initial().colour2.g; }},
         {"huge window", [](StateRecord *r) { r->window_width = 1 << 30; },

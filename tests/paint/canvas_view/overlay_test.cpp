@@ -10,41 +10,55 @@ namespace {
 
 constexpr u32 WHITE = 0xFFFFFFFF, BLACK = 0xFF000000;
 
-u32 tinted(u32 p) { return blend_pixel(p, 0xC8FF0000); }
 
 }  // namespace
 
-TEST(Selection, TintsSelectedPixelsAndOutlinesByBrightness) {
-    CanvasViewFixture f(20, 10, 40, 30);
-    f.place(1, 5, 5);
-    f.scene.selection = Rect{2, 2, 10, 5};
-    for (i64 y = 2; y < 7; y++)
-        for (i64 x = 2; x < 7; x++) f.mask[size_t(y * 20 + x)] = 1;  // the left half of the rectangle
-    f.mask[8 * 20 + 15] = 1;  // outside the rectangle: left over, selects nothing
-    f.draw();
-    EXPECT_EQ(f.at(5 + 3, 5 + 4), tinted(WHITE));
-    EXPECT_EQ(f.at(5 + 9, 5 + 4), WHITE);
-    EXPECT_EQ(f.at(5 + 15, 5 + 8), WHITE);
-    // The outline turns white over the strong red and black over white.
-    EXPECT_EQ(f.at(5 + 3, 5 + 2), WHITE);
-    EXPECT_EQ(f.at(5 + 9, 5 + 2), BLACK);
-    EXPECT_EQ(f.at(5 + 11, 5 + 4), BLACK);  // right column
-    EXPECT_EQ(f.at(5 + 2, 5 + 4), WHITE);   // left column, over the tint
-    EXPECT_EQ(f.at(5 + 12, 5 + 4), WHITE);  // just outside
+// The outline follows the mask, not the rectangle: dashes of two colours
+// along the boundary of the selected pixels, moved on by the phase.
+TEST(Selection, MarchingAntsFollowTheMaskBoundary) {
+    const u32 TINT = 0x3C3C8CFF;
+    for (u32 phase : {0u, 1u, 5u}) {
+        SCOPED_TRACE(phase);
+        CanvasViewFixture f(20, 10, 40, 30);
+        f.place(1, 5, 5);
+        f.scene.selection = Rect{2, 2, 10, 5};
+        f.scene.selection_tint = TINT;
+        f.overlay.ants_phase = phase;
+        for (i64 y = 2; y < 7; y++)
+            for (i64 x = 2; x < 7; x++) f.mask[size_t(y * 20 + x)] = 1;  // the left half of the rectangle
+        f.mask[3 * 20 + 4] = 0;   // a hole: its rim is boundary too
+        f.mask[8 * 20 + 15] = 1;  // outside the rectangle: left over, selects nothing
+        f.draw();
+        std::set<u32> seen;
+        for (i64 y = 0; y < 10; y++)
+            for (i64 x = 0; x < 20; x++) {
+                const bool in = x >= 2 && x < 7 && y >= 2 && y < 7 && !(x == 4 && y == 3);
+                const bool rim = x == 2 || x == 6 || y == 2 || y == 6 || (y == 3 && (x == 3 || x == 5)) || (x == 4 && y == 4);
+                const u32 got = f.at(5 + x, 5 + y);
+                if (!in) {
+                    EXPECT_EQ(got, WHITE) << x << "," << y;
+                } else if (rim) {
+                    const u32 want = ((5 + x + 5 + y + i64(phase)) / 4) & 1 ? WHITE : BLACK;
+                    EXPECT_EQ(got, want) << x << "," << y;
+                    seen.insert(got);
+                } else {
+                    EXPECT_EQ(got, blend_pixel(WHITE, TINT)) << x << "," << y;
+                }
+            }
+        EXPECT_EQ(seen.size(), 2u);  // both colours of the dashes show
+    }
 }
 
-TEST(Selection, BelowZoomOneABlockWithAnySelectedPixelIsTinted) {
+TEST(Selection, WithoutTintOnlyTheOutlineShowsAndBelowZoomOneBlocksCount) {
     CanvasViewFixture f(16, 8, 30, 20);
     f.place(0.25f, 3, 3);
     f.scene.selection = Rect{5, 1, 6, 3};
     f.mask[1 * 16 + 5] = 1;
     f.draw();
-    // The outline: corner floored (1, 0), size rounded up (2, 1): one row,
-    // each pixel turned once.
-    EXPECT_EQ(f.at(3 + 1, 3), WHITE);       // the tinted block, outlined
-    EXPECT_EQ(f.at(3 + 2, 3), BLACK);       // white block, outlined
-    EXPECT_EQ(f.at(3 + 3, 3), WHITE);       // outside the outline, untinted
-    EXPECT_EQ(f.at(3 + 1, 3 + 1), WHITE);   // block (1, 1) holds no selected pixel
+    // Block (1, 0) holds the one selected pixel: it is all boundary.
+    EXPECT_EQ(f.at(3 + 1, 3), ((3 + 1 + 3) / 4) & 1 ? WHITE : BLACK);
+    EXPECT_EQ(f.at(3 + 2, 3), WHITE);      // block (2, 0) holds none
+    EXPECT_EQ(f.at(3 + 1, 3 + 1), WHITE);  // nor does block (1, 1)
 }
 
 // The floating picture over whatever the view drew first, at zoom above, at

@@ -119,13 +119,15 @@ static bool build_delivered_interface(void) {
 
 TEST(DeliveredInterface, FitsLargeAndSmallWindows) {
     if (!build_delivered_interface()) GTEST_SKIP() << "data/config/ui.txt is not there yet";
+    // The small window is about the smallest the program lets it become: the
+    // side panel keeps the room of its largest tool panel.
     check_layout(1280, 720);
-    check_layout(800, 500);
+    check_layout(800, 600);
     // Every tool shows its own settings panel; each must fit as well.
-    for (u8 tool = 1; tool <= 12; tool++) {
+    for (u8 tool = 1; tool <= (int)ElementId::TOOL_SHAPE - (int)TOOL_ELEMENT_OFFSET; tool++) {
         SCOPED_TRACE("tool " + std::to_string(tool));
         update_tool_panels(tool);
-        check_layout(800, 500);
+        check_layout(800, 600);
     }
 }
 

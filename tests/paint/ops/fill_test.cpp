@@ -1,4 +1,4 @@
-// The match rule, both fill modes with their bounding boxes, compositing,
+// The match rule, both fill modes and their regions, compositing,
 // undo, and a comparison of the scanline fill with a plain flood fill.
 #include <gtest/gtest.h>
 
@@ -66,38 +66,38 @@ struct FillCase {
     u8 tolerance;
     bool contiguous;
     std::vector<std::string> after;  // R = filled with red
-    Rect box;                        // the undo record of the fill
 };
 
-TEST(FillTool, ModesRegionsAndBoxes) {
+TEST(FillTool, ModesRegionsAndUndo) {
     const FillCase cases[] = {
-        {"uniform", {"....", "....", "...."}, 1, 1, 0, true, {"RRRR", "RRRR", "RRRR"}, {0, 0, 4, 3}},
+        {"uniform", {"....", "....", "...."}, 1, 1, 0, true, {"RRRR", "RRRR", "RRRR"}},
         {"walled room",
          {"..#...", "..#...", "###...", "......"}, 0, 0, 0, true,
-         {"RR#...", "RR#...", "###...", "......"}, {0, 0, 2, 2}},
+         {"RR#...", "RR#...", "###...", "......"}},
         {"diagonal gap stops",
          {".#....", "#.....", "......"}, 0, 0, 0, true,
-         {"R#....", "#.....", "......"}, {0, 0, 1, 1}},
+         {"R#....", "#.....", "......"}},
         {"last row and column",
          {"###.", "#...", "#..."}, 3, 2, 0, true,
-         {"###R", "#RRR", "#RRR"}, {1, 0, 3, 3}},
+         {"###R", "#RRR", "#RRR"}},
         {"U shape reached around",
          {".....", ".#.#.", ".#.#.", ".###."}, 2, 1, 0, true,
-         {"RRRRR", "R#R#R", "R#R#R", "R###R"}, {0, 0, 5, 4}},
+         {"RRRRR", "R#R#R", "R#R#R", "R###R"}},
         {"global takes islands",
          {".#..", "##..", "...#", "..#."}, 0, 0, 0, false,
-         {"R#RR", "##RR", "RRR#", "RR#R"}, {0, 0, 4, 4}},
+         {"R#RR", "##RR", "RRR#", "RR#R"}},
         {"global box is the matches",
          {"####", "#..#", "#.##", "####"}, 1, 1, 0, false,
-         {"####", "#RR#", "#R##", "####"}, {1, 1, 2, 2}},
-        {"transparent bytes differ", {"tu#", "ut#", "###"}, 0, 0, 0, true, {"RR#", "RR#", "###"}, {0, 0, 2, 2}},
-        {"tolerance joins near colours", {"#n.", "n#.", "..."}, 0, 0, 16, true, {"RR.", "RR.", "..."}, {0, 0, 2, 2}},
-        {"tolerance 255 takes all", {"#r.", "b.#"}, 2, 1, 255, true, {"RRR", "RRR"}, {0, 0, 3, 2}},
-        {"tolerance 255 global", {"#r.", "b.#"}, 0, 0, 255, false, {"RRR", "RRR"}, {0, 0, 3, 2}},
+         {"####", "#RR#", "#R##", "####"}},
+        {"transparent bytes differ", {"tu#", "ut#", "###"}, 0, 0, 0, true, {"RR#", "RR#", "###"}},
+        {"tolerance joins near colours", {"#n.", "n#.", "..."}, 0, 0, 16, true, {"RR.", "RR.", "..."}},
+        {"tolerance 255 takes all", {"#r.", "b.#"}, 2, 1, 255, true, {"RRR", "RRR"}},
+        {"tolerance 255 global", {"#r.", "b.#"}, 0, 0, 255, false, {"RRR", "RRR"}},
     };
     for (const FillCase &c : cases) {
         OpsFixture f((i64)c.before[0].size(), (i64)c.before.size(), WHITE);
         f.paint(c.before, palette);
+        std::vector<u32> painted = f.snapshot();
         f.tools.fill_tolerance = c.tolerance;
         f.tools.fill_contiguous = c.contiguous;
         f.colours.colour1 = Colour{1, 0, 0, 1};
@@ -105,9 +105,9 @@ TEST(FillTool, ModesRegionsAndBoxes) {
         f.button(BUTTON_LEFT, KEY_PRESSED, c.x, c.y);
         EXPECT_EQ(rows_of(f), c.after) << c.name;
         ASSERT_EQ(f.undo_records(), 1) << c.name;
-        const UndoRecord *r = dynarray_at<UndoRecord>(&f.canvas.history.records, 0);
-        EXPECT_EQ((Rect{r->a, r->b, r->c, r->d}), c.box) << c.name;
         EXPECT_TRUE(f.effects & PAINT_BECAME_MODIFIED) << c.name;
+        f.undo();
+        EXPECT_EQ(f.snapshot(), painted) << c.name;
     }
 }
 
@@ -144,10 +144,12 @@ TEST(FillTool, TranslucentColourCompositesOnceUnlessReplacing) {
     f.button(BUTTON_LEFT, KEY_PRESSED, 3, 3);
     u32 once = paint_blend(0xFF204060, colour);
     for (u32 p : f.snapshot()) ASSERT_EQ(p, once);
+    EXPECT_FALSE(f.canvas.flags & CANVAS_TRANSPARENT);  // composited over opaque: still opaque
 
     f.tools.strokes.replace_alpha = 1;
     f.button(BUTTON_LEFT, KEY_PRESSED, 0, 0);
     for (u32 p : f.snapshot()) ASSERT_EQ(p, colour);
+    EXPECT_TRUE(f.canvas.flags & CANVAS_TRANSPARENT);  // shown over the checkerboard at once
 }
 
 // A plain breadth-first flood over the original pixels, the reference for

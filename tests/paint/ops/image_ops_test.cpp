@@ -10,6 +10,7 @@
 #include "ops_fixture.h"
 #include "paint/image_ops.h"
 #include "paint/resize.h"
+#include "plugin/plugin_host.h"
 
 static u32 px(i64 x, i64 y) { return 0xFF000000u + (u32)(16 * y + x); }
 
@@ -59,7 +60,7 @@ TEST(ImageOps, WholePictureOpsGiveTheirPixelsAndAreOneStepBothWays) {
         for (i64 y = 0; y < f.height(); y++)
             for (i64 x = 0; x < f.width(); x++) ASSERT_EQ(f.at(x, y), expected(op, 5, 3, x, y)) << (int)op;
         std::vector<u32> after = f.snapshot();
-        EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, after.data(), after.size() * 4));
+        EXPECT_EQ(f.committed(), after);
         EXPECT_EQ(f.undo_records(), 1);
         undo_canvas(&f.target);
         EXPECT_EQ(f.width(), 5);
@@ -358,4 +359,43 @@ TEST(Resample, ASelectionIsResampledAsAFloatingPicture) {
     undo_canvas(&f.target);
     EXPECT_EQ(f.selected(), (Rect{2, 2, 4, 4}));
     EXPECT_EQ(f.selection.floating.width, 4);
+}
+
+// The EXIF orientations, each as where the upright picture's pixel (x, y)
+// lies in the stored w x h one: the definitions, not the steps that make them.
+static void stored_position(u8 orientation, i64 w, i64 h, i64 x, i64 y, i64 *sx, i64 *sy) {
+    switch (orientation) {
+    case 2: *sx = w - 1 - x, *sy = y; break;
+    case 3: *sx = w - 1 - x, *sy = h - 1 - y; break;
+    case 4: *sx = x, *sy = h - 1 - y; break;
+    case 5: *sx = y, *sy = x; break;  // transposed
+    case 6: *sx = y, *sy = h - 1 - x; break;
+    case 7: *sx = w - 1 - y, *sy = h - 1 - x; break;
+    case 8: *sx = w - 1 - y, *sy = x; break;
+    default: *sx = x, *sy = y; break;
+    }
+}
+
+TEST(ImageOps, EveryExifOrientationStandsThePictureUpright) {
+    const i64 w = 5, h = 3;
+    for (u8 orientation = 0; orientation <= 9; orientation++) {
+        Image picture = {};
+        PluginImageSize size = {w, h};
+        ASSERT_EQ(host_create_image(&picture, &size), 0);
+        u32 *p = (u32 *)picture.pixels;
+        for (i64 y = 0; y < h; y++)
+            for (i64 x = 0; x < w; x++) p[y * w + x] = px(x, y);
+        ASSERT_TRUE(orient_picture(&picture, orientation));
+        bool turned = orientation >= 5 && orientation <= 8;
+        ASSERT_EQ(picture.width, turned ? h : w) << (int)orientation;
+        ASSERT_EQ(picture.height, turned ? w : h) << (int)orientation;
+        p = (u32 *)picture.pixels;
+        for (i64 y = 0; y < picture.height; y++)
+            for (i64 x = 0; x < picture.width; x++) {
+                i64 sx, sy;
+                stored_position(orientation, w, h, x, y, &sx, &sy);
+                ASSERT_EQ(p[y * picture.width + x], px(sx, sy)) << (int)orientation << " at " << x << "," << y;
+            }
+        host_free_image(&picture);
+    }
 }

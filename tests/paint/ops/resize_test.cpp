@@ -132,6 +132,30 @@ TEST(CanvasHandles, MarginsPerHandleWithAndWithoutAlt) {
     }
 }
 
+// A drag past what a canvas can be stops at the limit, taking back the later
+// side first, and says so.
+TEST(CanvasHandles, DragsStopAtTheLimits) {
+    struct Case { const char *what; i64 w, h; ResizeMargins m, want; bool clamped; };
+    const i64 side = IMAGE_MAX_SIDE;
+    const Case cases[] = {
+        {"within", 10, 10, {1, 2, 3, 4}, {1, 2, 3, 4}, false},
+        {"too narrow", 10, 10, {0, 0, -4, -9}, {0, 0, -4, -5}, true},
+        {"too narrow from the left only", 10, 10, {0, 0, -12, 0}, {0, 0, -9, 0}, true},
+        {"too wide", 10, 10, {0, 0, 5, side}, {0, 0, 5, side - 15}, true},
+        {"too wide from the left", 10, 10, {0, 0, side, 0}, {0, 0, side - 10, 0}, true},
+        {"too many pixels: the height gives way", 60000, 4000, {0, 5000, 0, 0},
+         {0, IMAGE_MAX_PIXELS / 60000 - 4000, 0, 0}, true},
+    };
+    for (const Case &c : cases) {
+        ResizeMargins m = c.m;
+        EXPECT_EQ(clamp_margins_to_limits(&m, c.w, c.h), c.clamped) << c.what;
+        EXPECT_TRUE(m.top == c.want.top && m.bottom == c.want.bottom && m.left == c.want.left &&
+                    m.right == c.want.right)
+            << c.what << ": " << m.top << " " << m.bottom << " " << m.left << " " << m.right;
+        EXPECT_TRUE(image_size_allowed(c.w + m.left + m.right, c.h + m.top + m.bottom)) << c.what;
+    }
+}
+
 TEST(CanvasHandles, HoverBoundsAreInclusiveAndTheLastMatchWins) {
     ResizeFixture f;
     f.tools.current_tool = TOOL_BRUSH;
@@ -187,6 +211,11 @@ TEST(CanvasHandles, DragsResizeAndOneUndoRestores) {
     EXPECT_EQ(h.canvas.image.width, 10);
     EXPECT_EQ(h.at(3, 0), 0xFF000000u);
     h.context.alt = false;
+    h.context.shift = true;
+    drag_handle(h, HANDLE_LEFT, 1, 0);  // SHIFT, where Alt drags are the window manager's
+    EXPECT_EQ(h.canvas.image.width, 8);
+    h.context.shift = false;
+    h.undo_resize();
     drag_handle(h, HANDLE_TOP_LEFT, 5, 1);  // a corner: two sides at once
     EXPECT_EQ(h.canvas.image.width, 5);
     EXPECT_EQ(h.canvas.image.height, 2);

@@ -199,14 +199,19 @@ TEST(Selection, NudgeLiftsFirstAndCtrlMovesTen) {
 }
 
 TEST(Selection, DeleteLeavesTheBackgroundValue) {
-    struct Case { u32 fill; u32 want; };
-    const Case cases[] = {{WHITE, 0xFF0000FF}, {0x80FFFFFF, 0}};  // opaque: Colour 2; transparent canvas: clear
+    struct Case { u32 fill; f32 colour2_alpha; u32 want; bool transparent; };
+    const Case cases[] = {
+        {WHITE, 1, 0xFF0000FF, false},      // opaque: Colour 2
+        {0x80FFFFFF, 1, 0, true},           // transparent canvas: clear
+        {WHITE, 0.5f, 0x800000FF, true},    // a translucent Colour 2 makes the canvas transparent
+    };
     for (const Case &c : cases) {
         OpsFixture f(4, 4, c.fill);
-        f.colours.colour2 = Colour{0, 0, 1, 1};
+        f.colours.colour2 = Colour{0, 0, 1, c.colour2_alpha};
         mask_add_rect(&f.target, Rect{1, 1, 2, 2});
         delete_selection(&f.target, false);
         EXPECT_EQ(f.at(1, 1), c.want);
+        EXPECT_EQ((f.canvas.flags & CANVAS_TRANSPARENT) != 0, c.transparent);
         EXPECT_EQ(f.at(0, 0), c.fill);
         EXPECT_EQ(f.selected(), (Rect{1, 1, 2, 2}));
         EXPECT_EQ(f.undo_records(), 1);
@@ -387,8 +392,8 @@ TEST(SelectionUndo, SequencesOfLiftNudgeAnchorAndUndo) {
             case REDO: redo_canvas(&f.target); break;
             case FLIP: run_image_op(&f.target, IMAGE_FLIP_X); break;
             case STROKE:
+                canvas_will_change(&f.canvas, Rect{11, 3, 1, 1});
                 f.at(11, 3) = GREEN;
-                change_box_include(&f.canvas.pending, 11, 3, 11, 3);
                 commit_pending_changes(&f.canvas);
                 break;
             }

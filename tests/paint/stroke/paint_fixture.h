@@ -28,6 +28,13 @@ struct PaintFixture {
     u32 *pixels() { return canvas_pixels(&canvas); }
     u32 &at(i64 x, i64 y) { return pixels()[y * canvas.image.width + x]; }
     std::vector<u32> snapshot() { return std::vector<u32>(pixels(), pixels() + canvas.image.width * canvas.image.height); }
+    // Every pixel of the committed copy, as the stroke tools read it.
+    std::vector<u32> committed() {
+        std::vector<u32> out;
+        for (i64 y = 0; y < canvas.committed.height; y++)
+            for (i64 x = 0; x < canvas.committed.width; x++) out.push_back(committed_pixel(&canvas, x, y));
+        return out;
+    }
     void point_at(i64 x, i64 y) {
         view.pointer_window_x = view.origin_x + x;
         view.pointer_window_y = view.origin_y + y;

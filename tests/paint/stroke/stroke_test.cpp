@@ -2,6 +2,7 @@
 // and whole strokes driven through stroke_event.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -53,7 +54,7 @@ TEST(Bresenham, EmitsEveryPixelFromStartToEnd) {
 }
 
 static StampContext stamp_context(PaintFixture &f, i32 size, u32 colour, u32 *random_state) {
-    return StampContext{&f.canvas, size, size / 2, colour, RED, BLUE, true, false, false, 2, random_state};
+    return StampContext{&f.canvas, size, size / 2, colour, RED, BLUE, true, false, false, 2, random_state, BRUSH_SHAPE_SQUARE};
 }
 
 static std::set<std::pair<i64, i64>> changed(PaintFixture &f, u32 background) {
@@ -81,14 +82,14 @@ TEST(BrushStamp, SizeDecidesTheSquareAroundThePointer) {
     }
 }
 
-TEST(BrushStamp, EdgesClipThePixelsButNotTheChangeBox) {
+TEST(BrushStamp, EdgesClipThePixelsAndTheChangeBox) {
     PaintFixture f(10, 10, WHITE);
     u32 state = AIR_BRUSH_SEED;
     StampContext s = stamp_context(f, 5, RED, &state);
     brush_stamp(&s, 0, 9);
     EXPECT_EQ(changed(f, WHITE).size(), 9u);
-    EXPECT_EQ(f.canvas.pending.min_x, -2);
-    EXPECT_EQ(f.canvas.pending.max_y, 11);
+    EXPECT_EQ(f.canvas.pending.min_x, 0);
+    EXPECT_EQ(f.canvas.pending.max_y, 9);
 
     // Wholly off the canvas: nothing changes and the box stays empty.
     PaintFixture g(10, 10, WHITE);
@@ -122,16 +123,59 @@ TEST(EraserStamp, ModeFollowsButtonAndTransparency) {
     }
 }
 
-TEST(AirBrush, GeneratorFollowsItsRecurrence) {
+TEST(AirBrush, GeneratorStaysBelowItsBoundAndAlwaysAdvances) {
     u32 state = AIR_BRUSH_SEED;
-    const u32 raw[] = {4072388179u, 3230612901u, 2225291989u, 387069269u, 2576628631u, 1241830157u};
-    for (u32 v : raw) EXPECT_EQ(air_brush_random(&state, 0xFFFFFFFFu), v);
-    state = AIR_BRUSH_SEED;
-    const u32 mod17[] = {14, 0, 13, 9, 1, 13};
-    for (u32 v : mod17) EXPECT_EQ(air_brush_random(&state, 17), v);
-    EXPECT_EQ(state, 0x8fbd3debu);
+    for (u32 n : {1u, 2u, 7u, 56u, 500u, 0xFFFFFFFFu})
+        for (int i = 0; i < 1000; i++) EXPECT_LT(air_brush_random(&state, n), n);
+    u32 before = state;
     EXPECT_EQ(air_brush_random(&state, 0), 0u);
-    EXPECT_NE(state, 0x8fbd3debu);  // a draw below 0 still advances
+    EXPECT_NE(state, before);
+}
+
+// Every size sprays its whole disc, evenly: the low bits of a poor generator
+// put the points on a few rows or columns at most sizes.
+TEST(AirBrush, EverySizeFillsItsDiscEvenly) {
+    for (i32 size : {2, 3, 8, 16, 17, 24, 40, 56, 101}) {
+        const i64 c = 60;
+        PaintFixture f(120, 120, 0);
+        u32 state = AIR_BRUSH_SEED;
+        StampContext s = stamp_context(f, size, 0, &state);
+        s.replace_alpha = false, s.colour = 0x01000000, s.density = 50;
+        i64 r = size / 2, possible = 0, hit = 0, quadrant[4] = {};
+        // About 20 points a pixel: every pixel is hit, and the alpha each
+        // gathered (one step a point while it is small) counts its points.
+        i64 disc = 0;
+        for (i64 y = 0; y < size; y++)
+            for (i64 x = 0; x < size; x++) {
+                f32 dx = f32(x) - f32(r), dy = f32(r) - f32(y);
+                disc += sqrtf(dx * dx + dy * dy) <= f32(r);
+            }
+        for (i64 i = 0; i < disc * 20 / 50 + 1; i++) air_brush_stamp(&s, c, c);
+        for (i64 y = c - r; y < c - r + size; y++)
+            for (i64 x = c - r; x < c - r + size; x++) {
+                f32 dx = f32(x - (c - r)) - f32(r), dy = f32(r) - f32(y - (c - r));
+                if (sqrtf(dx * dx + dy * dy) > f32(r)) {
+                    EXPECT_EQ(f.at(x, y), 0u) << size;
+                    continue;
+                }
+                possible++;
+                if (!f.at(x, y)) continue;
+                hit++;
+                quadrant[(x >= c ? 1 : 0) + (y >= c ? 2 : 0)]++;
+            }
+        EXPECT_EQ(hit, possible) << size;
+        // About as many points a pixel in each quarter.
+        i64 sums[4] = {};
+        for (i64 y = c - r; y < c - r + size; y++)
+            for (i64 x = c - r; x < c - r + size; x++) sums[(x >= c ? 1 : 0) + (y >= c ? 2 : 0)] += f.at(x, y) >> 24;
+        if (size >= 16) {
+            for (int q = 0; q < 4; q++) {
+                f64 per_pixel = f64(sums[q]) / f64(quadrant[q]);
+                f64 overall = f64(sums[0] + sums[1] + sums[2] + sums[3]) / f64(hit);
+                EXPECT_NEAR(per_pixel / overall, 1.0, 0.15) << size << " quarter " << q;
+            }
+        }
+    }
 }
 
 static u32 advanced(u32 state, int draws) {
@@ -244,7 +288,7 @@ TEST(Stroke, TranslucentColourIsLaidOncePerStroke) {
     EXPECT_EQ(once.at(5, 1), paint_blend(0xFF80007Fu, 0x80FF0000));
 }
 
-TEST(Stroke, InvisibleColourStillRecordsItsArea) {
+TEST(Stroke, InvisibleColourStillRecordsAStep) {
     PaintFixture f(8, 8, WHITE);
     StrokeDriver d(f, STROKE_TOOL_BRUSH);
     d.settings.replace_alpha = 0;
@@ -254,14 +298,19 @@ TEST(Stroke, InvisibleColourStillRecordsItsArea) {
     d.release(5, 3);
     EXPECT_TRUE(changed(f, WHITE).empty());
     ASSERT_EQ(f.canvas.history.records.length, 1);
-    const UndoRecord *r = dynarray_at<UndoRecord>(&f.canvas.history.records, 0);
-    EXPECT_EQ(r->a, 3);
-    EXPECT_EQ(r->c, 3);
+    EXPECT_EQ(f.canvas.history.byte_total, 0u);  // of no pixels
 }
 
 TEST(Stroke, ShiftPressJoinsThePreviousStrokeEnd) {
     PaintFixture f(16, 16, WHITE);
     StrokeDriver d(f, STROKE_TOOL_BRUSH);
+    // Before any stroke there is nothing to join: a dot.
+    d.context.shift = true;
+    d.press(9, 9);
+    d.release(9, 9);
+    EXPECT_EQ(changed(f, WHITE), (std::set<std::pair<i64, i64>>{{9, 9}}));
+    f.at(9, 9) = WHITE;
+    d.context.shift = false;
     d.press(2, 2);
     d.release(2, 2);
     d.move(-30, -30);  // the pointer leaves the canvas in between
@@ -272,7 +321,7 @@ TEST(Stroke, ShiftPressJoinsThePreviousStrokeEnd) {
     std::set<std::pair<i64, i64>> want;
     for (auto p : walk(2, 2, 12, 10)) want.insert(p);
     EXPECT_EQ(changed(f, WHITE), want);
-    EXPECT_EQ(f.canvas.history.records.length, 2);
+    EXPECT_EQ(f.canvas.history.records.length, 3);
 }
 
 TEST(Stroke, RightButtonPaintsColourTwoAndSamePositionMovesAreIdle) {
@@ -304,4 +353,78 @@ TEST(Stroke, EraserRightStrokeReplacesColourOne) {
     EXPECT_EQ(f.at(2, 2), BLUE);
     EXPECT_EQ(f.at(3, 2), 0xFF00FF00u);
     EXPECT_EQ(f.at(4, 2), WHITE);
+}
+
+// ---------------------------------------------------------------- round tips
+
+static u32 grey_of(u32 p) { return p & 0xFF; }
+
+TEST(Brush, RoundTipsStampSymmetricDiscsInsideTheirSquare) {
+    struct Case { u8 shape; i32 size; };
+    const Case cases[] = {{BRUSH_SHAPE_ROUND, 1}, {BRUSH_SHAPE_ROUND, 5}, {BRUSH_SHAPE_ROUND, 8},
+                          {BRUSH_SHAPE_ROUND, 41}, {BRUSH_SHAPE_SOFT, 9}, {BRUSH_SHAPE_SOFT, 40}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.shape) << " size " << c.size);
+        PaintFixture f(64, 64, WHITE);
+        u32 state = AIR_BRUSH_SEED;
+        StampContext s = stamp_context(f, c.size, 0xFF000000, &state);
+        s.shape = c.shape;
+        brush_stamp(&s, 30, 30);
+        const i64 x0 = 30 - c.size / 2, x1 = x0 + c.size - 1;
+        EXPECT_EQ(f.at(30, 30), 0xFF000000u);  // the middle takes the whole colour
+        for (i64 y = 0; y < 64; y++)
+            for (i64 x = 0; x < 64; x++) {
+                const bool inside = x >= x0 && x <= x1 && y >= x0 && y <= x1;
+                if (!inside) {
+                    ASSERT_EQ(f.at(x, y), WHITE) << x << "," << y;
+                    continue;
+                }
+                // Mirrored across both axes and the diagonal of the square.
+                EXPECT_EQ(f.at(x, y), f.at(x0 + x1 - x, y));
+                EXPECT_EQ(f.at(x, y), f.at(x, x0 + x1 - y));
+                EXPECT_EQ(f.at(x, y), f.at(y, x));
+                // Only black and white for the hard tip; the soft one greys.
+                if (c.shape == BRUSH_SHAPE_ROUND) {
+                    EXPECT_TRUE(f.at(x, y) == WHITE || f.at(x, y) == 0xFF000000u);
+                }
+            }
+        if (c.size >= 5) {
+            EXPECT_EQ(f.at(x0, x0), WHITE);  // the square's corner stays out
+        }
+        if (c.shape == BRUSH_SHAPE_SOFT) {
+            // Lighter step by step from the middle out to the rim, which is left white.
+            for (i64 x = 31; x <= x1; x++) EXPECT_GE(grey_of(f.at(x, 30)), grey_of(f.at(x - 1, 30))) << x;
+            EXPECT_GT(grey_of(f.at(x1 - 1, 30)), 0x80u);
+            EXPECT_LT(grey_of(f.at(30 + c.size / 4, 30)), 0x40u);
+        }
+    }
+}
+
+// Within one stroke a soft tip's overlaps never lighten a pixel and never
+// build up past the colour: stamping over a place again leaves it as it is.
+TEST(Brush, SoftStampsOfOneStrokeTakeTheStrongerCover) {
+    for (u32 colour : {0xFF000000u, 0x80000000u}) {
+        for (bool replace : {true, false}) {
+            SCOPED_TRACE(testing::Message() << std::hex << colour << " replace " << replace);
+            PaintFixture f(40, 40, 0xFF808080);
+            u32 state = AIR_BRUSH_SEED;
+            StampContext s = stamp_context(f, 15, colour, &state);
+            s.shape = BRUSH_SHAPE_SOFT, s.replace_alpha = replace;
+            brush_stamp(&s, 20, 20);
+            std::vector<u32> once(f.canvas.image.width * f.canvas.image.height);
+            for (i64 y = 0; y < 40; y++)
+                for (i64 x = 0; x < 40; x++) once[size_t(y * 40 + x)] = f.at(x, y);
+            brush_stamp(&s, 20, 20);
+            for (i64 y = 0; y < 40; y++)
+                for (i64 x = 0; x < 40; x++) ASSERT_EQ(f.at(x, y), once[size_t(y * 40 + x)]) << x << "," << y;
+            // A neighbour's stamp darkens where it covers more and leaves the rest.
+            brush_stamp(&s, 23, 20);
+            for (i64 y = 0; y < 40; y++)
+                for (i64 x = 0; x < 40; x++)
+                    EXPECT_LE(grey_of(f.at(x, y)), grey_of(once[size_t(y * 40 + x)])) << x << "," << y;
+            // The middle: what the square brush would have made of it.
+            const u32 full = replace ? colour : paint_blend(0xFF808080, colour);
+            EXPECT_EQ(f.at(20, 20), full);
+        }
+    }
 }

@@ -16,7 +16,7 @@ static void fill_pattern(PaintFixture &f) {
 // Paints a filled square and grows the pending box, as a tool would.
 static void paint(PaintFixture &f, i64 x, i64 y, i64 size, u32 colour) {
     u32 state = AIR_BRUSH_SEED;
-    StampContext s = {&f.canvas, (i32)size, (i32)(size / 2), colour, 0, 0, true, false, false, 1, &state};
+    StampContext s = {&f.canvas, (i32)size, (i32)(size / 2), colour, 0, 0, true, false, false, 1, &state, BRUSH_SHAPE_SQUARE};
     brush_stamp(&s, x, y);
 }
 
@@ -36,38 +36,95 @@ TEST(Undo, StrokesAreUndoneNewestFirstToTheExactPixels) {
     paint(f, 8, 30, 9, 0xFF00FF00);  // clipped at the bottom edge
     commit_pending_changes(&f.canvas);
     ASSERT_EQ(f.canvas.history.records.length, 2);
-    EXPECT_EQ(record(f, 1).d, 6);  // rows 26..34 clipped to 26..31
-    EXPECT_EQ(f.canvas.history.byte_total, (u64)(7 * 7 + 9 * 6) * 4);
+    u64 bytes = f.canvas.history.byte_total;
     EXPECT_TRUE(change_box_is_empty(&f.canvas.pending));
 
     do_undo(&f.canvas, &NO_RESIZE);
     EXPECT_EQ(f.snapshot(), after_first);
     do_undo(&f.canvas, &NO_RESIZE);
     EXPECT_EQ(f.snapshot(), original);
-    EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, original.data(), original.size() * 4));
+    EXPECT_EQ(f.committed(), original);
     // The undone steps wait for redo and still count.
-    EXPECT_EQ(f.canvas.history.byte_total, (u64)(7 * 7 + 9 * 6) * 4);
+    EXPECT_EQ(f.canvas.history.byte_total, bytes);
     do_undo(&f.canvas, &NO_RESIZE);  // nothing left: no change
     EXPECT_EQ(f.snapshot(), original);
     drop_redo_steps(&f.canvas);
     EXPECT_EQ(f.canvas.history.byte_total, 0u);
 }
 
-TEST(Undo, BoxOffTheCanvasStaysPendingAndMergesWithTheNext) {
-    PaintFixture f(16, 16, 0xFFFFFFFF);
-    change_box_include(&f.canvas.pending, -10, -10, -5, -5);
-    commit_pending_changes(&f.canvas);
-    EXPECT_EQ(f.canvas.history.records.length, 0);
-    EXPECT_FALSE(change_box_is_empty(&f.canvas.pending));
-    paint(f, 3, 3, 2, 0xFF000000);
-    commit_pending_changes(&f.canvas);
+// A 1-px line across tiles of every kind (inner, right and bottom edge
+// tiles cut by the canvas): the record holds the changed pixels, not the
+// tiles or the box, and the committed copy follows every step.
+TEST(Undo, ACommitKeepsOnlyThePixelsThatChanged) {
+    PaintFixture f(150, 140, 0);
+    fill_pattern(f);
+    std::vector<u32> original = f.snapshot();
+    i64 changed = 0;
+    for (i64 i = 0; i < 140; i++) {
+        i64 x = i + 10, y = i;
+        if (x >= 150) break;
+        paint(f, x, y, 1, 0xFF0000FF);
+        changed++;
+    }
+    paint(f, 3, 100, 5, f.at(3, 100));  // a tile of its own; the centre already had that colour
+    changed += 24;
+    ASSERT_EQ(commit_pending_changes(&f.canvas), UNDO_OK);
+    std::vector<u32> after = f.snapshot();
     ASSERT_EQ(f.canvas.history.records.length, 1);
     const UndoRecord &r = record(f, 0);
-    EXPECT_EQ(r.kind, UNDO_PIXELS);
-    EXPECT_EQ(r.a, 0);
-    EXPECT_EQ(r.b, 0);
-    EXPECT_EQ(r.c, 4);
-    EXPECT_EQ(r.d, 4);
+    EXPECT_EQ(r.kind, UNDO_TILES);
+    EXPECT_EQ(r.a, 6);  // (0,0) (0,1) (1,0) (1,1) (2,1) (2,2) of the 64-px grid
+    EXPECT_GE(f.canvas.history.byte_total, (u64)changed * 4);
+    EXPECT_LE(f.canvas.history.byte_total, (u64)changed * 4 + 6 * 600);
+    EXPECT_EQ(f.canvas.committed.saved_count, 0);
+    EXPECT_EQ(f.committed(), after);
+
+    for (int round = 0; round < 2; round++) {
+        EXPECT_TRUE(do_undo(&f.canvas, &NO_RESIZE));
+        EXPECT_EQ(f.snapshot(), original);
+        EXPECT_EQ(f.committed(), original);
+        EXPECT_TRUE(do_redo(&f.canvas, &NO_RESIZE));
+        EXPECT_EQ(f.snapshot(), after);
+    }
+}
+
+TEST(Undo, AChangeThatChangesNothingIsAStepOfNoBytes) {
+    PaintFixture f(16, 16, 0xFFFFFFFF);
+    paint(f, 3, 3, 2, 0xFF000000);
+    commit_pending_changes(&f.canvas);
+    do_undo(&f.canvas, &NO_RESIZE);
+    paint(f, 8, 8, 4, 0xFFFFFFFF);  // white on white
+    EXPECT_EQ(commit_pending_changes(&f.canvas), UNDO_OK);
+    EXPECT_EQ(f.canvas.history.records.length, 1);
+    EXPECT_EQ(f.canvas.history.byte_total, 0u);
+    EXPECT_FALSE(redo_available(&f.canvas));
+    EXPECT_EQ(f.canvas.committed.saved_count, 0);
+    std::vector<u32> white = f.snapshot();
+    do_undo(&f.canvas, &NO_RESIZE);
+    EXPECT_EQ(f.snapshot(), white);
+    // Wholly off the canvas: no step at all.
+    paint(f, -10, -10, 3, 0xFF000000);
+    commit_pending_changes(&f.canvas);
+    EXPECT_EQ(f.canvas.history.records.length, 0);
+}
+
+// A translucent brush lays every stamp of a stroke over the picture as it
+// was, across tile borders and after an undo wrote the canvas mid-stroke.
+TEST(Undo, OverlappingTranslucentStampsReadTheCommittedPixel) {
+    PaintFixture f(130, 70, 0xFFFFFFFF);
+    u32 state = AIR_BRUSH_SEED;
+    StampContext s = {&f.canvas, 9, 4, 0x80000000, 0, 0, false, false, false, 1, &state, BRUSH_SHAPE_SQUARE};
+    for (i64 x = 55; x < 75; x++) brush_stamp(&s, x, 60);
+    u32 once = f.at(64, 60);
+    EXPECT_NE(once, 0xFFFFFFFFu);
+    for (i64 x = 58; x < 72; x++) {
+        EXPECT_EQ(f.at(x, 60), once) << x;
+        EXPECT_EQ(f.at(x, 64), once) << x;  // the bottom edge tile row
+        EXPECT_EQ(committed_pixel(&f.canvas, x, 60), 0xFFFFFFFFu);
+    }
+    commit_pending_changes(&f.canvas);
+    brush_stamp(&s, 64, 60);  // a new stroke starts from the committed result
+    EXPECT_NE(f.at(64, 60), once);
 }
 
 TEST(Undo, GroupedRecordsGoTogether) {
@@ -132,9 +189,11 @@ static i32 resize_for_test(void *user, i64 top, i64 bottom, i64 left, i64 right)
     return 0;
 }
 
+// Recorded before it is applied, as the resize of the program does.
 static void recorded_resize(PaintFixture &f, i64 t, i64 b, i64 l, i64 r, bool grouped) {
-    resize_for_test(&f.canvas, t, b, l, r);
     ASSERT_EQ(push_resize_record(&f.canvas, t, b, l, r, grouped), UNDO_OK);
+    resize_for_test(&f.canvas, t, b, l, r);
+    committed_copy_sync(&f.canvas);
 }
 
 TEST(Undo, CornerResizeIsOneGroupThatRestoresTheRemovedBands) {
@@ -160,7 +219,7 @@ TEST(Undo, CornerResizeIsOneGroupThatRestoresTheRemovedBands) {
     EXPECT_EQ(f.canvas.image.width, 10);
     EXPECT_EQ(f.canvas.image.height, 8);
     EXPECT_EQ(f.snapshot(), original);
-    EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, original.data(), original.size() * 4));
+    EXPECT_EQ(f.committed(), original);
     EXPECT_EQ(f.canvas.history.records.length, 0);
     drop_redo_steps(&f.canvas);
     EXPECT_EQ(f.canvas.history.byte_total, 0u);
@@ -183,18 +242,29 @@ TEST(Undo, UnknownKindIsReportedAndRemovedAndNotKeptForRedo) {
 }
 
 TEST(Undo, RecordThatCannotBeAllocatedStillRefreshesTheCommittedCopy) {
-    PaintFixture f(16, 16, 0xFFFFFFFF);
-    paint(f, 4, 4, 3, 0xFF0000FF);
-    testing::internal::CaptureStdout();
-    {
-        AllocationLimit none(0);
-        EXPECT_EQ(commit_pending_changes(&f.canvas), UNDO_NO_MEMORY);
+    // Refused while the stamps save their tiles, or when the record is made.
+    for (bool at_the_stamp : {true, false}) {
+        PaintFixture f(100, 16, 0xFFFFFFFF);
+        testing::internal::CaptureStdout();
+        {
+            AllocationLimit limit(at_the_stamp ? 1 : 0);
+            if (at_the_stamp) paint(f, 64, 4, 3, 0xFF0000FF);  // two tiles: the second is refused
+        }
+        if (!at_the_stamp) paint(f, 64, 4, 3, 0xFF0000FF);
+        {
+            AllocationLimit none(0);
+            EXPECT_EQ(commit_pending_changes(&f.canvas), UNDO_NO_MEMORY);
+        }
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("Out of memory"), std::string::npos);
+        EXPECT_EQ(f.canvas.history.records.length, 0);
+        EXPECT_EQ(f.canvas.history.byte_total, 0u);
+        EXPECT_TRUE(change_box_is_empty(&f.canvas.pending));
+        EXPECT_EQ(f.committed(), f.snapshot());
+        // The next change is recorded whole again.
+        paint(f, 10, 10, 3, 0xFF00FF00);
+        EXPECT_EQ(commit_pending_changes(&f.canvas), UNDO_OK);
+        EXPECT_EQ(f.canvas.history.records.length, 1);
     }
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Out of memory"), std::string::npos);
-    EXPECT_EQ(f.canvas.history.records.length, 0);
-    EXPECT_EQ(f.canvas.history.byte_total, 0u);
-    EXPECT_TRUE(change_box_is_empty(&f.canvas.pending));
-    EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, f.pixels(), 16 * 16 * 4));
 }
 
 TEST(CanvasShadows, FailedGrowthLeavesEverythingAsItWas) {
@@ -229,10 +299,9 @@ TEST(CanvasShadows, ReplacingTheCanvasResetsHistoryModifiedAndMask) {
     EXPECT_EQ(f.canvas.modified, 0);
     EXPECT_EQ(f.canvas.history.records.length, 0);
     EXPECT_EQ(f.canvas.committed.width, 20);
-    EXPECT_EQ(f.canvas.committed.capacity, 1024u);
     EXPECT_GE(f.canvas.mask_capacity, 200u);
     for (int i = 0; i < 200; i++) ASSERT_EQ(f.canvas.mask[i], 0);  // reallocated: zeroed
-    EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, f.pixels(), 20 * 10 * 4));
+    EXPECT_EQ(f.committed(), f.snapshot());
     ASSERT_EQ(canvas_create_blank(&f.canvas, 3, 3, 0xFF000000), CANVAS_OK);
     EXPECT_FALSE(f.canvas.flags & CANVAS_TRANSPARENT);
 }
@@ -261,7 +330,7 @@ TEST(Redo, UndoAndRedoWalkTheSameHistoryToTheExactPixels) {
     for (int i = 1; i <= 2; i++) {
         EXPECT_TRUE(do_redo(&f.canvas, &NO_RESIZE));
         EXPECT_EQ(f.snapshot(), states[i]);
-        EXPECT_EQ(0, memcmp(f.canvas.committed.pixels, states[i].data(), states[i].size() * 4));
+        EXPECT_EQ(f.committed(), states[i]);
     }
     EXPECT_FALSE(do_redo(&f.canvas, &NO_RESIZE));
     EXPECT_EQ(f.canvas.history.byte_total, bytes);
@@ -284,7 +353,8 @@ TEST(Redo, ANewStepAfterUndoDropsTheUndoneBranch) {
     commit_pending_changes(&f.canvas);
     std::vector<u32> after_new = f.snapshot();
     EXPECT_EQ(f.canvas.history.redo.length, 0);
-    EXPECT_EQ(f.canvas.history.byte_total, (u64)2 * 2 * 4);  // the dropped records' bytes went with them
+    ASSERT_EQ(f.canvas.history.records.length, 1);
+    EXPECT_EQ(f.canvas.history.byte_total, (u64)record(f, 0).b);  // the dropped records' bytes went with them
     EXPECT_FALSE(do_redo(&f.canvas, &NO_RESIZE));
     EXPECT_EQ(f.snapshot(), after_new);
 }

@@ -211,22 +211,23 @@ TEST(CanvasRectToScreen, ScalesThenClipsToTheNode) {
     }
 }
 
-TEST(Wheel, ShiftPansVerticallyCtrlHorizontallyElseZooms) {
-    struct Case { bool shift, ctrl, centre; i32 step; f32 pan_x, pan_y, zoom; };
+TEST(Wheel, ZoomsOrPansByFifteenPercentOfTheView) {
+    struct Case { WheelMove move; bool centre; f32 steps; f32 pan_x, pan_y, zoom; };
     const Case cases[] = {
-        {true, false, false, 1, 0, -90, 1},
-        {true, true, false, 1, 0, -90, 1},  // both held: vertical wins
-        {false, true, false, -1, -120, 0, 1},
-        {false, false, true, 1, 0, 0, 2},   // around the view centre
-        {false, false, true, -1, 0, 0, 0.5f},
-        {false, false, false, 1, 50, 25, 2},  // at the pointer
+        {WHEEL_PAN_VERTICAL, false, 1, 0, -90, 1},
+        {WHEEL_PAN_HORIZONTAL, false, 1, -120, 0, 1},  // up or left shows more of the left
+        {WHEEL_PAN_HORIZONTAL, false, -0.25f, 30, 0, 1},  // a touchpad's fraction of a step
+        {WHEEL_ZOOM, true, 1, 0, 0, 2},   // around the view centre
+        {WHEEL_ZOOM, true, -1, 0, 0, 0.5f},
+        {WHEEL_ZOOM, false, 1, 50, 25, 2},  // at the pointer
+        {WHEEL_ZOOM, false, 0, 0, 0, 1},
     };
     Rect node = {0, 0, 800, 600};
     for (const Case &c : cases) {
         PaintFixture f(1000, 1000, 0xFFFFFFFF);
         f.view.zoom_center_on_window = c.centre;
         f.view.pointer_window_x = 500, f.view.pointer_window_y = 350;
-        canvas_wheel(&f.view, &f.canvas, node, c.step, c.shift, c.ctrl);
+        canvas_wheel(&f.view, &f.canvas, node, c.steps, c.move);
         EXPECT_FLOAT_EQ(f.view.pan_x, c.pan_x);
         EXPECT_FLOAT_EQ(f.view.pan_y, c.pan_y);
         EXPECT_EQ(f.view.zoom, c.zoom);

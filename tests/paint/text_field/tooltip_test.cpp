@@ -122,49 +122,93 @@ TEST_F(TooltipTest, ResizeReadOutPutsTheMarginsInACross) {
     }
 }
 
-TEST_F(TooltipTest, HelpTooltipStaysOverTheCanvasAreaAndInsideTheWindow) {
-    const i64 w = 12 + measure_text(&font_bold, SPAN_LITERAL("Brush")).width, h = 8 + FONT_LINE_HEIGHT;
+// Below, above, right, left: the first place inside the window that covers
+// neither the element, an open pop-up nor the pointer.
+TEST(HelpTooltipPlace, OffTheElementThePopupAndThePointer) {
+    const Rect root = {0, 0, 200, 100}, none = {0, 0, 0, 0};
     struct Case {
         const char *what;
-        i64 x, y;
-        i64 want_x, want_y;
+        Rect element, popup;
+        i64 pointer_x, pointer_y;
+        Rect want;
     };
     const Case cases[] = {
-        {"a tool-bar button: the left edge on the canvas area's", 0, 30, CANVAS_RECT.x, 30},
-        {"above the canvas area", 50, 0, 50, CANVAS_RECT.y},
-        {"at the right edge", 190, 30, 200 - w, 30},
-        {"at the bottom", 50, 95, 50, 100 - h},
+        {"room below", {20, 10, 30, 20}, none, 25, 15, {20, 35, 40, 16}},
+        {"at the right edge it slides left", {180, 10, 20, 20}, none, 185, 15, {160, 35, 40, 16}},
+        {"no room below: above", {20, 70, 30, 20}, none, 25, 75, {20, 49, 40, 16}},
+        {"as tall as the window: right", {20, 0, 30, 100}, none, 25, 50, {55, 0, 40, 16}},
+        {"tall at the right edge: left", {150, 0, 50, 100}, none, 160, 50, {105, 0, 40, 16}},
+        {"in an open menu: below the menu", {10, 20, 60, 12}, {5, 15, 80, 40}, 20, 25, {10, 60, 40, 16}},
+        {"a menu below the element: above", {10, 40, 30, 10}, {0, 52, 80, 48}, 15, 45, {10, 19, 40, 16}},
+        {"the pointer below the element: above", {10, 40, 30, 10}, none, 20, 60, {10, 19, 40, 16}},
+        {"nowhere: below, inside the window", {0, 0, 200, 100}, none, 50, 50, {0, 84, 40, 16}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        show_tooltip(help, c.x, c.y, true);
-        ASSERT_TRUE(shown());
-        EXPECT_EQ(str(tooltip_text()), "Brush");
-        EXPECT_EQ(node()->w, w);
-        EXPECT_EQ(node()->h, h);
-        EXPECT_EQ(node()->x, c.want_x);
-        EXPECT_EQ(node()->y, c.want_y);
+        Rect got = place_help_tooltip(40, 16, c.element, c.popup, root, c.pointer_x, c.pointer_y);
+        EXPECT_EQ(got.x, c.want.x);
+        EXPECT_EQ(got.y, c.want.y);
+        EXPECT_EQ(got.w, 40);
+        EXPECT_EQ(got.h, 16);
     }
 }
 
-TEST_F(TooltipTest, SameTooltipAgainChangesNothingAndNoneHidesIt) {
-    update_hover_tooltip(button, Rect{0, 30, 30, 20});
+// A help text waits for the pointer to rest; the next one comes at once while
+// one is up or a moment after; the same text again changes nothing.
+TEST_F(TooltipTest, HelpTextsShowAfterTheRestAndFromOneToTheNextAtOnce) {
+    ASSERT_EQ(g_theme.tooltip_delay_ms, 500);
+    const i64 t0 = 1000000000;
+    ui_set_pointer_window(10, 40);
+    update_hover_tooltip(button, t0);
+    EXPECT_FALSE(shown());
+    update_hover_tooltip(button, t0 + 300000);  // it moved: the rest starts again
+    EXPECT_EQ(ui_tooltip_tick(t0 + 700000), t0 + 800000);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(ui_tooltip_tick(t0 + 800000), -1);
     ASSERT_TRUE(shown());
-    EXPECT_EQ(dirty_list()->length, 1);
+    EXPECT_EQ(node()->x, 0);
+    EXPECT_EQ(node()->y, 30 + 20 + 5);  // below the button
     Rect first = node_rect(node());
     dirty_list()->length = 0;
-    update_hover_tooltip(button, Rect{60, 60, 30, 20});  // another node, same tooltip
+
+    u32 twin = add_widget(NodeClass::TOGGLE, ElementId::TOOL_FILL, Rect{60, 60, 30, 20});
+    ui_node(twin)->tooltip = help;
+    link_tree();
+    update_hover_tooltip(twin, t0 + 900000);  // another node, same tooltip
     EXPECT_EQ(dirty_list()->length, 0);
     EXPECT_EQ(node()->x, first.x);
     EXPECT_EQ(node()->y, first.y);
 
-    update_hover_tooltip(0, Rect{});
+    update_hover_tooltip(0, t0 + 1000000);
     EXPECT_FALSE(shown());
     ASSERT_EQ(dirty_list()->length, 1) << "the old tooltip is erased";
     Rect erased = *dynarray_at<Rect>(dirty_list(), 0);
     EXPECT_EQ(erased.x, first.x);
     EXPECT_EQ(erased.w, first.w);
     EXPECT_EQ(current_tooltip(), 0);
+
+    update_hover_tooltip(button, t0 + 1500000);  // just after: at once
+    EXPECT_TRUE(shown());
+    update_hover_tooltip(0, t0 + 1600000);
+    update_hover_tooltip(button, t0 + 3000000);  // long after: the rest again
+    EXPECT_FALSE(shown());
+}
+
+// A help text goes with its element, and one waiting for an element that went
+// never shows.
+TEST_F(TooltipTest, HelpTextGoesWithItsElement) {
+    const i64 t0 = 1000000000;
+    update_hover_tooltip(button, t0);
+    ui_tooltip_tick(t0 + 600000);
+    ASSERT_TRUE(shown());
+    ui_node(button)->flags_a |= NODE_A_DISABLED;
+    EXPECT_EQ(ui_tooltip_tick(t0 + 700000), -1);
+    EXPECT_FALSE(shown());
+    ui_node(button)->flags_a &= u8(~NODE_A_DISABLED);
+    update_hover_tooltip(button, t0 + 5000000);
+    ui_node(button)->tooltip = 0;  // the tree changed under it
+    EXPECT_EQ(ui_tooltip_tick(t0 + 6000000), -1);
+    EXPECT_FALSE(shown());
 }
 
 TEST_F(TooltipTest, FixedTooltipWithAnEmptyTextStaysHidden) {
@@ -194,13 +238,15 @@ TEST_F(TooltipTest, ReadOutsShowTheirValuesBesideThePointer) {
     };
     const Case cases[] = {
         {TOOLTIP_KIND_SELECT_RECT, 50, 30, "Pos: 3, 4\nSize: 50, 60", 60, 40},
-        {TOOLTIP_KIND_RESIZE, 0, 0, "800, 600 -> 805, 610\n\n  10\n0    5\n   0", 10, 10},
-        // Wider and taller than the room right of and below the position: kept
-        // inside the window, but not over the tool bars.
+        // Too large for the room beside the pointer (-1: against the window's edge).
+        {TOOLTIP_KIND_RESIZE, 0, 0,
+         "800, 600 -> 805, 610\n\n  10\n0    5\n   0\n\nAlt, Ctrl+Alt or Shift: both opposite sides", -1, -1},
+        // Wider than the window and too tall for above or below: kept inside
+        // it, at its left and bottom edges (-1).
         {TOOLTIP_KIND_SWATCH, 50, 30,
          "Color swatches.\nLeft click to select Color1, right click to select Color2.\n"
          "Hold CTRL to overwrite the swatch with the active color.\n\nRGB:  16, 32, 48\nHex:  #102030",
-         CANVAS_RECT.x, CANVAS_RECT.y},
+         0, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.want);
@@ -210,8 +256,8 @@ TEST_F(TooltipTest, ReadOutsShowTheirValuesBesideThePointer) {
         TextSize size = measure_text(&font_bold, tooltip_text());
         EXPECT_EQ(node()->w, 12 + size.width);
         EXPECT_EQ(node()->h, 8 + size.height);
-        EXPECT_EQ(node()->x, c.want_x);
-        EXPECT_EQ(node()->y, c.want_y);
+        EXPECT_EQ(node()->x, c.want_x < 0 ? max_i64(0, 200 - node()->w) : c.want_x);
+        EXPECT_EQ(node()->y, c.want_y < 0 ? 100 - node()->h : c.want_y);
     }
 }
 

@@ -9,35 +9,45 @@ namespace {
 
 constexpr u32 BG = 0xFF808080;
 
-TEST_F(WidgetTest, InactiveToolToggleFadesItsIconUnlessTheNodeAsksNotTo) {
+// A tool that is not current is not disabled: its icon stays whole, and only
+// the box tells the current one.
+TEST_F(WidgetTest, ToolIconsStayWholeAndTheCurrentToolHasTheActiveBox) {
     const u32 icon = 0xFF0000FF;
     install_test_icon(IconName::TOOL_ERASER, icon);
-    const u32 faded = blend_pixel(BG, u32(i32(255 * 0.35f)) << 24 | (icon & 0xFFFFFF));
-    struct Case {
-        const char *what;
-        u8 current_tool;
-        bool no_text_fade;
-        u32 centre;
-    };
-    const Case cases[] = {
-        {"another tool is current", TOOL_BRUSH, false, faded},
-        {"another tool, no_text_fade", TOOL_BRUSH, true, icon},
-        {"this tool is current", TOOL_ERASER, false, icon},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
+    u32 corner[2];
+    for (u8 current : {TOOL_BRUSH, TOOL_ERASER}) {
         new_widget_tree(12, 12);
         u32 toggle = add_widget(NodeClass::TOGGLE, ElementId::TOOL_ERASER, Rect{0, 0, 12, 12});
         ui_node(toggle)->icon = IconName::TOOL_ERASER;
-        if (c.no_text_fade) ui_node(toggle)->flags_b |= NODE_B_NO_TEXT_FADE;
-        g_paint_document.tools.current_tool = c.current_tool;
+        g_paint_document.tools.current_tool = current;
         TestSurface s(12, 12, BG);
         target(s);
         draw(toggle, s.all());
         // The icon's cell is centred: columns and rows 4..7.
-        EXPECT_EQ(s.at(5, 5), c.centre);
+        EXPECT_EQ(s.at(5, 5), icon) << int(current);
         EXPECT_TRUE(s.guards_intact());
+        corner[current == TOOL_ERASER] = s.at(2, 2);
     }
+    EXPECT_EQ(corner[0], BG);
+    EXPECT_NE(corner[1], BG);
+}
+
+// Undo and redo at the ends of the history, and the selection buttons without
+// a selection, cannot act.
+TEST_F(WidgetTest, ButtonsThatCannotActAreDisabled) {
+    new_widget_tree(100, 100);
+    u32 undo = add_widget(NodeClass::BUTTON, ElementId::BUTTON_UNDO, Rect{});
+    u32 redo = add_widget(NodeClass::BUTTON, ElementId::BUTTON_REDO, Rect{});
+    u32 crop = add_widget(NodeClass::BUTTON, ElementId::SELECT_CROP, Rect{});
+    u32 flip = add_widget(NodeClass::BUTTON, ElementId::BUTTON_FLIP_X, Rect{});
+    g_paint_document.tools.selection = Rect{0, 0, 0, 0};
+    EXPECT_FALSE(is_element_enabled(undo));
+    EXPECT_FALSE(is_element_enabled(redo));
+    EXPECT_FALSE(is_element_enabled(crop));
+    EXPECT_TRUE(is_element_enabled(flip));  // no rule: always able
+    g_paint_document.tools.selection = Rect{2, 3, 4, 5};
+    EXPECT_TRUE(is_element_enabled(crop));
+    EXPECT_FALSE(is_element_active(crop));
 }
 
 TEST_F(WidgetTest, ActiveStateFollowsTheProgramState) {

@@ -127,8 +127,9 @@ TEST(MeasureText, WidthsSpacingAndLines) {
         {"empty", &font_bold, "", 0, 12},
         {"line feed", &font_bold, "a\nb", 7, 24},
         {"widest line", &font_bold, "a\nabb\n", 20, 36},
-        {"two-byte character is one glyph 0", &font_bold, "\xC3\xA9", 8, 12},
-        {"four-byte character", &font_bold, "\xF0\x9F\x98\x80", 8, 12},
+        // Characters no font holds (private use): the box, once per character.
+        {"three-byte character is one glyph 0", &font_bold, "\xEE\x80\x80", 8, 12},
+        {"four-byte character", &font_bold, "\xF3\xB0\x80\x80", 8, 12},
         {"continuation byte alone", &font_bold, "\x80", 8, 12},
         {"bytes that never start a character", &font_bold, "\xFE\xFF", 16, 12},
         {"NUL is glyph 0", &font_bold, std::string("\0", 1), 8, 12},
@@ -168,7 +169,7 @@ TEST(IconTable, EntriesAndBounds) {
     const IconEntry *last = icon_entry(44);  // ROTATE_RIGHT
     EXPECT_EQ(last->source_x, 79);
     EXPECT_EQ(last->source_h, 12);
-    EXPECT_EQ(icon_entry(48), icon_entry(0));
+    EXPECT_EQ(icon_entry(49), icon_entry(0));
     EXPECT_EQ(icon_entry(255), icon_entry(0));
 }
 
@@ -192,4 +193,32 @@ TEST(LoadImageAsset, ReportsUnreadableAndDecoderFailures) {
     Font font;
     EXPECT_EQ(load_font(none, &font, "config/missing.png", 4, 1.0f), 1);
     EXPECT_EQ(font.glyphs, nullptr);
+}
+
+TEST(NextCodePoint, DecodesAndReplacesMalformedSequences) {
+    struct Case {
+        const char *bytes;
+        u32 code;
+        i64 length;  // bytes consumed
+    };
+    const Case cases[] = {
+        {"A", 'A', 1},
+        {"\xc3\xa9", 0xE9, 2},              // é
+        {"\xd0\x96", 0x416, 2},             // Cyrillic Zhe
+        {"\xe2\x82\xac", 0x20AC, 3},        // euro sign
+        {"\xf0\x9f\x98\x80", 0x1F600, 4},   // outside the basic plane
+        {"\xc3", 0xFFFD, 1},                // truncated at the end
+        {"\xe2\x82" "A", 0xFFFD, 2},        // truncated before a letter, which is kept
+        {"\xc0\xaf", 0xFFFD, 2},            // overlong '/'
+        {"\xed\xa0\x80", 0xFFFD, 3},        // a surrogate half
+        {"\xf4\x90\x80\x80", 0xFFFD, 4},    // past U+10FFFF
+        {"\x80", 0xFFFD, 1},                // a continuation byte alone
+        {"\xfe", 0xFFFD, 1},
+    };
+    for (const Case &c : cases) {
+        Span text = span_from_cstr(c.bytes);
+        i64 position = 0;
+        EXPECT_EQ(next_code_point(text, &position), c.code) << c.bytes;
+        EXPECT_EQ(position, c.length) << c.bytes;
+    }
 }

@@ -289,3 +289,23 @@ TEST(LayoutEntry, NoNodesNoWork) {
     layout_interface(100, 100);
     EXPECT_FALSE(layout_needed);
 }
+
+// A box of alternatives keeps the room of its largest child, shown or not,
+// so that the next sibling stays put when another alternative is shown.
+TEST(Flow, KeepLargestHoldsTheRoomOfTheLargestHiddenChild) {
+    for (int shown = 0; shown < 2; shown++) {
+        SCOPED_TRACE(shown);
+        new_tree();
+        add_node(0);
+        u32 box = add_node(1, 0, 0, NODE_B_KEEP_LARGEST | NODE_B_BREAK_AFTER);
+        add_node(2, 30, 10, 0, shown == 0 ? 0 : NODE_A_DISABLED);
+        u32 wide = add_node(2, 60, 8, NODE_B_BREAK_BEFORE, shown == 1 ? 0 : NODE_A_DISABLED);
+        add_node(2, 20, 25, NODE_B_BREAK_BEFORE, NODE_A_DISABLED);
+        set_margin(wide, 0, 0, 0, 4);
+        u32 next = add_node(1, 10, 10);
+        link_tree();
+        layout_interface(200, 200);
+        EXPECT_EQ(box_of(box), (Box{0, 0, 60, 25}));
+        EXPECT_EQ(box_of(next), (Box{0, 25, 10, 10}));
+    }
+}

@@ -37,7 +37,7 @@ TEST(DrawText, MeasuresWithoutASurfaceAsMeasureTextDoes) {
         {"ab\nc", 4, 7, 24},      // a + b + two spacings, two lines
         {"", 0, 0, 12},
         {"c\n\n", 3, 3, 36},      // trailing line feeds still count as lines
-        {"a\xC3\xA9", 3, 5, 12},  // é is one glyph 0
+        {"a\xEE\x80\x80", 4, 5, 12},  // a character no font holds (private use) is one glyph 0
         {"\xE2\x82", 2, 2, 12},   // truncated sequence: still one glyph 0
         {"\x80\xFF" "a", 3, 7, 12},  // bytes that start nothing draw the replacement glyph
         {"\xC3" "a", 2, 5, 12},   // a broken lead byte does not swallow the letter after it
@@ -59,8 +59,8 @@ TEST(DrawText, MeasuresWithoutASurfaceAsMeasureTextDoes) {
 TEST(DrawText, GlyphsAtThePenWithTheirTopOffset) {
     TinyFont tiny(1);
     TestSurface s(12, 14, BG);
-    const char text[] = "ab\n\xC3\xA9" "b";
-    TextSize size = draw_text(s.get(), s.all(), &tiny.font, 1, 0, 1.0f, Span{6, text});
+    const char text[] = "ab\n\xEE\x80\x80" "b";  // a private-use character: the box
+    TextSize size = draw_text(s.get(), s.all(), &tiny.font, 1, 0, 1.0f, Span{7, text});
     EXPECT_EQ(size.width, 7);
     EXPECT_EQ(size.height, 24);
     // The second line starts back at x = 1, twelve rows down; its 'b' hangs

@@ -65,7 +65,8 @@ TEST(DeliveredSettings, EveryKeyWithAComment) {
     for (const SettingLine &line : lines)
         if (line.key == "color" && !line.tokens.empty()) colours.push_back(line.tokens[0]);
     EXPECT_EQ(colours, (std::vector<std::string>{"base", "window_border1", "window_border2", "scaler", "box_border",
-                                                 "topbar1", "topbar2", "canvas1", "canvas2", "tooltip_bg", "popup_bg"}));
+                                                 "topbar1", "topbar2", "canvas1", "canvas2", "selection_tint", "tooltip_bg",
+                                                 "popup_bg"}));
 }
 
 TEST(DeliveredSettings, IconLinesRestateTheBuiltInTable) {

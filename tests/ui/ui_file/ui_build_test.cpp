@@ -237,6 +237,10 @@ TEST_F(UiBuild, DeliveredInterfaceHasEveryWellKnownNodeOnce) {
         } else if (id == ElementId::BUTTON_BRUSH_SIZE || id == ElementId::BUTTON_AIR_BRUSH_SIZE ||
                    id == ElementId::BUTTON_ERASER_SIZE) {
             EXPECT_GE(count, 3) << element_id_names[id];
+        } else if (id == ElementId::BUTTON_GRADIENT_MODE || id == ElementId::BUTTON_SHAPE_KIND) {
+            EXPECT_GE(count, 2) << element_id_names[id];
+        } else if (id == ElementId::BUTTON_BRUSH_SHAPE) {
+            EXPECT_EQ(count, 3) << element_id_names[id];  // square, hard and soft round
         } else if (id == ElementId::BUTTON_SAVE_EXPORT) {
             EXPECT_EQ(count, 2);
         } else {
@@ -253,6 +257,10 @@ TEST_F(UiBuild, DeliveredInterfaceHasEveryWellKnownNodeOnce) {
         std::string tip = tooltip_of(ui_find((u8)(tool + TOOL_ELEMENT_OFFSET)));
         EXPECT_NE(tip.find(shortcuts[tool - 1]), std::string::npos) << tip;
     }
+    const UiNode *shapes = ui_find_node(ElementId::TOOL_SHAPE);
+    ASSERT_NE(shapes, nullptr);
+    EXPECT_EQ(shapes->icon, IconName::TOOL_SHAPE);
+    EXPECT_NE(tooltip_of(ui_find(ElementId::TOOL_SHAPE)).find("(U"), std::string::npos);
     // Every button and toggle says what it does.
     for (i64 i = 0; i < ui_node_count(); i++) {
         const UiNode *n = ui_node(i);

@@ -78,7 +78,7 @@ TEST_F(UiFile, KeysSetFieldsAndFlags) {
     parse("r\n"
           "\tclass:INPUT, icon:PLUS, value:-1_000, w:12ab, h:7, generic_margin, button_pad\n"
           "\tstretch:xr, center_content:h, center_on_row, break_before, floating, disabled\n"
-          "\tsolo, reset_tooltip, no_text_fade, mouse_pass_through:group, box_margin, input_pad\n"
+          "\tsolo, reset_tooltip, no_text_fade, keep_largest, mouse_pass_through:group, box_margin, input_pad\n"
           "\tmouse_pass_through:self, stretch:wy, center_content:w, icon_button_pad\n"
           "\tvalue:, w, h:, class:NOPE, icon:NOPE, mouse_pass_through:groups, unknown:1\n"
           "\tclass:CANVAS, class:BUTTON, disabled:yes\n"
@@ -97,7 +97,7 @@ TEST_F(UiFile, KeysSetFieldsAndFlags) {
 
     EXPECT_EQ(ui_node(2)->flags_b, NODE_B_STRETCH_X | NODE_B_FILL_ROW | NODE_B_CENTER_ON_ROW | NODE_B_BREAK_BEFORE);
     EXPECT_EQ(ui_node(2)->flags_a, NODE_A_CENTER_Y | NODE_A_FLOATING | NODE_A_DISABLED | NODE_A_PASSIVE);
-    EXPECT_EQ(ui_node(3)->flags_b, NODE_B_BREAK_BEFORE | NODE_B_BREAK_AFTER | NODE_B_NO_TEXT_FADE);
+    EXPECT_EQ(ui_node(3)->flags_b, NODE_B_BREAK_BEFORE | NODE_B_BREAK_AFTER | NODE_B_KEEP_LARGEST);
     EXPECT_EQ(ui_node(3)->flags_a, NODE_A_RESET_TOOLTIP | NODE_A_PASS_THROUGH_GROUP | NODE_A_PASSIVE);
     EXPECT_EQ(ui_node(3)->margin[SIDE_LEFT], 8);
     EXPECT_EQ(ui_node(3)->padding[SIDE_LEFT], 7);

@@ -46,18 +46,44 @@ TEST_F(WidgetTest, ButtonShowsThePressedLookOnlyWhileTheLeftButtonIsHeldOnIt) {
     }
 }
 
-TEST_F(WidgetTest, FadeComesFromTheTheme) {
+bool cannot_act(void *, const UiNode *) { return false; }
+
+// Only an element that cannot act fades, by the theme's amount, and shows no
+// hover; a tool that is merely not selected keeps its full label.
+TEST_F(WidgetTest, OnlyDisabledElementsFadeByTheTheme) {
     install_test_icon(IconName::TOOL_FILL, 0xFF0000FF);
     Theme theme = g_theme;
     theme.inactive_icon_fade = 0.5f;
     theme_set(&theme);
-    new_widget_tree(12, 12);
-    u32 toggle = add_widget(NodeClass::TOGGLE, ElementId::TOOL_FILL, Rect{0, 0, 12, 12});
-    ui_node(toggle)->icon = IconName::TOOL_FILL;
-    TestSurface s(12, 12, BG);
+    new_widget_tree(24, 12);
+    u32 tool = add_widget(NodeClass::TOGGLE, ElementId::TOOL_FILL, Rect{0, 0, 12, 12});
+    u32 crop = add_widget(NodeClass::BUTTON, ElementId::SELECT_CROP, Rect{12, 0, 12, 12});
+    ui_node(tool)->icon = ui_node(crop)->icon = IconName::TOOL_FILL;
+    TestSurface s(24, 12, BG);
     target(s);
-    draw(toggle, s.all());
-    EXPECT_EQ(s.at(5, 5), blend_pixel(BG, 0x7F0000FF));
+    draw(tool, s.all());
+    EXPECT_EQ(s.at(5, 5), 0xFF0000FFu);
+    EXPECT_TRUE(is_element_enabled(crop));
+    ui_register_enabled_rule(ElementId::SELECT_CROP, cannot_act, nullptr);
+    EXPECT_FALSE(is_element_enabled(crop));
+    ui_set_hovered(crop);
+    draw(crop, s.all());
+    TestSurface want(24, 12, BG);
+    reference_box(want, BOX_BUTTON, Rect{12, 0, 12, 12}, false, false);  // the normal box, not the hovered one
+    EXPECT_EQ(s.at(13, 1), want.at(13, 1));
+    EXPECT_EQ(s.at(17, 5), blend_pixel(want.at(17, 5), 0x7F0000FF));
+}
+
+// The four states of a tool differ where the box shows.
+TEST_F(WidgetTest, NormalHoveredAndActiveTogglesLookApart) {
+    TestSurface normal(12, 12, BG), hovered(12, 12, BG), active(12, 12, BG), both(12, 12, BG);
+    reference_box(normal, BOX_TOGGLE, Rect{0, 0, 12, 12}, false, false);
+    reference_box(hovered, BOX_TOGGLE, Rect{0, 0, 12, 12}, true, false);
+    reference_box(active, BOX_TOGGLE, Rect{0, 0, 12, 12}, false, true);
+    reference_box(both, BOX_TOGGLE, Rect{0, 0, 12, 12}, true, true);
+    const TestSurface *looks[] = {&normal, &hovered, &active, &both};
+    for (int a = 0; a < 4; a++)
+        for (int b = a + 1; b < 4; b++) EXPECT_NE(looks[a]->at(6, 6), looks[b]->at(6, 6)) << a << " " << b;
 }
 
 TEST_F(WidgetTest, AlwaysOnTopToggleReadsTheWindow) {
@@ -78,6 +104,7 @@ Span recent_path(i64 index) {
 }
 i64 recent_count(void) { return 2; }
 
+// Every name in full; the one under the pointer on a band.
 TEST_F(WidgetTest, RecentFilesHighlightTheLineUnderThePointer) {
     UiSettings saved = ui_settings;
     UiSettings recent = {recent_count, recent_path};
@@ -92,8 +119,9 @@ TEST_F(WidgetTest, RecentFilesHighlightTheLineUnderThePointer) {
     // Folder in the small font three rows lower, the name in bold right after it.
     i64 a = measure_text(&font_small, SPAN_LITERAL("/a/b/")).width;
     i64 c = measure_text(&font_small, SPAN_LITERAL("/c/")).width;
-    draw_text(want.get(), want.all(), &font_small, 2, 3, 0.4f, SPAN_LITERAL("/a/b/"));
-    draw_text(want.get(), want.all(), &font_bold, i32(2 + a), 0, 0.4f, SPAN_LITERAL("one.png"));
+    draw_text(want.get(), want.all(), &font_small, 2, 3, 1, SPAN_LITERAL("/a/b/"));
+    draw_text(want.get(), want.all(), &font_bold, i32(2 + a), 0, 1, SPAN_LITERAL("one.png"));
+    fill_rect(want.get(), want.all(), Rect{1, 12, 98, font_bold.line_height}, RECENT_FILE_HOVER);
     draw_text(want.get(), want.all(), &font_small, 2, 15, 1, SPAN_LITERAL("/c/"));
     draw_text(want.get(), want.all(), &font_bold, i32(2 + c), 12, 1, SPAN_LITERAL("two.png"));
     EXPECT_TRUE(same_pixels(got, want));

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "foundation/hash.h"
 #include "foundation/log.h"
 #include "image_ops.h"
 #include "selection.h"
@@ -46,7 +47,8 @@ f64 clamp_f64(f64 v, f64 lo, f64 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // ---------------------------------------------------------------- bilinear
 
-// Weights are sevenths of a bit finer than the mixing needs: 0 ... 128.
+// Weights in 128ths: fine enough for 8-bit channels, and a channel times a
+// weight still fits the 16-bit lanes.
 const u32 WEIGHT_ONE = 128, WEIGHT_SHIFT = 7;
 
 // a to b by f / 128, two channels at a time.
@@ -258,8 +260,7 @@ bool transform_quality(const u32 *source, i64 ow, i64 oh, const FloatShape *shap
         scaled = scratch;
     }
     if (!exact) {
-        FloatShape turned = *shape;
-        transform_bilinear(scaled, w, h, &turned, bounds, out);
+        transform_bilinear(scaled, w, h, shape, bounds, out);  // turning only: the size is w x h already
     } else if (t.quarter == 2) {
         for (i64 i = 0, n = w * h; i < n; i++) out[i] = scaled[n - 1 - i];
     } else {
@@ -389,19 +390,7 @@ static FloatShape placed_shape(const PaintTarget *target) {
     return s;
 }
 
-static u64 hash_pixels(const Image *image) {
-    const u8 *p = image->pixels;
-    u64 n = u64(image->width) * u64(image->height) * 4, h = 0x9E3779B97F4A7C15ull ^ n;
-    u64 i = 0;
-    for (; i + 8 <= n; i += 8) {
-        u64 word;
-        memcpy(&word, p + i, 8);
-        h = (h ^ word) * 0x100000001B3ull;
-        h ^= h >> 29;
-    }
-    for (; i < n; i++) h = (h ^ p[i]) * 0x100000001B3ull;
-    return h;
-}
+static u64 hash_pixels(const Image *image) { return hash_bytes(image->pixels, image->width * image->height * 4); }
 
 static bool shape_matches_picture(const PaintTarget *target) {
     const TransformState *t = &target->selection->transform;

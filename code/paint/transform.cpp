@@ -59,48 +59,26 @@ inline u32 lerp_pixel(u32 a, u32 b, u32 f) {
     return rb | (ag << 8);
 }
 
-inline u32 premultiply(u32 p) {
-    u32 a = p >> 24;
-    u32 rb = (p & 0xFF00FFu) * a + 0x800080u;
-    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-    u32 g = ((p >> 8) & 0xFFu) * a + 0x80u;
-    g = ((g + (g >> 8)) >> 8) & 0xFFu;
-    return (a << 24) | rb | (g << 8);
-}
-
-struct Reciprocals {
-    u32 of[256];
-};
-
-const Reciprocals &reciprocals(void) {
-    static const Reciprocals table = [] {
-        Reciprocals t{};
-        for (u32 a = 1; a < 256; a++) t.of[a] = ((255u << 16) + a / 2) / a;
-        return t;
-    }();
-    return table;
-}
-
-inline u32 unpremultiply(u32 p) {
-    u32 a = p >> 24;
-    if (a == 0) return 0;
-    if (a == 255) return p;
-    u32 k = reciprocals().of[a], out = a << 24;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        u32 c = (((p >> shift) & 0xFFu) * k + 0x8000u) >> 16;
-        out |= (c > 255 ? 255 : c) << shift;
-    }
-    return out;
-}
-
 inline bool same_alpha(u32 p00, u32 p01, u32 p10, u32 p11) { return ((p00 ^ p01) | (p00 ^ p10) | (p00 ^ p11)) >> 24 == 0; }
 
-// Where the four neighbours' alpha differs the colours mix premultiplied,
-// so transparent pixels lend no colour.
+// Where the four neighbours' alpha differs, each colour counts by its share
+// of the alpha, so transparent pixels lend no colour; the sums are kept
+// whole so a faint edge keeps its colour too.
 inline u32 mix_premultiplied(u32 p00, u32 p01, u32 p10, u32 p11, u32 fx, u32 fy) {
-    u32 top = lerp_pixel(premultiply(p00), premultiply(p01), fx);
-    u32 bottom = lerp_pixel(premultiply(p10), premultiply(p11), fx);
-    return unpremultiply(lerp_pixel(top, bottom, fy));
+    const u32 gx = WEIGHT_ONE - fx, gy = WEIGHT_ONE - fy;
+    const u32 pixels[4] = {p00, p01, p10, p11};
+    const u32 weights[4] = {gx * gy, fx * gy, gx * fy, fx * fy};  // sum 1 << 14
+    u32 alpha = 0, sums[3] = {0, 0, 0};
+    for (int i = 0; i < 4; i++) {
+        const u32 w = weights[i] * (pixels[i] >> 24);
+        alpha += w;
+        for (int c = 0; c < 3; c++) sums[c] += w * (pixels[i] >> (8 * c) & 0xFFu);
+    }
+    const u32 a = (alpha + (1u << 13)) >> 14;
+    if (a == 0) return 0;
+    u32 out = a << 24;
+    for (int c = 0; c < 3; c++) out |= ((sums[c] + alpha / 2) / alpha) << (8 * c);
+    return out;
 }
 
 inline u32 mix4(u32 p00, u32 p01, u32 p10, u32 p11, u32 fx, u32 fy) {
@@ -170,12 +148,16 @@ Rect shape_bounds(const FloatShape *shape) {
 namespace {
 
 // Rows j0 ... j1 - 1 of the output. Each output pixel's centre maps back
-// into the picture; inside it, the four pixels around that point (held to
-// the picture at its edges) mix, outside it the output is transparent.
-// Along a row the mapping only adds a step.
+// into the picture and the four pixels around that point mix; along a row
+// the mapping only adds a step. Along pixel edges the picture ends sharply:
+// the neighbours are held to it at its edges and outside it the output is
+// transparent. Turned otherwise, the picture fades out over half a pixel
+// beyond its edge, mixed with transparent neighbours, so the edge is smooth.
 void transform_rows(const u32 *source, i64 ow, i64 oh, const FloatShape *shape, Rect bounds, u32 *out, i64 j0,
                     i64 j1) {
     const Turn t = turn_of(shape->angle);
+    const bool soft = t.quarter < 0;
+    const i64 rim = soft ? HALF : 0, reach = soft ? 1 : 0;
     const f64 kx = f64(ow) / shape->w, ky = f64(oh) / shape->h;
     const i64 du = fixed(t.c * kx), dv = fixed(-t.s * ky);
     for (i64 j = j0; j < j1; j++) {
@@ -184,8 +166,8 @@ void transform_rows(const u32 *source, i64 ow, i64 oh, const FloatShape *shape, 
         i64 v = fixed((-t.s * px + t.c * py) * ky + f64(oh) / 2);
         u32 *row = out + j * bounds.w;
         i64 lo, hi, lo_v, hi_v;
-        inside_span(u, du, ow * ONE, bounds.w, &lo, &hi);
-        inside_span(v, dv, oh * ONE, bounds.w, &lo_v, &hi_v);
+        inside_span(u + rim, du, (ow + reach) * ONE, bounds.w, &lo, &hi);
+        inside_span(v + rim, dv, (oh + reach) * ONE, bounds.w, &lo_v, &hi_v);
         lo = max_i64(lo, lo_v);
         hi = max_i64(lo, min_i64(hi, hi_v));
         memset(row, 0, size_t(lo) * 4);
@@ -193,7 +175,7 @@ void transform_rows(const u32 *source, i64 ow, i64 oh, const FloatShape *shape, 
         u += lo * du;
         v += lo * dv;
         for (i64 i = lo; i < hi; i++, u += du, v += dv) {
-            if (u < 0 || v < 0 || (u >> 32) >= ow || (v >> 32) >= oh) {
+            if (u + rim < 0 || v + rim < 0 || ((u + rim) >> 32) >= ow + reach || ((v + rim) >> 32) >= oh + reach) {
                 row[i] = 0;
                 continue;
             }
@@ -206,6 +188,13 @@ void transform_rows(const u32 *source, i64 ow, i64 oh, const FloatShape *shape, 
                 row[i] = same_alpha(p[0], p[1], p[ow], p[ow + 1])
                              ? mix_pairs(p, p + ow, fx, fy)
                              : mix_premultiplied(p[0], p[1], p[ow], p[ow + 1], fx, fy);
+                continue;
+            }
+            if (soft) {
+                const auto at = [&](i64 px, i64 py) -> u32 {
+                    return px >= 0 && py >= 0 && px < ow && py < oh ? source[py * ow + px] : 0;
+                };
+                row[i] = mix4(at(x, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1), fx, fy);
                 continue;
             }
             const i64 x0 = max_i64(x, 0), x1 = min_i64(x + 1, ow - 1);

@@ -100,21 +100,39 @@ TEST(TransformResample, QuarterTurnsAndTheIdentityMovePixelsExactly) {
     for (i64 i = 0; i < w * h; i++) ASSERT_EQ(got[(size_t)i], source[(size_t)(w * h - 1 - i)]);
 }
 
-TEST(TransformResample, ScalingKeepsAPlainPictureToItsEdgesAndLeavesOutsideClear) {
+// Along pixel edges the picture ends sharply; turned otherwise it fades out
+// over half a source pixel past its edge, in its own colour.
+TEST(TransformResample, APlainPictureKeepsItsColourToItsEdgesAndOutsideStaysClear) {
     const u32 colour = 0xFF2060A0u;
     std::vector<u32> source(12, colour);  // 4 x 3
-    const FloatShape shapes[] = {{4, 3, 8, 6, 0}, {1.5, 1, 3, 2, 0}, {10, 10, 11, 9, 0.3}};
+    const FloatShape shapes[] = {{4, 3, 8, 6, 0}, {1.5, 1, 3, 2, 0}, {10, 10, 11, 9, 0.3}, {0, 0, 40, 30, 2.0}};
     for (const FloatShape &s : shapes) {
+        const bool soft = !shape_square_to_pixels(&s);
         const Rect b = shape_bounds(&s);
         std::vector<u32> out((size_t)(b.w * b.h), 1);
         transform_bilinear(source.data(), 4, 3, &s, b, out.data());
+        i64 faded = 0;
         for (i64 y = 0; y < b.h; y++)
             for (i64 x = 0; x < b.w; x++) {
                 f64 u, v;
                 shape_inverse(&s, 4, 3, f64(b.x + x) + 0.5, f64(b.y + y) + 0.5, &u, &v);
-                const bool inside = u >= 0 && v >= 0 && u < 4 && v < 3;
-                ASSERT_EQ(out[(size_t)(y * b.w + x)], inside ? colour : 0u) << x << "," << y << " of " << s.w;
+                const f64 rim = soft ? 0.5 : 0;
+                const bool outside = u < -rim || v < -rim || u >= 4 + rim || v >= 3 + rim;
+                const bool inside = u >= rim && v >= rim && u < 4 - rim && v < 3 - rim;
+                const u32 got = out[(size_t)(y * b.w + x)];
+                if (outside) {
+                    ASSERT_EQ(got, 0u) << x << "," << y << " of " << s.w;
+                } else if (inside) {
+                    ASSERT_EQ(got, colour) << x << "," << y << " of " << s.w;
+                } else if (got >> 24 >= 64) {
+                    // Premultiplied in 8 bits, a faint pixel's colour may be a step off.
+                    for (int shift = 0; shift < 24; shift += 8)
+                        ASSERT_NEAR(int(got >> shift & 0xFF), int(colour >> shift & 0xFF), 2) << x << "," << y;
+                }
+                faded += got >> 24 != 0 && got >> 24 != 255;
             }
+        if (soft) EXPECT_GT(faded, 0) << "a turned edge is smooth";
+        else EXPECT_EQ(faded, 0) << "an upright edge is sharp";
     }
 }
 

@@ -72,7 +72,9 @@ static void step(benchmark::State &state, FloatShape shape) {
 // Grown by 5 %, as a corner drag makes it.
 static void BM_ScaleStep(benchmark::State &state) { step(state, FloatShape{1050, 1050, 2100, 2100, 0}); }
 // Turned by 30 degrees: 2732 x 2732 pixels cover it.
-static void BM_TurnStep(benchmark::State &state) { step(state, FloatShape{1366, 1366, 2000, 2000, 0.5235987755982988}); }
+static void BM_TurnStep(benchmark::State &state) {
+    step(state, FloatShape{1366, 1366, 2000, 2000, 0.5235987755982988});
+}
 
 BENCHMARK(BM_ScaleStep)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TurnStep)->Unit(benchmark::kMillisecond)->MinTime(1.0);

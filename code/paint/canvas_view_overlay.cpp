@@ -346,8 +346,9 @@ void draw_transform_handles(Surface *surface, Rect area, const CanvasScene *s) {
     const i64 half = TRANSFORM_HANDLE_SIDE / 2;
     const f64 sx = points[1][0] - points[TRANSFORM_ROTATE][0], sy = points[1][1] - points[TRANSFORM_ROTATE][1];
     const f64 stem = std::sqrt(sx * sx + sy * sy), keep = stem > 0 ? (stem - f64(half + 1)) / stem : 0;
-    contrast_line(surface, area, p[TRANSFORM_ROTATE],
-                  Point64{round_f64(points[TRANSFORM_ROTATE][0] + sx * keep), round_f64(points[TRANSFORM_ROTATE][1] + sy * keep)});
+    const Point64 stem_end{round_f64(points[TRANSFORM_ROTATE][0] + sx * keep),
+                           round_f64(points[TRANSFORM_ROTATE][1] + sy * keep)};
+    contrast_line(surface, area, p[TRANSFORM_ROTATE], stem_end);
     for (int i = 0; i < TRANSFORM_ROTATE; i++) {
         const Rect box{p[i].x - half, p[i].y - half, TRANSFORM_HANDLE_SIDE, TRANSFORM_HANDLE_SIDE};
         const Rect inside = clip_to_surface(surface, area, Rect{box.x + 1, box.y + 1, box.w - 2, box.h - 2});

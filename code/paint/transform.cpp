@@ -59,7 +59,9 @@ inline u32 lerp_pixel(u32 a, u32 b, u32 f) {
     return rb | (ag << 8);
 }
 
-inline bool same_alpha(u32 p00, u32 p01, u32 p10, u32 p11) { return ((p00 ^ p01) | (p00 ^ p10) | (p00 ^ p11)) >> 24 == 0; }
+inline bool same_alpha(u32 p00, u32 p01, u32 p10, u32 p11) {
+    return ((p00 ^ p01) | (p00 ^ p10) | (p00 ^ p11)) >> 24 == 0;
+}
 
 // Where the four neighbours' alpha differs, each colour counts by its share
 // of the alpha, so transparent pixels lend no colour; the sums are kept
@@ -94,7 +96,8 @@ inline u32 mix_pairs(const u32 *top, const u32 *bottom, u32 fx, u32 fy) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i *)top), zero);
     const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i *)bottom), zero);
-    const __m128i v = _mm_add_epi16(t, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(b, t), _mm_set1_epi16(short(fy))), WEIGHT_SHIFT));
+    const __m128i dy = _mm_mullo_epi16(_mm_sub_epi16(b, t), _mm_set1_epi16(short(fy)));
+    const __m128i v = _mm_add_epi16(t, _mm_srai_epi16(dy, WEIGHT_SHIFT));
     const __m128i d = _mm_sub_epi16(_mm_srli_si128(v, 8), v);
     const __m128i h = _mm_add_epi16(v, _mm_srai_epi16(_mm_mullo_epi16(d, _mm_set1_epi16(short(fx))), WEIGHT_SHIFT));
     return u32(_mm_cvtsi128_si32(_mm_packus_epi16(h, zero)));

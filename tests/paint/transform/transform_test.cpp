@@ -209,6 +209,44 @@ TEST(TransformDrag, ATurnedShapeStaysWithinTheImageLimits) {
     EXPECT_GT(b.w, 10000);  // shrunk to fit, not to nothing
 }
 
+TEST(TransformHandlesOnScreen, EachHandleIsFoundJustOutsideTheFrameAtAnyZoom) {
+    SelectionState selection = selection_state_initial();
+    ViewState view = view_state_initial();
+    view.origin_x = 50;
+    view.origin_y = 60;
+    selection.transform.shown = 1;
+    selection.transform.frame = FloatShape{20, 10, 40, 20, 0};
+    struct Case {
+        f32 zoom;
+        f64 angle;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 0}, Case{0.5f, 0}, Case{2, PI / 2}}) {
+        view.zoom = c.zoom;
+        selection.transform.frame.angle = c.angle;
+        f64 points[TRANSFORM_HANDLES][2];
+        transform_handle_points(&selection.transform.frame, &view, points);
+        for (int n = 0; n < TRANSFORM_HANDLES; n++) {
+            const i64 x = i64(std::lround(points[n][0])), y = i64(std::lround(points[n][1]));
+            EXPECT_EQ(transform_handle_at(&selection, &view, x, y), n) << "zoom " << c.zoom << " angle " << c.angle;
+        }
+        // The picture's middle is the body's, not a handle's.
+        EXPECT_EQ(transform_handle_at(&selection, &view, i64(50 + 20 * c.zoom), i64(60 + 10 * c.zoom)), -1);
+    }
+    // Upright at zoom 2, the bottom-right square sits TRANSFORM_HANDLE_OFFSET out from the corner.
+    view.zoom = 2;
+    selection.transform.frame.angle = 0;
+    const i64 out = TRANSFORM_HANDLE_OFFSET;
+    EXPECT_EQ(transform_handle_at(&selection, &view, 50 + 80 + out, 60 + 40 + out), 7);
+    // The rotation handle stands above the top edge, turned with the frame.
+    selection.transform.frame.angle = PI / 2;
+    f64 points[TRANSFORM_HANDLES][2];
+    transform_handle_points(&selection.transform.frame, &view, points);
+    EXPECT_GT(points[TRANSFORM_ROTATE][0], 50 + 20 * 2 + 20 * 2);  // right of the turned picture
+    EXPECT_NEAR(points[TRANSFORM_ROTATE][1], 60 + 10 * 2, 1e-9);
+    selection.transform.shown = 0;
+    EXPECT_EQ(transform_handle_at(&selection, &view, i64(points[0][0]), i64(points[0][1])), -1) << "hidden";
+}
+
 // ---------------------------------------------------------------- the drag of a handle
 
 struct TransformFixture : OpsFixture {

@@ -16,11 +16,22 @@ paste_at_100() {
     e2e_wait_pixel $((X + 106)) $((Y + 104)) 0xffff0000 "the moved dot"
 }
 
+# Waits until each canvas point "x y" after the first argument is white.
+white_at() {
+    local what=$1 p px py
+    shift
+    for p in "$@"; do
+        read -r px py <<<"$p"
+        e2e_wait_pixel $((X + px)) $((Y + py)) 0xff$WHITE "beside the $what picture at $p"
+    done
+}
+
 # The rotation handle sits 28 pixels above the middle of the top edge; a
-# quarter circle around the centre (120, 110) to its right turns it clockwise.
+# quarter circle around the centre (120, 110) to its right turns it clockwise,
+# and ending 3 pixels low (94.5 degrees) Shift snaps it back to 90.
 paste_at_100
 e2e_keydown shift
-e2e_drag 1 $((X + 120)) $((Y + 72)) $((X + 145)) $((Y + 80)) $((X + 158)) $((Y + 110))
+e2e_drag 1 $((X + 120)) $((Y + 72)) $((X + 145)) $((Y + 80)) $((X + 158)) $((Y + 113))
 e2e_keyup shift
 e2e_shot "$D/turned_handles.ppm"
 e2e_key Return
@@ -29,10 +40,7 @@ e2e_key Return
 e2e_wait_pixel $((X + 125)) $((Y + 96)) 0xffff0000 "the dot turned with the picture"
 e2e_wait_shot turned_left expect $((X + 110)) $((Y + 90)) 15 40 $BLUE
 e2e_wait_shot turned_right expect $((X + 126)) $((Y + 90)) 4 40 $BLUE
-for p in "109 110" "130 110" "120 89" "120 130"; do
-    read -r px py <<<"$p"
-    e2e_wait_pixel $((X + px)) $((Y + py)) 0xff$WHITE "beside the turned picture at $p"
-done
+white_at turned "109 110" "130 110" "120 89" "120 130"
 e2e_key ctrl+z
 e2e_wait_shot turned_undone expect $((X + 100)) $((Y + 85)) 60 50 $WHITE
 
@@ -59,10 +67,7 @@ e2e_click_at $((X + 400)) $((Y + 400))
 # The dot, now blurred over (112, 108), stays out of the plain blue.
 e2e_wait_shot scaled expect $((X + 100)) $((Y + 114)) 80 26 $BLUE
 e2e_wait_shot scaled_top expect $((X + 118)) $((Y + 100)) 62 14 $BLUE
-for p in "99 120" "180 120" "140 99" "140 140"; do
-    read -r px py <<<"$p"
-    e2e_wait_pixel $((X + px)) $((Y + py)) 0xff$WHITE "beside the scaled picture at $p"
-done
+white_at scaled "99 120" "180 120" "140 99" "140 140"
 e2e_key ctrl+z
 e2e_wait_shot scaled_undone expect $((X + 90)) $((Y + 90)) 100 60 $WHITE
 e2e_stop "$OWNER"

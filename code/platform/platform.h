@@ -256,6 +256,18 @@ i32 platform_file_dialog(WindowRecord *window, const DialogRequest *request);
 // DIALOG_NO (also when closed), or DIALOG_FAILED when none can be shown.
 i32 platform_ask(WindowRecord *window, Span question);
 
+// ---------------------------------------------------------------- crashes
+// Called when the process meets a fault that will end it (kind 1: a system
+// exception, with its text from exception_description), before the system
+// ends it: the last chance to say what happened and keep the user's work.
+// One hook at a time; null removes it. The open and save dialogs take it away
+// while they run, since their own code meets and handles exceptions. Where
+// the system has no such guard (Linux: the signals belong to core dumps and
+// the sanitizers) the hook is kept and never called.
+typedef void (*CrashHook)(i32 kind, Span description);
+void platform_set_crash_hook(CrashHook hook);
+CrashHook platform_crash_hook(void);
+
 // ---------------------------------------------------------------- environment
 Span platform_environment(const char *name);  // empty when unset
 // The file named as the first argument at start-up, made absolute; empty when none.

@@ -11,6 +11,7 @@
 #include "codec_options.h"
 #include "image_commands.h"
 #include "new_picture.h"
+#include "file_chooser.h"
 #include "foundation/log.h"
 #include "foundation/version.h"
 #include "ui/dirty_rects.h"
@@ -123,6 +124,7 @@ i32 app_start(void) {
     register_file_buttons();
     register_codec_options();
     register_new_picture_panel();
+    register_file_chooser();
     install_default_box_styles();
     install_default_theme();
     install_default_zoom_levels(&g_paint_document.view.zoom_levels);

@@ -250,10 +250,13 @@ struct DialogRequest {
     char *output;            // receives the path list: NUL after each path, one more at the end
     i64 output_capacity;
 };
-enum { DIALOG_OK = 0, DIALOG_NO_MEMORY = 1, DIALOG_FAILED = 2, DIALOG_NO = 3, DIALOG_YES = 4 };
+// DIALOG_NO_CHOOSER: the system has no chooser to show (no portal, no dialog
+// program); the program may then draw one of its own.
+enum { DIALOG_OK = 0, DIALOG_NO_MEMORY = 1, DIALOG_FAILED = 2, DIALOG_NO = 3, DIALOG_YES = 4, DIALOG_NO_CHOOSER = 5 };
 i32 platform_file_dialog(WindowRecord *window, const DialogRequest *request);
 // A yes-or-no question through the same dialog programs: DIALOG_YES,
-// DIALOG_NO (also when closed), or DIALOG_FAILED when none can be shown.
+// DIALOG_NO (also when closed), DIALOG_NO_CHOOSER when there is none, or
+// DIALOG_FAILED when it cannot be shown.
 i32 platform_ask(WindowRecord *window, Span question);
 
 // ---------------------------------------------------------------- crashes

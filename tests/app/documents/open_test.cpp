@@ -20,16 +20,6 @@
 
 using OpenTest = DocumentFixture;
 
-// A key as the window system hands it to the program.
-static void key(u16 code, u8 state = KEY_PRESSED) {
-    InputEvent e = {};
-    e.type = EVENT_KEY;
-    e.window = g_app.main_window;
-    e.key.state = state;
-    e.key.key = code;
-    handle_input_event(&e);
-}
-
 TEST_F(OpenTest, EachFormatBecomesTheCanvasWithItsNameInTheTitle) {
     std::string png = at("cat.png");
     std::vector<u32> pixels = pattern(5, 3);

@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "ui_file.h"
+#include "ui_scale.h"
 
 static const char UI_FILE_PATH[] = "config/ui.txt";
 
@@ -43,11 +44,16 @@ i32 load_interface_assets(CodecRef png_decoder) {
     for (const AssetStep &step : steps) {
         i32 result = step.font ? load_font(png_decoder, step.font, step.path, step.space_width, step.letter_spacing)
                                : load_image_asset(png_decoder, step.path, &icon_atlas);
+        if (result == 0) {
+            bool scaled = step.font ? scale_font(step.font, ui_scale()) : scale_image_whole(&icon_atlas, ui_scale());
+            if (!scaled) result = ASSET_OUT_OF_MEMORY;
+        }
         if (result != 0) {
             log_message("%s could not be loaded (error %i)\n", step.path, (int)result);
             return result;
         }
     }
+    icon_table_scale(ui_scale());
     return 0;
 }
 
@@ -179,6 +185,22 @@ void update_tool_panels(u8 current_tool) {
     ui_request_layout();
 }
 
+static u16 scaled_u16(u16 value, i32 scale) { return u16(min_i64(i64(value) * scale, UINT16_MAX)); }
+
+// The file's sizes are interface pixels; the tree holds screen pixels.
+static void scale_node_sizes(i32 scale) {
+    if (scale <= 1) return;
+    for (i64 i = 0; i < ui_node_count(); i++) {
+        UiNode *node = ui_node(i);
+        for (int side = 0; side < 4; side++) {
+            node->margin[side] = scaled_u16(node->margin[side], scale);
+            node->padding[side] = scaled_u16(node->padding[side], scale);
+        }
+        node->min_width = i32(clamp_i64(i64(node->min_width) * scale, INT32_MIN, INT32_MAX));
+        node->min_height = i32(clamp_i64(i64(node->min_height) * scale, INT32_MIN, INT32_MAX));
+    }
+}
+
 i32 build_node_tree(char *bytes, i64 length, u8 current_tool) {
     if (!ui_nodes_create(512)) return UI_BUILD_NO_INTERFACE;
     ui_file_parse(bytes, length);
@@ -187,6 +209,7 @@ i32 build_node_tree(char *bytes, i64 length, u8 current_tool) {
     link_tree();
     add_save_buttons();
     link_tree();
+    scale_node_sizes(ui_scale());
     apply_fixed_adjustments();
     update_tool_panels(current_tool);
     return UI_BUILD_OK;

@@ -23,6 +23,7 @@
 #include "app/document.h"
 #include "app/settings.h"
 #include "app/state.h"
+#include "foundation/hash.h"
 #include "foundation/log.h"
 #include "paint/paint_document.h"
 #include "platform/paths.h"
@@ -67,19 +68,7 @@ namespace {
 FileOrigin file_origin = {~u64(0), 0, 0};
 }
 
-u64 file_bytes_hash(const u8 *bytes, i64 size) {
-    // Eight bytes a step, so hashing a large file costs little beside reading it.
-    u64 h = 0x9e3779b97f4a7c15ull ^ (u64)size;
-    i64 i = 0;
-    for (; i + 8 <= size; i += 8) {
-        u64 word;
-        memcpy(&word, bytes + i, 8);
-        h = (h ^ word) * 0xff51afd7ed558ccdull;
-        h ^= h >> 29;
-    }
-    for (; i < size; i++) h = (h ^ bytes[i]) * 0x100000001b3ull;
-    return h;
-}
+u64 file_bytes_hash(const u8 *bytes, i64 size) { return hash_bytes(bytes, size); }
 
 void canvas_is_file(i64 size, u64 hash) { file_origin = FileOrigin{g_canvas.generation, size, hash}; }
 

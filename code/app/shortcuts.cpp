@@ -12,8 +12,9 @@
 #include "app/canvas_controller.h"
 #include "paint/resize.h"
 #include "paint/selection.h"
-#include "paint/tool_drag.h"
 #include "paint/text_tool.h"
+#include "paint/tool_drag.h"
+#include "paint/transform.h"
 #include "paint/undo.h"
 #include "paint/view.h"
 #include "settings.h"
@@ -50,10 +51,25 @@ static bool selection_has_area(void) { return g_tools.selection.w != 0 && g_tool
 static void clear_selection_rect(void) { on_canvas(empty_selection_rect); }
 static void select_whole_canvas(void) { on_canvas(select_all); }
 
+// ESC during a handle drag puts the floating picture back as it was at the press.
+static bool cancel_handle_drag(void) {
+    ToolResult report = {};
+    PaintTarget target = paint_target_global(&report);
+    if (!cancel_transform_drag(&target)) return false;
+    finish_paint_operation(&target, PAINT_REPAINT_WINDOW);
+    return true;
+}
+
 static void escape(void) {
     if (interaction.open_popup) close_open_popup();
+    else if (cancel_handle_drag()) return;
     else if (g_tool_drag.active) on_canvas(tool_drag_cancel);
     else if (g_tools.selection.w != 0 || g_tools.selection.h != 0) clear_selection_rect();
+}
+
+// Enter anchors a floating picture where it lies, scaled and turned.
+static void anchor_floating(void) {
+    if (selection_floating(&g_selection)) clear_selection_rect();
 }
 
 static void delete_selected(void) {
@@ -100,6 +116,7 @@ static void zoom_actual_size_key(void) { zoom_command(ZOOM_COMMAND_ACTUAL_SIZE);
 
 static const Shortcut shortcuts[] = {
     {KEY_ESC, MODS_ANY, escape},
+    {KEY_ENTER, MODS_ANY, anchor_floating},
     {KEY_SPACE, MODS_ANY, hold_pan},
     {KEY_0, MODS_CTRL, zoom_fit_key},
     {KEY_1, MODS_CTRL, zoom_actual_size_key},

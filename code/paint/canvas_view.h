@@ -33,6 +33,7 @@ enum { CANVAS_SHADOW_RADIUS = 24, CANVAS_HANDLE_INSET = 4 };
 struct CanvasOverlay {
     const Image *floating;  // the floating picture, or null when nothing floats
     Rect floating_screen;   // its screen rectangle; the view places the picture itself
+    const FloatShape *frame;  // the transform handles' frame, canvas pixels; null when they are hidden
     Rect tool_preview;      // the square under the pointer, canvas pixels
     Rect drag_rect;         // the select-rect drag, canvas pixels; zero when none
     i64 margins[4];         // pending resize: SIDE_TOP, SIDE_BOTTOM, SIDE_LEFT, SIDE_RIGHT

@@ -6,6 +6,7 @@
 
 #include "paint/canvas_view_parts.h"
 #include "paint/tool_state.h"
+#include "paint/transform.h"
 
 namespace {
 
@@ -312,6 +313,52 @@ Rect outline_box(const CanvasScene *s) {
     return Rect{lo.x, lo.y, hi.x - lo.x + 1, hi.y - lo.y + 1};
 }
 
+// ---------------------------------------------------------------- transform handles
+
+i64 round_f64(f64 v) { return truncate_f32(f32(std::floor(v + 0.5))); }
+
+// A line of contrast pixels from a up to, not including, b: frames drawn as
+// joined lines turn each corner once.
+void contrast_line(Surface *surface, Rect area, Point64 a, Point64 b) {
+    const i64 dx = b.x - a.x, dy = b.y - a.y;
+    const i64 n = max64(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+    for (i64 i = 0; i < n; i++)
+        contrast_at(surface, area, a.x + nearest_step(i, dx, n), a.y + nearest_step(i, dy, n));
+}
+
+enum : i64 { ROTATE_HANDLE_RADIUS = 4 };
+
+// The turned frame (along pixel edges it is the selection outline already), a
+// square on each corner and edge, and a ring above the top edge joined to it.
+void draw_transform_handles(Surface *surface, Rect area, const CanvasScene *s) {
+    f64 points[TRANSFORM_HANDLES][2];
+    transform_handle_points(s->overlay->frame, s->view, points);
+    Point64 p[TRANSFORM_HANDLES];
+    for (int i = 0; i < TRANSFORM_HANDLES; i++) p[i] = Point64{round_f64(points[i][0]), round_f64(points[i][1])};
+    if (!shape_square_to_pixels(s->overlay->frame)) {
+        f64 corners[4][2];
+        transform_frame_corners(s->overlay->frame, s->view, corners);
+        Point64 c[4];
+        for (int i = 0; i < 4; i++) c[i] = Point64{round_f64(corners[i][0]), round_f64(corners[i][1])};
+        for (int i = 0; i < 4; i++) contrast_line(surface, area, c[i], c[(i + 1) % 4]);
+    }
+    // The stem stops at the top square's edge.
+    const i64 half = TRANSFORM_HANDLE_SIDE / 2;
+    const f64 sx = points[1][0] - points[TRANSFORM_ROTATE][0], sy = points[1][1] - points[TRANSFORM_ROTATE][1];
+    const f64 stem = std::sqrt(sx * sx + sy * sy), keep = stem > 0 ? (stem - f64(half + 1)) / stem : 0;
+    const Point64 stem_end{round_f64(points[TRANSFORM_ROTATE][0] + sx * keep),
+                           round_f64(points[TRANSFORM_ROTATE][1] + sy * keep)};
+    contrast_line(surface, area, p[TRANSFORM_ROTATE], stem_end);
+    for (int i = 0; i < TRANSFORM_ROTATE; i++) {
+        const Rect box{p[i].x - half, p[i].y - half, TRANSFORM_HANDLE_SIDE, TRANSFORM_HANDLE_SIDE};
+        const Rect inside = clip_to_surface(surface, area, Rect{box.x + 1, box.y + 1, box.w - 2, box.h - 2});
+        for (i64 y = inside.y; y < inside.y + inside.h; y++)
+            blend_span(surface->pixels + y * surface->width + inside.x, inside.w, HANDLE_FILL);
+        draw_contrast_outline(surface, area, box);
+    }
+    draw_circle(surface, area, p[TRANSFORM_ROTATE].x, p[TRANSFORM_ROTATE].y, ROTATE_HANDLE_RADIUS);
+}
+
 }  // namespace
 
 u32 contrast_pixel(u32 pixel) {
@@ -348,9 +395,12 @@ void draw_selection(Surface *surface, Rect area, Rect picture, const CanvasScene
         draw_marching_ants(surface, picture, s);
         return;
     }
-    // A floating picture is whole within its rectangle; its edge is the outline.
+    // A floating picture is whole within its rectangle; its edge is the
+    // outline, or the turned frame the handles draw.
     if (s->overlay->floating && s->overlay->floating->pixels) draw_floating(surface, area, s);
-    draw_contrast_outline(surface, area, canvas_rect_to_window(s->view, s->selection));
+    const bool turned = s->overlay->frame && !shape_square_to_pixels(s->overlay->frame);
+    if (!turned) draw_contrast_outline(surface, area, canvas_rect_to_window(s->view, s->selection));
+    if (s->overlay->frame) draw_transform_handles(surface, area, s);
 }
 
 void march_selection_ants(CanvasOverlay *overlay) { overlay->ants_phase++; }

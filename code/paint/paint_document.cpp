@@ -28,6 +28,7 @@ void paint_document_renew(PaintDocument *document) {
     fresh.view.zoom_levels = document->view.zoom_levels;
     fresh.view.zoom_center_on_window = document->view.zoom_center_on_window;
     fresh.selection.floating = document->selection.floating;
+    fresh.selection.transform.original = document->selection.transform.original;
     fresh.selection.outline = document->selection.outline;
     fresh.selection.lift_mask = document->selection.lift_mask;
     fresh.selection.lift_mask_capacity = document->selection.lift_mask_capacity;
@@ -66,6 +67,7 @@ void paint_drop_selection(PaintDocument *document) {
     selection.drag_active = 0;
     selection.body_grabbed = 0;
     selection.handle_grabbed = 0;
+    selection.transform.active = selection.transform.handle = selection.transform.shown = 0;
     canvas_clear_mask(&document->canvas);
 }
 

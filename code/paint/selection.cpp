@@ -10,6 +10,7 @@
 #include "paint/canvas_view.h"
 #include "ui/render.h"
 #include "resize.h"
+#include "transform.h"
 #include "undo.h"
 
 
@@ -32,8 +33,10 @@ void place_selection_on_screen(PaintTarget *target) {
     f32 z = view->zoom;
     s->screen = Rect{truncate_to_i64((f32)r.x * z + (f32)view->origin_x),
                      truncate_to_i64((f32)r.y * z + (f32)view->origin_y), screen_size(view, r.w), screen_size(view, r.h)};
+    place_transform_handles(target);
     if (CanvasOverlay *o = target->overlay) {
         o->floating = selection_floating(s) ? &s->floating : nullptr;
+        o->frame = s->transform.shown ? &s->transform.frame : nullptr;
         o->floating_screen = s->screen;
         o->drag_rect = s->drag;
     }
@@ -139,7 +142,7 @@ u32 clear_selected_pixels(PaintTarget *target) {
 
 // The floating buffer is reused when it is large enough, else grown to the
 // next power of two; the old one stays until the new one exists.
-static bool reserve_floating(Image *floating, i64 w, i64 h) {
+bool selection_reserve_floating(Image *floating, i64 w, i64 h) {
     u64 bytes;
     if (!image_bytes(w, h, &bytes)) return false;
     if (bytes > floating->capacity) {
@@ -178,7 +181,8 @@ u32 lift_selection(PaintTarget *target) {
     SelectionState *s = target->selection;
     Rect r = target->tools->selection, c = clip_to_canvas(canvas, r);
     if (rect_empty(r) || selection_floating(s)) return 0;
-    if (!reserve_floating(&s->floating, r.w, r.h)) {
+    forget_transform(s);
+    if (!selection_reserve_floating(&s->floating, r.w, r.h)) {
         LOG_FAULT("Cannot lift a selection of %lld x %lld pixels\n", (long long)r.w, (long long)r.h);
         return PAINT_REFUSED;
     }
@@ -251,6 +255,7 @@ u32 deselect(PaintTarget *target) {
     const Image &image = target->canvas->image;
     mask_clear_rect(target, rect_empty(r) ? Rect{0, 0, image.width, image.height} : r);
     target->selection->flags &= (u8)~SELECTION_FLOATING;
+    forget_transform(target->selection);
     empty_rect(&target->tools->selection);
     update_selection_screen_rect(target);
     repaint_canvas_node(target);
@@ -320,6 +325,7 @@ u32 delete_selection(PaintTarget *target, bool remove_rect) {
         // The lift already recorded the hole; the picture itself goes, and
         // with it the rectangle, whose mask the lift cleared.
         s->flags &= (u8)~SELECTION_FLOATING;
+        forget_transform(s);
         empty_rect(&target->tools->selection);
     } else {
         effects = clear_selected_pixels(target);
@@ -358,6 +364,7 @@ u32 undo_step(PaintTarget *target) {
     if (lifted) drop_redo_steps(target->canvas);
     s->flags &= (u8)~SELECTION_FLOATING;
     s->body_grabbed = 0;
+    forget_transform(s);
     if (lifted) restore_lifted_selection(target);
     else empty_rect(&target->tools->selection);
     s->lift_history = -1;

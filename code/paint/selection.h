@@ -11,6 +11,10 @@ void update_selection_screen_rect(PaintTarget *target);
 // The same without the read-out: for when only the view moved.
 void place_selection_on_screen(PaintTarget *target);
 
+// Room in the floating buffer for w x h pixels: reused when large enough,
+// else grown; false, the old buffer kept, when memory runs out.
+bool selection_reserve_floating(Image *floating, i64 w, i64 h);
+
 void mask_add_rect(PaintTarget *target, Rect r);
 void mask_clear_rect(PaintTarget *target, Rect r);
 void shrink_selection_to_mask(PaintTarget *target);

@@ -8,6 +8,36 @@
 
 enum : u8 { SELECTION_FLOATING = 1u << 0 };
 
+// Where the floating picture lies after scaling and turning: its centre in
+// canvas pixels, its size in pixels (1 ... IMAGE_MAX_SIDE) and its angle in
+// radians, clockwise on the screen.
+struct FloatShape {
+    f64 cx, cy;
+    f64 w, h;
+    f64 angle;
+};
+
+// Eight handles on the frame of the floating picture (top-left, top,
+// top-right, left, right, bottom-left, bottom, bottom-right), then the
+// rotation handle above the top edge.
+enum : u8 { TRANSFORM_HANDLES = 9, TRANSFORM_ROTATE = 8 };
+
+// A transform resamples the picture as it floated before the first handle
+// drag, so scaling back and forth loses nothing.
+struct TransformState {
+    u8 active;        // original and shape describe the floating picture
+    u8 handle;        // the handle being dragged plus 1, 0 = none
+    Image original;
+    FloatShape shape;        // at the selection rectangle's corner (anchor_x, anchor_y)
+    FloatShape before;       // at the press, for ESC
+    i64 anchor_x, anchor_y;  // the rectangle's corner when shape was set: moves since shift it
+    f64 press_x, press_y;    // canvas position of the press
+    const u8 *rendered;      // the floating buffer the transform wrote last
+    u64 rendered_hash;       // of the floating pixels the transform made last
+    u8 shown;                // the handles are on screen, around frame
+    FloatShape frame;        // the shape where the picture is now
+};
+
 // One pointer sample of the freehand selection, canvas pixels.
 struct OutlinePoint {
     i32 x, y;
@@ -41,6 +71,8 @@ struct SelectionState {
     Rect lift_rect;
     u8 *lift_mask;  // lift_rect.w * lift_rect.h bytes
     u64 lift_mask_capacity;
+
+    TransformState transform;
 };
 
 enum : i64 { OUTLINE_INITIAL_POINTS = 1024 };

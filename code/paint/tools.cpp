@@ -6,8 +6,9 @@
 #include "paint/resize.h"
 #include "paint/selection.h"
 #include "paint/shape_tool.h"
-#include "paint/tool_drag.h"
 #include "paint/text_tool.h"
+#include "paint/tool_drag.h"
+#include "paint/transform.h"
 
 // Keys the letters do not already claim for something else.
 const ToolEntry tool_table[TOOL_COUNT + 1] = {
@@ -41,19 +42,23 @@ CanvasToolFn grab_handler(u8 target) {
     if (target == GRAB_VIEW) return pan_drag_event;
     if (target >= HANDLE_TOP_LEFT && target <= HANDLE_BOTTOM_RIGHT) return canvas_handle_event;
     if (target == GRAB_SELECTION_BODY) return selection_body_event;
+    if (target >= GRAB_TRANSFORM_FIRST && target <= GRAB_TRANSFORM_LAST) return transform_handle_event;
     return nullptr;
 }
 
 // Indexed by grab target.
-static const u8 grab_cursors[GRAB_SELECTION_BODY + 1] = {
+static const u8 grab_cursors[GRAB_TRANSFORM_LAST + 1] = {
     CURSOR_ARROW, CURSOR_MOVE, CURSOR_ARROW,
     CURSOR_RESIZE_NWSE, CURSOR_RESIZE_NS, CURSOR_RESIZE_NESW, CURSOR_RESIZE_WE,
     CURSOR_RESIZE_WE, CURSOR_RESIZE_NESW, CURSOR_RESIZE_NS, CURSOR_RESIZE_NWSE,
     CURSOR_MOVE,
+    CURSOR_RESIZE_NWSE, CURSOR_RESIZE_NS, CURSOR_RESIZE_NESW, CURSOR_RESIZE_WE,
+    CURSOR_RESIZE_WE, CURSOR_RESIZE_NESW, CURSOR_RESIZE_NS, CURSOR_RESIZE_NWSE,
+    CURSOR_CROSSHAIR,
 };
 
 u8 grab_cursor(u8 hover_target) {
-    return hover_target <= GRAB_SELECTION_BODY ? grab_cursors[hover_target] : (u8)CURSOR_ARROW;
+    return hover_target <= GRAB_TRANSFORM_LAST ? grab_cursors[hover_target] : (u8)CURSOR_ARROW;
 }
 
 static bool over_handle(i64 x, i64 y, const CanvasHandle *h) {
@@ -61,8 +66,11 @@ static bool over_handle(i64 x, i64 y, const CanvasHandle *h) {
 }
 
 u8 grab_under_pointer(const PaintTarget *target, i64 x, i64 y) {
-    if (is_selection_tool(target->tools->current_tool) && has_selection(target->tools))
+    if (is_selection_tool(target->tools->current_tool) && has_selection(target->tools)) {
+        int handle = transform_handle_at(target->selection, target->view, x, y);
+        if (handle >= 0) return u8(GRAB_TRANSFORM_FIRST + handle);
         return pointer_on_selection_body(target, x, y) ? GRAB_SELECTION_BODY : GRAB_NOTHING;
+    }
     // Handles may share an edge pixel; the later one in the list wins it.
     u8 found = GRAB_NOTHING;
     for (u8 n = HANDLE_TOP_LEFT; n <= HANDLE_BOTTOM_RIGHT; n++)

@@ -9,6 +9,7 @@
 #include "paint/colours.h"
 #include "paint/paint_widgets.h"
 #include "paint/selection_state.h"
+#include "paint/transform.h"
 #include "ui/input_state.h"
 #include "ui/ui_hooks.h"
 
@@ -111,6 +112,15 @@ static bool select_rect_text(void *, StrBuf *text) {
     const Rect &r = g_selection.drag;
     char line[SELECT_READOUT_CAPACITY];
     TextWriter w = {line, sizeof line, 0};
+    if (g_selection.transform.handle) {
+        // A handle of the floating picture is being dragged.
+        i64 width, height;
+        f64 degrees;
+        transform_readout_values(&g_selection, &width, &height, &degrees);
+        put(&w, "Size: %lld x %lld px\nAngle: %.1f degrees", (long long)width, (long long)height, degrees);
+        append(text, line, w.length);
+        return true;
+    }
     put(&w, "Pos: %lld, %lld\nSize: %lld, %lld", (long long)r.x, (long long)r.y, (long long)r.w, (long long)r.h);
     append(text, line, w.length);
     return true;

@@ -16,6 +16,8 @@ enum : u8 {
 };
 // What the pointer is over or has taken hold of.
 enum : u8 { GRAB_NOTHING = 0, GRAB_VIEW = 1, GRAB_SELECTION_BODY = 11 };
+// The floating picture's transform handles: GRAB_TRANSFORM_FIRST + handle.
+enum : u8 { GRAB_TRANSFORM_FIRST = 12, GRAB_TRANSFORM_LAST = 20 };
 
 struct CanvasHandle {
     u8 visible;  // bit 0

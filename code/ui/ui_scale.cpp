@@ -13,9 +13,11 @@ i32 ui_scale(void) {
 
 void ui_set_scale(i32 scale) { ui_state_write()->scale = i32(clamp_i64(scale, 1, UI_SCALE_MAX)); }
 
+// Up from 1.75 times the usual 96 dpi, not from 1.5: a 1080-line screen at
+// 144 dpi could not hold the interface at twice its size.
 i32 ui_scale_for_dpi(i32 dpi) {
     if (dpi <= 0) return 1;
-    return i32(clamp_i64((i64(dpi) + 48) / 96, 1, UI_SCALE_MAX));
+    return i32(clamp_i64((i64(dpi) + 24) / 96, 1, UI_SCALE_MAX));
 }
 
 i64 ui_half(i64 room) { return room / ui_scale() / 2 * ui_scale(); }

@@ -14,8 +14,9 @@ enum : i32 { UI_SCALE_MAX = 3 };
 i32 ui_scale(void);
 // Clamped into 1 ... UI_SCALE_MAX; takes effect at the next interface build.
 void ui_set_scale(i32 scale);
-// The whole scale nearest to dpi / 96 (halves up, so 144 dpi gives 2), within
-// 1 ... UI_SCALE_MAX; an unknown or absurd dpi (0 or less) gives 1.
+// The whole scale for dpi: dpi / 96 rounded up from .75 (168 dpi gives 2,
+// 264 gives 3), within 1 ... UI_SCALE_MAX; an unknown or absurd dpi (0 or
+// less) gives 1.
 i32 ui_scale_for_dpi(i32 dpi);
 
 // Half of room in whole interface pixels (toward zero), so that what is

@@ -33,6 +33,7 @@ xh drop "$WIN" $((X + 799)) $((Y + 599)) "file://$D/first.png"$'\r\n' >"$D/sourc
 e2e_wait_output "^event drop $((X + 799)) $((Y + 599)) 1$" 3000 "$before"
 e2e_park
 e2e_wait_shot corner expect $((X + 791)) $((Y + 591)) 8 8 aa0000
-e2e_check expect "$E2E_DIR/corner.ppm" $((X + 780)) $((Y + 580)) 10 10 $WHITE || e2e_fail "the picture is not at the corner"
+# Clear of the floating picture's top-left handle, which takes 783 to 789.
+e2e_check expect "$E2E_DIR/corner.ppm" $((X + 772)) $((Y + 572)) 10 10 $WHITE || e2e_fail "the picture is not at the corner"
 e2e_quit 10000
 echo "PASS"

@@ -33,7 +33,8 @@ e2e_park
 # Blue shows right of the picture and in the 30 rows below it.
 e2e_wait_box 250 30 "$BLUE" $((X - 50)) $((Y + 70))
 e2e_wait_shot expanded same "$E2E_DIR/lifted.ppm" $((X - 50)) $((Y - 30)) 200 100
-e2e_check expect "$E2E_DIR/expanded.ppm" $((X + 150)) $((Y - 30)) 50 130 $BLUE || e2e_fail "the canvas is not 250 wide"
+# The floating picture's handles take the 8 columns right of it.
+e2e_check expect "$E2E_DIR/expanded.ppm" $((X + 158)) $((Y - 30)) 42 130 $BLUE || e2e_fail "the canvas is not 250 wide"
 
 # Replace: the floating 200 x 100 picture becomes the canvas, shown whole;
 # nothing is left to undo.

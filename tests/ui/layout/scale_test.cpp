@@ -16,8 +16,8 @@ struct UiScale : ::testing::Test {
 
 TEST_F(UiScale, ChosenFromTheDpiAndKeptInRange) {
     struct Case { i32 dpi, scale; };
-    static const Case cases[] = {{INT32_MIN, 1}, {0, 1}, {96, 1}, {143, 1}, {144, 2}, {192, 2},
-                                 {239, 2},       {240, 3}, {384, 3}, {INT32_MAX, 3}};
+    static const Case cases[] = {{INT32_MIN, 1}, {0, 1}, {96, 1}, {144, 1}, {167, 1}, {168, 2},
+                                 {192, 2},       {263, 2}, {264, 3}, {384, 3}, {INT32_MAX, 3}};
     for (const Case &c : cases) EXPECT_EQ(ui_scale_for_dpi(c.dpi), c.scale) << c.dpi;
     for (const Case &c : {Case{-4, 1}, Case{0, 1}, Case{2, 2}, Case{9, 3}}) {
         ui_set_scale(c.dpi);

@@ -7,9 +7,10 @@
 // checker band); over the checker each row is composed in one pass from the
 // picture and a precomputed checker pattern. Below zoom 1 the rows of a block
 // are first summed column by column into 16-bit lanes, byte by byte, in loops
-// with fixed inner trip counts that vectorise at -O2; the short horizontal
-// sums and the divisions by reciprocal multiplication are then done once per
-// window pixel.
+// with fixed inner trip counts that vectorise at -O2 (with prefetches ahead of
+// the rows' streams, so the view reads the picture near the memory's speed);
+// the short horizontal sums and the divisions are then done once per window
+// pixel, as short vectors up to a divisor of 16.
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -31,6 +32,8 @@ constexpr i64 LANE_DIVISOR_LIMIT = 256;
 constexpr i64 EXPAND_CHUNK = 512;
 // Fixed inner trip count of the summing loops, in bytes.
 constexpr i64 LANE_BLOCK = 32;
+// Bytes ahead of the summing loop that each row is prefetched: half a pass.
+constexpr i64 PREFETCH_AHEAD = CHUNK_COLUMNS * 2;
 // Checker cells beyond any surface look the same and keep sums from overflowing.
 constexpr i64 CELL_LIMIT = i64(1) << 40;
 
@@ -250,18 +253,40 @@ struct ColumnSums {
     u16 visible[CHUNK_COLUMNS];
 };
 
-// acc += the bytes of up to four rows; rows past the count read as zero rows.
-// Wider vectors are used where the processor has them: this loop is most of
-// the time of a reduced view.
+// acc += the bytes of up to four rows (acc = them for the first group, which
+// saves clearing the lanes); rows past the count read as zero rows. Wider
+// vectors are used where the processor has them: this loop is most of the
+// time of a reduced view. The prefetches run half a pass ahead of the rows'
+// streams, which the hardware alone starts too late on every pass.
+template <bool ADD>
+CPU_BODY void sum_rows(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1, const u8 *__restrict s2,
+                       const u8 *__restrict s3, i64 n) {
+    i64 i = 0;
+    for (; i + LANE_BLOCK <= n; i += LANE_BLOCK) {
+        if ((i & 63) == 0) {
+            __builtin_prefetch(s0 + i + PREFETCH_AHEAD);
+            __builtin_prefetch(s1 + i + PREFETCH_AHEAD);
+            __builtin_prefetch(s2 + i + PREFETCH_AHEAD);
+            __builtin_prefetch(s3 + i + PREFETCH_AHEAD);
+        }
+        for (i64 k = 0; k < LANE_BLOCK; k++)
+            acc[i + k] = u16((ADD ? acc[i + k] : 0) + s0[i + k] + s1[i + k] + s2[i + k] + s3[i + k]);
+    }
+    for (; i < n; i++) acc[i] = u16((ADD ? acc[i] : 0) + s0[i] + s1[i] + s2[i] + s3[i]);
+}
 CPU_BODY void add_rows_body(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1,
                             const u8 *__restrict s2, const u8 *__restrict s3, i64 n) {
-    i64 i = 0;
-    for (; i + LANE_BLOCK <= n; i += LANE_BLOCK)
-        for (i64 k = 0; k < LANE_BLOCK; k++)
-            acc[i + k] = u16(acc[i + k] + s0[i + k] + s1[i + k] + s2[i + k] + s3[i + k]);
-    for (; i < n; i++) acc[i] = u16(acc[i] + s0[i] + s1[i] + s2[i] + s3[i]);
+    sum_rows<true>(acc, s0, s1, s2, s3, n);
+}
+CPU_BODY void set_rows_body(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1,
+                            const u8 *__restrict s2, const u8 *__restrict s3, i64 n) {
+    sum_rows<false>(acc, s0, s1, s2, s3, n);
 }
 CPU_VARIANTS(add_rows,
+             (u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1, const u8 *__restrict s2,
+              const u8 *__restrict s3, i64 n),
+             (acc, s0, s1, s2, s3, n))
+CPU_VARIANTS(set_rows,
              (u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1, const u8 *__restrict s2,
               const u8 *__restrict s3, i64 n),
              (acc, s0, s1, s2, s3, n))
@@ -294,6 +319,8 @@ void add_rows_visible(u16 *__restrict acc, u16 *__restrict visible, const u32 *c
         __m128i low = _mm_loadu_si128((const __m128i *)(acc + 4 * i));
         __m128i high = _mm_loadu_si128((const __m128i *)(acc + 4 * i + 8));
         __m128i count = zero;
+        if ((i & 15) == 0)
+            for (int g = 0; g < 4; g++) __builtin_prefetch(rows[g] + i + PREFETCH_AHEAD / 4);
         for (int g = 0; g < 4; g++) {
             const __m128i p = _mm_loadu_si128((const __m128i *)(rows[g] + i));
             const __m128i shown = _mm_xor_si128(_mm_cmpeq_epi32(_mm_srli_epi32(p, 24), zero), _mm_set1_epi32(-1));
@@ -334,8 +361,10 @@ void add_rows_visible(u16 *__restrict acc, u16 *__restrict visible, const u32 *c
 #endif
 
 void sum_columns(ColumnSums *sums, const u32 *source, i64 width, i64 rows, i64 cols, bool visible_only) {
-    memset(sums->lanes, 0, size_t(cols) * 4 * sizeof(u16));
-    if (visible_only) memset(sums->visible, 0, size_t(cols) * sizeof(u16));
+    if (visible_only) {
+        memset(sums->lanes, 0, size_t(cols) * 4 * sizeof(u16));
+        memset(sums->visible, 0, size_t(cols) * sizeof(u16));
+    }
     for (i64 r = 0; r < rows; r += 4) {
         const u32 *group[4];
         for (i64 g = 0; g < 4; g++) group[g] = r + g < rows ? source + (r + g) * width : zero_row;
@@ -343,8 +372,12 @@ void sum_columns(ColumnSums *sums, const u32 *source, i64 width, i64 rows, i64 c
             add_rows_visible(sums->lanes, sums->visible, group, cols);
             continue;
         }
-        add_rows(sums->lanes, (const u8 *)group[0], (const u8 *)group[1], (const u8 *)group[2], (const u8 *)group[3],
-                 cols * 4);
+        const u8 *b0 = (const u8 *)group[0], *b1 = (const u8 *)group[1], *b2 = (const u8 *)group[2],
+                 *b3 = (const u8 *)group[3];
+        if (r == 0)
+            set_rows(sums->lanes, b0, b1, b2, b3, cols * 4);
+        else
+            add_rows(sums->lanes, b0, b1, b2, b3, cols * 4);
     }
 }
 
@@ -402,18 +435,28 @@ u32 pack_quotients(__m128i q) {
     return u32(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
 }
 
-// A pass of whole blocks of an opaque view: two window pixels a step.
-void store_small_blocks(u32 *out, const u16 *lanes, i64 blocks, i64 d) {
-    const __m128 inverse = _mm_set1_ps(float_reciprocals.r[d * d]);
+// A pass of whole blocks of an opaque view, two window pixels a step; with
+// the block width known the sums unroll into a few loads and adds.
+template <int D>
+void store_small_blocks_of(u32 *out, const u16 *lanes, i64 blocks) {
+    const __m128 inverse = _mm_set1_ps(float_reciprocals.r[D * D]);
     i64 b = 0;
-    for (; b + 2 <= blocks; b += 2, lanes += 8 * d) {
-        const __m128i q0 = lane_quotients(lane_block_sums(lanes, d), inverse);
-        const __m128i q1 = lane_quotients(lane_block_sums(lanes + 4 * d, d), inverse);
+    for (; b + 2 <= blocks; b += 2, lanes += 8 * D) {
+        const __m128i q0 = lane_quotients(lane_block_sums(lanes, D), inverse);
+        const __m128i q1 = lane_quotients(lane_block_sums(lanes + 4 * D, D), inverse);
         const __m128i w = _mm_packs_epi32(q0, q1);
         _mm_storel_epi64((__m128i *)(out + b), _mm_packus_epi16(w, w));
     }
-    if (b < blocks) out[b] = pack_quotients(lane_quotients(lane_block_sums(lanes, d), inverse));
+    if (b < blocks) out[b] = pack_quotients(lane_quotients(lane_block_sums(lanes, D), inverse));
 }
+
+using StoreSmallBlocks = void (*)(u32 *, const u16 *, i64);
+template <int... D>
+constexpr StoreSmallBlocks store_small_table[] = {nullptr, nullptr, store_small_blocks_of<D>...};
+constexpr const StoreSmallBlocks *store_small_blocks_for =
+    store_small_table<2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16>;
+
+void store_small_blocks(u32 *out, const u16 *lanes, i64 blocks, i64 d) { store_small_blocks_for[d](out, lanes, blocks); }
 
 // One window pixel from a block of cols x rows summed in the lanes, as
 // finish_block makes it.

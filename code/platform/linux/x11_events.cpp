@@ -271,6 +271,7 @@ void on_property(const XPropertyEvent &p) {
 }
 
 void handle_event(XEvent *event) {
+    if (event->type == KeyPress && event->xany.window == x11_state.xwindow) x11_open_input_method();
     if (x11.XFilterEvent && x11.XFilterEvent(event, None)) return;  // consumed by the input method
     if (event->type == MappingNotify) {
         if (x11.XRefreshKeyboardMapping) x11.XRefreshKeyboardMapping(&event->xmapping);

@@ -138,6 +138,7 @@ struct X11State {
     Window xwindow;
     XIM input_method;
     XIC input_context;
+    bool input_method_opened;  // tried, with or without success
     X11Presenter presenter;
 
     EventCallback callback;
@@ -147,7 +148,8 @@ struct X11State {
     i32 last_press_x[3], last_press_y[3];
 
     Cursor cursors[CURSOR_SLOT_COUNT];
-    bool cursors_loaded;
+    bool cursor_loaded[CURSOR_SLOT_COUNT];
+    Cursor blank_cursor;  // made with the first slot that hides the pointer
     char startup_id[256];  // the launcher's start to end once the window is mapped
 };
 
@@ -163,6 +165,7 @@ PortalResult x11_portal_file_dialog(const DialogRequest *request, char *answer, 
 
 // x11_window.cpp
 void x11_refresh_rectangles(WindowRecord *window);
+void x11_open_input_method(void);
 void x11_update_dpi(WindowRecord *window);
 
 // One window property as XGetWindowProperty hands it over: count items of

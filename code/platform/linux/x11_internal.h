@@ -122,6 +122,7 @@ struct X11Presenter {
     XImage *plain_image;      // header over the back buffer's pixels, or over converted
     u8 *converted;            // rows repacked for the visual when it needs that
     u64 converted_bytes;
+    bool drawn;               // the program has presented a frame of its own
 };
 
 struct X11State {

@@ -24,6 +24,7 @@ enum X11Library : u8 { LIB_X11, LIB_XEXT, LIB_XRANDR, LIB_XCURSOR, LIB_COUNT };
     F(LIB_X11, X11_CORE, XDestroyWindow)                \
     F(LIB_X11, X11_CORE, XMapWindow)                    \
     F(LIB_X11, X11_CORE, XInternAtom)                   \
+    F(LIB_X11, X11_CORE, XInternAtoms)                  \
     F(LIB_X11, X11_CORE, XChangeProperty)               \
     F(LIB_X11, X11_CORE, XGetWindowProperty)            \
     F(LIB_X11, X11_CORE, XFree)                         \
@@ -163,6 +164,14 @@ extern X11State x11_state;
 // named no usable local file (said on standard output).
 enum PortalResult { PORTAL_UNAVAILABLE, PORTAL_CHOSEN, PORTAL_CANCELLED, PORTAL_FAILED };
 PortalResult x11_portal_file_dialog(const DialogRequest *request, char *answer, i64 capacity);
+
+// An atom to look up and where it goes.
+struct X11AtomName {
+    Atom *slot;
+    const char *name;
+};
+// All of them in one round trip to the server, not one each.
+void x11_intern_atoms(const X11AtomName *names, int count);
 
 // x11_window.cpp
 void x11_refresh_rectangles(WindowRecord *window);

@@ -28,6 +28,17 @@ struct AssetStep {
     f32 letter_spacing;
 };
 
+static i32 font_from_copied_sheet(Font *out, const Font *from, i32 space_width, f32 letter_spacing) {
+    *out = Font{};
+    Image sheet = from->image;
+    sheet.pixels = (u8 *)mem_alloc(sheet.capacity);
+    if (!sheet.pixels) return ASSET_OUT_OF_MEMORY;
+    memcpy(sheet.pixels, from->image.pixels, size_t(sheet.width * sheet.height * 4));
+    i32 result = font_from_image(out, sheet, space_width, letter_spacing, FONT_GRID_ROWS);
+    if (result != ASSET_OK) free_image(&sheet);
+    return result;
+}
+
 i32 load_interface_assets(CodecRef png_decoder) {
     static const AssetStep steps[] = {
         {"config/icons.png", nullptr, 0, 0.0f},
@@ -41,8 +52,13 @@ i32 load_interface_assets(CodecRef png_decoder) {
         else free_image(&icon_atlas);
     }
     for (const AssetStep &step : steps) {
-        i32 result = step.font ? load_font(png_decoder, step.font, step.path, step.space_width, step.letter_spacing)
-                               : load_image_asset(png_decoder, step.path, &icon_atlas);
+        // A sheet that serves two fonts is decoded once; the second gets a copy.
+        const Font *same_sheet = nullptr;
+        for (const AssetStep *before = steps; before < &step; before++)
+            if (before->font && step.font && strcmp(before->path, step.path) == 0) same_sheet = before->font;
+        i32 result = same_sheet ? font_from_copied_sheet(step.font, same_sheet, step.space_width, step.letter_spacing)
+                     : step.font ? load_font(png_decoder, step.font, step.path, step.space_width, step.letter_spacing)
+                                 : load_image_asset(png_decoder, step.path, &icon_atlas);
         if (result != 0) {
             log_message("%s could not be loaded (error %i)\n", step.path, (int)result);
             return result;

@@ -31,5 +31,5 @@ function(pellimo_wine_e2e_test name script)
     set_tests_properties(wine_${name} PROPERTIES
         LABELS "e2e;windows" TIMEOUT 240 SKIP_RETURN_CODE 77
         FIXTURES_REQUIRED wine_e2e RESOURCE_LOCK wine_e2e
-        ENVIRONMENT "PELLIMO=$<TARGET_FILE:pellimo>;XHELPER=${PELLIMO_XHELPER};E2E_PLATFORM=wine;WINEPREFIX=${PELLIMO_WINE_E2E}")
+        ENVIRONMENT "PELLIMO=$<TARGET_FILE:pellimo>;XHELPER=${PELLIMO_XHELPER};E2E_PLATFORM=wine;WINEPREFIX=${PELLIMO_WINE_E2E};CLIPBOARD_PROBE=$<TARGET_FILE:clipboard_probe>")
 endfunction()

@@ -10,6 +10,7 @@
 #include "paint/image_ops.h"
 #include "app_state.h"
 #include "popup_question.h"
+#include "file_chooser.h"
 #include "new_picture.h"
 #include "save_prompt.h"
 #include "foundation/log.h"
@@ -281,6 +282,7 @@ static void prompt_button(u32 n) { save_prompt_clicked(ui_node(n)->element_id); 
 static void new_picture_button(u32 n) { new_picture_clicked(ui_node(n)->element_id); }
 
 static void question_button(u32 n) { question_clicked(ui_node(n)->element_id); }
+static void chooser_clicked(u32 n) { file_chooser_clicked(n); }
 
 // The text tool's panel: every change shows in the open text box at once.
 static void on_text_tool(void (*change)(PaintTarget *, i64), i64 value) {
@@ -361,6 +363,10 @@ static const ClickAction click_actions[] = {
     {ElementId::BUTTON_TEXT_FONT_NEXT, text_font_next},
     {ElementId::TOGGLE_TEXT_BOLD, text_bold_clicked},
     {ElementId::TOGGLE_TEXT_ITALIC, text_italic_clicked},
+    {ElementId::BUTTON_CHOOSER_ACCEPT, chooser_clicked},
+    {ElementId::BUTTON_CHOOSER_CANCEL, chooser_clicked},
+    {ElementId::CHOOSER_LIST, chooser_clicked},
+    {ElementId::CHOOSER_RECENT, chooser_clicked},
 };
 
 static void click(u32 n, u8 id) {
@@ -409,6 +415,7 @@ static void wheel(u32 n, u8 id, i32 step) {
     case ElementId::INPUT_TEXT_SIZE: set_text_tool_size(text_tool.settings.size + step);
         mark_node_dirty(n);
         break;
+    case ElementId::CHOOSER_LIST: file_chooser_wheel(step); break;
     default: break;
     }
 }
@@ -431,8 +438,11 @@ static bool closes_popup(u32 n, const InputEvent *e) {
 }
 
 void element_event(u32 n, const InputEvent *e) {
-    if (n == 0 || n >= ui_node_count() || !save_prompt_lets_through(n) || !question_lets_through(n)) return;
-    if (interaction.focused_field && is_left_press(e)) {
+    if (n == 0 || n >= ui_node_count() || !save_prompt_lets_through(n) || !question_lets_through(n) ||
+        !file_chooser_lets_through(n))
+        return;
+    // The chooser's path field keeps the focus through clicks on the chooser.
+    if (interaction.focused_field && is_left_press(e) && !file_chooser_shown()) {
         mark_node_dirty(interaction.focused_field);
         ui_set_focused_field(0);
     }
@@ -452,7 +462,7 @@ void element_event(u32 n, const InputEvent *e) {
         g_app.desired_cursor = canvas_cursor();
     }
     // The wheel over a gradient was handled with the colour inputs above.
-    if (ui_node(n)->node_class == NodeClass::INPUT && is_left_press(e))
+    if (ui_node(n)->node_class == NodeClass::INPUT && is_left_press(e) && interaction.focused_field != n)
         focus_text_field(n, interaction.pointer_window[0]);
     if (ui_node(n)->node_class == NodeClass::GRADIENT && e->type != EVENT_WHEEL)
         apply_paint_effects(

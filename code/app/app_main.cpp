@@ -11,6 +11,7 @@
 #include "codec_options.h"
 #include "image_commands.h"
 #include "new_picture.h"
+#include "file_chooser.h"
 #include "foundation/log.h"
 #include "foundation/version.h"
 #include "ui/dirty_rects.h"
@@ -90,6 +91,16 @@ static void connection_lost(void) {
     flush_state_save(platform_microseconds(), true);
 }
 
+// A fault the system will end the process for: one line naming it, and the
+// canvas kept for the next start to recover, if the process still can.
+static void crashed(i32, Span description) {
+    static bool once;
+    if (once) return;
+    once = true;
+    log_message("Pellimo crashed: %.*s\n", (int)description.length, description.pointer);
+    keep_canvas_now();
+}
+
 // The icon the window list and the task switcher show; a missing file only
 // leaves the window system's default.
 static void set_window_icon(void) {
@@ -113,6 +124,7 @@ i32 app_start(void) {
     register_file_buttons();
     register_codec_options();
     register_new_picture_panel();
+    register_file_chooser();
     install_default_box_styles();
     install_default_theme();
     install_default_zoom_levels(&g_paint_document.view.zoom_levels);
@@ -136,6 +148,7 @@ i32 app_start(void) {
     }
     platform_set_event_callback(handle_input_event);
     platform_set_connection_lost_callback(connection_lost);
+    platform_set_crash_hook(crashed);
     platform_catch_quit_signals();
     input_state_init();
 
@@ -211,6 +224,7 @@ i32 app_shutdown(void) {
     flush_state_save(platform_microseconds(), true);
     // A picture still on the clipboard stays pasteable after we are gone.
     platform_clipboard_hand_over();
+    platform_set_crash_hook(nullptr);
     return 0;
 }
 

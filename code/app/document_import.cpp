@@ -277,13 +277,23 @@ i64 drop_queue(u32 *left_out) {
     return count;
 }
 
+// An open being read, or one waiting its turn: input that comes meanwhile is
+// meant for the picture being opened (the first turn's keys may come before
+// the command line's file has started reading).
 bool opening(void) {
-    return reading && reading->busy && !reading->cancelled && reading->entry.use == IMPORT_OPEN;
+    if (reading && reading->busy && !reading->cancelled && reading->entry.use == IMPORT_OPEN) return true;
+    // A question or the save prompt waits for its answer: the opens queued
+    // behind it hold nothing back.
+    if (paused()) return false;
+    for (i64 i = head; queue.data && i < queue.length; i++)
+        if (dynarray_at<ImportEntry>(&queue, i)->use == IMPORT_OPEN) return true;
+    return false;
 }
 
 // The held input, in the order it came, once nothing holds it any more.
 void release_held_input(void) {
-    for (i64 i = 0; i < held_count && !opening(); i++) {
+    if (opening()) return;
+    for (i64 i = 0; i < held_count; i++) {
         handle_held_input_event(&held[i]);
         // An event let go may start another open, which holds the rest again.
         if (opening()) {

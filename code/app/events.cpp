@@ -18,6 +18,7 @@
 #include "repaint.h"
 #include "document_import.h"
 #include "popup_question.h"
+#include "file_chooser.h"
 #include "save_prompt.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
@@ -76,12 +77,15 @@ static void pointer_moved(const InputEvent *e) {
 // applied to the value the field shows at once.
 void edit_focused_field(const InputEvent *e) {
     u32 field = interaction.focused_field;
+    u8 id = ui_node(field)->element_id;
     // Tab goes from one of the New pop-up's fields to the other; it types nothing.
-    if (e->type == EVENT_CHARACTER && e->character.unit == '\t' && is_new_picture_field(ui_node(field)->element_id))
+    if (e->type == EVENT_CHARACTER && e->character.unit == '\t' && is_new_picture_field(id)) return;
+    // A path holds no control characters: Tab completes it, Enter accepts it.
+    if (e->type == EVENT_CHARACTER && id == ElementId::INPUT_CHOOSER_PATH &&
+        (e->character.unit < 32 || e->character.unit == 127))
         return;
     TextFieldResult r = text_field_event(e);
     if (r.repaint) mark_node_dirty(field);
-    u8 id = ui_node(field)->element_id;
     if (r.changed && id == ElementId::INPUT_TEXT_SIZE) {
         // Half-typed sizes stay as they were; a whole number is clamped.
         Span typed = text_field_text();
@@ -95,7 +99,7 @@ void edit_focused_field(const InputEvent *e) {
         return;
     }
     if (r.changed && !resize_panel_input(id, text_field_text()) && !new_picture_input(id, text_field_text()) &&
-        !codec_option_input(id, text_field_text()))
+        !codec_option_input(id, text_field_text()) && !file_chooser_input(id, text_field_text()))
         apply_paint_effects(commit_input(&g_paint_document.colours, &g_paint_document.tools, id, text_field_text()));
 }
 
@@ -167,7 +171,9 @@ void handle_held_input_event(InputEvent *e) {
     case EVENT_KEY:
         if (save_prompt_shown()) save_prompt_key(e);
         else if (question_shown()) question_key(e);
-        else if (!imports_cancel_key(e)) key_event(e);
+        else if (file_chooser_shown()) {
+            if (!file_chooser_key(e) && interaction.focused_field) edit_focused_field(e);
+        } else if (!imports_cancel_key(e)) key_event(e);
         break;
     case EVENT_CHARACTER:
         if (interaction.focused_field && !save_prompt_shown() && !question_shown()) edit_focused_field(e);
@@ -186,7 +192,7 @@ void handle_held_input_event(InputEvent *e) {
         }
         break;
     case EVENT_FILES_DROPPED:
-        if (!save_prompt_shown()) import_dropped_files(e);
+        if (!save_prompt_shown() && !file_chooser_shown()) import_dropped_files(e);
         break;
     case EVENT_WINDOW_CLOSED: close_window_command(); break;
     default: break;

@@ -13,6 +13,7 @@
 #include "app/file_commands_names.h"
 #include "app/file_dialogs.h"
 #include "app/new_picture.h"
+#include "app/popup_question.h"
 #include "app/recent_files.h"
 #include "app/save_prompt.h"
 #include <cstring>
@@ -176,10 +177,9 @@ bool queue_open_file(Span path) {
 }
 
 // The chooser comes after the prompt: the picture may go before a new one is chosen.
-static void open_through_dialog(Span) {
-    Span chosen;
-    if (ask_for_file_to_open(&chosen)) queue_open_file(chosen);
-}
+static void open_chosen(Span path) { queue_open_file(path); }
+
+static void open_through_dialog(Span) { ask_for_file_to_open(open_chosen); }
 
 static void open_path(Span path) { queue_open_file(path); }
 
@@ -248,26 +248,68 @@ bool save_file_reporting(CodecRef encoder, Span path, bool add_to_recent) {
 
 static CodecRef png_encoder(void) { return find_encoder(SPAN_LITERAL("png")); }
 
+// The save whose chooser or replace question is up: its encoder and the path
+// it writes. A chooser or question in the window answers after the command
+// returned, so they wait here.
+static CodecRef chosen_encoder;
+static StrBuf asked_path;
+static bool saved;
+// What goes on once a save the window's chooser took over is on disk; every
+// save command starts without it, so a cancelled chooser leaves nothing behind.
+static void (*after_save)(void);
+
+static void save_asked(void) {
+    saved = save_file_reporting(chosen_encoder, strbuf_span(&asked_path), true);
+    void (*then)(void) = after_save;
+    after_save = nullptr;
+    if (saved && then) then();
+}
+
+static void replace_answered(bool yes) {
+    if (yes) save_asked();
+}
+
 // A name the program changed was not the one the chooser asked about: an
-// existing file under it is replaced only when the user says so.
-static bool may_write(Span chosen, Span path) {
+// existing file under it is replaced only when the user says so, in the
+// dialog programs or else in the window.
+static void save_when_allowed(Span chosen, Span path, CodecRef encoder) {
+    if (!asked_path.data) asked_path = strbuf_create(PATH_MAX_BYTES);
+    asked_path.length = 0;
+    strbuf_append_span(&asked_path, path);
+    chosen_encoder = encoder;
+    if (!asked_path.data) return;
     bool changed = chosen.length != path.length || memcmp(chosen.pointer, path.pointer, (size_t)path.length) != 0;
-    if (!changed || !platform_file_exists(path)) return true;
+    if (!changed || !platform_file_exists(path)) {
+        save_asked();
+        return;
+    }
     char question[MESSAGE_CAPACITY];
     Span name = file_name_of_path(path);
     i64 n = format_text(question, sizeof question, "%.*s already exists. Replace it?", (int)name.length, name.pointer);
-    return ask_yes_no(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, question}) == DIALOG_YES;
+    Span words = {n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, question};
+    i32 answer = ask_yes_no(words);
+    if (answer == DIALOG_YES) save_asked();
+    else if (answer == DIALOG_NO_CHOOSER)
+        ask_in_window(words, SPAN_LITERAL("Replace"), SPAN_LITERAL("Cancel"), replace_answered);
+}
+
+static void save_chosen_with_encoder(Span chosen) {
+    const PluginEncoder *e = encoder_at(chosen_encoder);
+    if (!e) return;
+    Span path = path_in_format(frame_arena(), chosen, Span{(i64)e->extension_length, e->extension}, true);
+    if (path.pointer) save_when_allowed(chosen, path, chosen_encoder);
 }
 
 // The save dialog for one encoder: the encoder's format decides the extension.
+// True once the canvas is on disk; false too while the window's chooser is up.
 static bool save_as_with(CodecRef encoder) {
     const PluginEncoder *e = encoder_at(encoder);
     if (!e) return false;
-    Span extension = {(i64)e->extension_length, e->extension};
-    Span chosen;
-    if (!ask_for_file_to_save(extension, false, &chosen)) return false;
-    Span path = path_in_format(frame_arena(), chosen, extension, true);
-    return path.pointer && may_write(chosen, path) && save_file_reporting(encoder, path, true);
+    saved = false;
+    after_save = nullptr;
+    chosen_encoder = encoder;
+    ask_for_file_to_save(Span{(i64)e->extension_length, e->extension}, false, save_chosen_with_encoder);
+    return saved;
 }
 
 // GIF keeps 256 colours at most: writing over one would quietly lose the
@@ -275,6 +317,7 @@ static bool save_as_with(CodecRef encoder) {
 static bool overwrite_keeps_picture(Span extension) { return !same_format(extension, SPAN_LITERAL("gif")); }
 
 static bool save_overwrite(void) {
+    after_save = nullptr;
     Span path = strbuf_span(&g_document.path);
     if (path.length == 0) return false;
     Span extension = path_extension(path);
@@ -313,13 +356,17 @@ bool save_document(void) {
     return false;
 }
 
+bool save_document_then(void (*then)(void)) {
+    bool done = save_document();
+    if (!done && file_chooser_shown()) after_save = then;
+    return done;
+}
+
 void save_shortcut(void) { save_document(); }
 
 // Any format a plug-in writes: the typed extension chooses; none, or one no
 // encoder writes, means PNG with .png appended.
-void save_as_shortcut(void) {
-    Span chosen;
-    if (!ask_for_file_to_save(SPAN_LITERAL("png"), true, &chosen)) return;
+static void save_chosen_in_typed_format(Span chosen) {
     CodecRef encoder = encoder_for_extension(path_extension(chosen));
     Span path = chosen;
     if (encoder.plugin == 0) {
@@ -327,5 +374,10 @@ void save_as_shortcut(void) {
         path = path_in_format(frame_arena(), chosen, SPAN_LITERAL("png"), false);
     }
     if (encoder.plugin == 0) say_no_png_encoder();
-    else if (path.pointer && may_write(chosen, path)) save_file_reporting(encoder, path, true);
+    else if (path.pointer) save_when_allowed(chosen, path, encoder);
+}
+
+void save_as_shortcut(void) {
+    after_save = nullptr;
+    ask_for_file_to_save(SPAN_LITERAL("png"), true, save_chosen_in_typed_format);
 }

@@ -24,6 +24,10 @@ void new_document_shortcut(void);  // CTRL+N
 // What CTRL+S does, with its answer: true once the canvas is on disk; false
 // when the save failed (and said why) or its dialog was cancelled.
 bool save_document(void);
+// The same; when the window's chooser took the save over (false for now),
+// then runs once the canvas is on disk, and never when the chooser is
+// cancelled or the save fails.
+bool save_document_then(void (*then)(void));
 
 // Start-up: Reload and Save show that they cannot act without a file, or
 // with nothing to save.

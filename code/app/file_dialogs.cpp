@@ -72,11 +72,11 @@ static void forget_held_input(void) {
     input_forget_held();
 }
 
-static bool run_dialog(DialogRequest *request, Span *chosen) {
+static void run_dialog(DialogRequest *request, FileChosen chosen) {
     char *output = (char *)mem_alloc(DIALOG_OUTPUT_BYTES);
     if (!output) {
         show_document_message(SPAN_LITERAL("Could not show the file dialog: not enough memory"));
-        return false;
+        return;
     }
     request->capacity = DIALOG_OUTPUT_BYTES;
     request->output = output;
@@ -85,15 +85,22 @@ static bool run_dialog(DialogRequest *request, Span *chosen) {
     ui_set_file_dialog_open(true);
     i32 result = platform_file_dialog(g_app.main_window, request);
     ui_set_file_dialog_open(false);
-    forget_held_input();
+    // Without a chooser of the system's nothing took the input away.
+    if (result != DIALOG_NO_CHOOSER) forget_held_input();
     // The first name is the one; the list is NUL-terminated however the dialog ended.
     output[DIALOG_OUTPUT_BYTES - 1] = 0;
     Span first = span_from_cstr(output);
     Span parts[] = {first, Span{0, nullptr}};
-    *chosen = result == DIALOG_OK && first.length ? join_path(frame_arena(), parts) : Span{0, nullptr};
+    Span path = result == DIALOG_OK && first.length ? join_path(frame_arena(), parts) : Span{0, nullptr};
     mem_free(output);
+    if (result == DIALOG_NO_CHOOSER) {
+        if (!show_file_chooser(request->save, request->initial_directory, request->initial_name, request->extensions,
+                               chosen))
+            show_document_message(SPAN_LITERAL("Could not show the file dialog"));
+        return;
+    }
     if (result != DIALOG_OK) show_document_message(SPAN_LITERAL("Could not show the file dialog"));
-    return chosen->pointer != nullptr;
+    if (path.pointer) chosen(path);
 }
 
 i32 ask_yes_no(Span question) {
@@ -104,21 +111,21 @@ i32 ask_yes_no(Span question) {
     return answer;
 }
 
-bool ask_for_file_to_open(Span *chosen) {
+void ask_for_file_to_open(FileChosen chosen) {
     ExtensionList list;
-    if (!list_create(&list)) return false;
+    if (!list_create(&list)) return;
     add_codec_extensions(&list, true);
     DialogRequest request = {};
     request.save = false;
     request.initial_directory = g_document.record.directory;
     request.initial_name = g_document.record.file_name;
     request.extensions = list.bytes;
-    return run_dialog(&request, chosen);
+    run_dialog(&request, chosen);
 }
 
-bool ask_for_file_to_save(Span extension, bool every_encoder, Span *chosen) {
+void ask_for_file_to_save(Span extension, bool every_encoder, FileChosen chosen) {
     ExtensionList list;
-    if (!list_create(&list)) return false;
+    if (!list_create(&list)) return;
     add_extension(&list, extension);
     if (every_encoder) add_codec_extensions(&list, false);
     DialogRequest request = {};
@@ -127,5 +134,5 @@ bool ask_for_file_to_save(Span extension, bool every_encoder, Span *chosen) {
     request.initial_name =
         proposed_name_in_format(frame_arena(), g_document.record.base_name, g_document.record.extension, extension);
     request.extensions = list.bytes;
-    return run_dialog(&request, chosen);
+    run_dialog(&request, chosen);
 }

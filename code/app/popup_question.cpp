@@ -9,16 +9,16 @@
 #include "ui/layout.h"
 #include "ui/node.h"
 
-namespace {
-
-QuestionAnswered pending;
-
-void set_words(u8 element_id, Span words) {
+void set_node_words(u8 element_id, Span words) {
     u32 node = ui_find(element_id);
     if (!node) return;
     ui_node_text_ensure(node, words);
     if (ui_node(node)->text) ui_text_set(ui_node(node)->text, words);
 }
+
+namespace {
+
+QuestionAnswered pending;
 
 void set_shown(bool shown) {
     ui_set_node_hidden(ui_find(ElementId::QUESTION_POPUP), !shown);
@@ -42,9 +42,9 @@ bool ask_in_window(Span question, Span yes_words, Span no_words, QuestionAnswere
     if (pending || !answered || !ui_find(ElementId::QUESTION_POPUP)) return false;
     close_open_popup();
     if (interaction.focused_field) ui_set_focused_field(0);
-    set_words(ElementId::QUESTION_TEXT, question);
-    set_words(ElementId::BUTTON_QUESTION_YES, yes_words);
-    set_words(ElementId::BUTTON_QUESTION_NO, no_words);
+    set_node_words(ElementId::QUESTION_TEXT, question);
+    set_node_words(ElementId::BUTTON_QUESTION_YES, yes_words);
+    set_node_words(ElementId::BUTTON_QUESTION_NO, no_words);
     log_message("question: %.*s\n", (int)question.length, question.pointer);
     pending = answered;
     set_shown(true);

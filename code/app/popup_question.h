@@ -13,6 +13,8 @@ typedef void (*QuestionAnswered)(bool yes);
 bool ask_in_window(Span question, Span yes_words, Span no_words, QuestionAnswered answered);
 
 bool question_shown(void);
+// The text of the node of that element id, for pop-ups whose words change.
+void set_node_words(u8 element_id, Span words);
 // Whether node may receive input now: any node without a question, only the
 // pop-up's own nodes while one is shown.
 bool question_lets_through(u32 node);

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/canvas_controller.h"
 #include "app/document.h"
+#include "app/file_chooser.h"
 #include "app/file_commands.h"
 #include "foundation/log.h"
 #include "paint/paint_document.h"
@@ -23,6 +24,9 @@ struct PendingDrop {
 };
 
 PendingDrop pending;
+// The action of a prompt whose Save went to the window's chooser: it goes on
+// once that save is on disk, with the path kept in pending.path.
+DropAction after_chooser_save;
 
 enum : i64 { PROMPT_TEXT_ROOM = 96 };
 
@@ -60,6 +64,13 @@ void finish(const char *answer, bool go_on) {
     // The press that answered must not start anything on what lies under the prompt.
     ui_cancel_press();
     if (go_on && action) action(strbuf_span(&pending.path));
+}
+
+void go_on_after_save(void) {
+    DropAction action = after_chooser_save;
+    after_chooser_save = nullptr;
+    log_message("prompt: saved through the chooser\n");
+    if (action) action(strbuf_span(&pending.path));
 }
 
 }  // namespace
@@ -100,7 +111,12 @@ void save_prompt_clicked(u8 element_id) {
     case ElementId::BUTTON_PROMPT_SAVE: {
         // The prompt goes first, so a save dialog has the window to itself.
         set_shown(false);
-        bool saved = save_document();
+        bool saved = save_document_then(go_on_after_save);
+        if (!saved && file_chooser_shown()) {
+            after_chooser_save = pending.action;
+            finish("save in the chooser", false);
+            break;
+        }
         finish(saved ? "save" : "save failed", saved);
         break;
     }

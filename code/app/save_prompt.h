@@ -9,8 +9,9 @@
 typedef void (*DropAction)(Span path);
 
 // Runs action at once when nothing is unsaved; otherwise shows the prompt and
-// runs it after Save (once the save succeeded) or Don't save. Cancel, a failed
-// or a cancelled save drop it. A prompt already shown keeps its first action.
+// runs it after Save (once the save succeeded, also when the window's
+// chooser took the save over) or Don't save. Cancel, a failed or a cancelled
+// save drop it. A prompt already shown keeps its first action.
 void unless_changes_unsaved(DropAction action, Span path);
 
 bool save_prompt_shown(void);

@@ -250,11 +250,26 @@ struct DialogRequest {
     char *output;            // receives the path list: NUL after each path, one more at the end
     i64 output_capacity;
 };
-enum { DIALOG_OK = 0, DIALOG_NO_MEMORY = 1, DIALOG_FAILED = 2, DIALOG_NO = 3, DIALOG_YES = 4 };
+// DIALOG_NO_CHOOSER: the system has no chooser to show (no portal, no dialog
+// program); the program may then draw one of its own.
+enum { DIALOG_OK = 0, DIALOG_NO_MEMORY = 1, DIALOG_FAILED = 2, DIALOG_NO = 3, DIALOG_YES = 4, DIALOG_NO_CHOOSER = 5 };
 i32 platform_file_dialog(WindowRecord *window, const DialogRequest *request);
 // A yes-or-no question through the same dialog programs: DIALOG_YES,
-// DIALOG_NO (also when closed), or DIALOG_FAILED when none can be shown.
+// DIALOG_NO (also when closed), DIALOG_NO_CHOOSER when there is none, or
+// DIALOG_FAILED when it cannot be shown.
 i32 platform_ask(WindowRecord *window, Span question);
+
+// ---------------------------------------------------------------- crashes
+// Called when the process meets a fault that will end it (kind 1: a system
+// exception, with its text from exception_description), before the system
+// ends it: the last chance to say what happened and keep the user's work.
+// One hook at a time; null removes it. The open and save dialogs take it away
+// while they run, since their own code meets and handles exceptions. Where
+// the system has no such guard (Linux: the signals belong to core dumps and
+// the sanitizers) the hook is kept and never called.
+typedef void (*CrashHook)(i32 kind, Span description);
+void platform_set_crash_hook(CrashHook hook);
+CrashHook platform_crash_hook(void);
 
 // ---------------------------------------------------------------- environment
 Span platform_environment(const char *name);  // empty when unset

@@ -40,6 +40,7 @@ static const InputFieldWidth input_field_widths[] = {
     {ElementId::INPUT_NEW_WIDTH, 5},
     {ElementId::INPUT_NEW_HEIGHT, 5},
     {ElementId::INPUT_JPEG_QUALITY, 3},
+    {ElementId::INPUT_CHOOSER_PATH, 56},
 };
 
 static i64 input_field_characters(u8 element_id) {

@@ -113,11 +113,13 @@ enum : u8 {
     INPUT_JPEG_QUALITY,
     TEXT_SETTINGS, BUTTON_TEXT_FONT_PREVIOUS, TEXT_FONT_NAME, BUTTON_TEXT_FONT_NEXT, INPUT_TEXT_SIZE,
     TOGGLE_TEXT_BOLD, TOGGLE_TEXT_ITALIC,
+    CHOOSER_POPUP, CHOOSER_TITLE, INPUT_CHOOSER_PATH, CHOOSER_LIST, CHOOSER_RECENT,
+    BUTTON_CHOOSER_ACCEPT, BUTTON_CHOOSER_CANCEL,
     COUNT
 };
 }
 static_assert(ElementId::TOOL_BRUSH == 38 && ElementId::TOOL_SHAPE == 50 &&
-              ElementId::SWATCH_LIST == 87 && ElementId::COUNT == 136, "element ids");
+              ElementId::SWATCH_LIST == 87 && ElementId::COUNT == 143, "element ids");
 
 // A tool's number (TOOL_BRUSH = 1 ... TOOL_SHAPE = 13) is its element id minus this.
 enum : u8 { TOOL_ELEMENT_OFFSET = 37 };

@@ -256,10 +256,17 @@ void draw_text_field(u32 index, const UiNode *node, Rect clip) {
         draw_cells(clip, &g, Span{format_input_value(node->element_id, value, sizeof value), value});
         return;
     }
+    // A text longer than the field (a path) moves left until the caret shows.
+    Span text = text_editor_span(editor);
+    if (text_cursor_count(editor) > 0 && g.advance > 0) {
+        i64 over = (character_index(text, text_cursor(editor, 0)->caret) + 1) * g.advance -
+                   (g.inner.x + g.inner.w - g.x0);
+        if (over > 0) g.x0 -= over;
+    }
     // Marks stay on the field: a caret or selection past its edge would be
     // left behind on the neighbours, which are not repainted with it.
     Rect marks = clip_to_surface(widget_surface(), clip, node_rect(node));
     draw_selections(marks, &g, editor);
-    draw_cells(clip, &g, text_editor_span(editor));
+    draw_cells(clip, &g, text);
     draw_carets(marks, &g, editor);
 }

@@ -118,6 +118,7 @@ static const Decoration decorations[] = {
     {ElementId::SAVE_PROMPT, popup_background},
     {ElementId::QUESTION_POPUP, popup_background},
     {ElementId::NEW_POPUP, popup_background},
+    {ElementId::CHOOSER_POPUP, popup_background},
     {ElementId::RECENT_FILES_CONTAINER, recent_files},
 };
 

@@ -403,11 +403,24 @@ e2e_xclip_own() {
     OWNER=$!
     E2E_PIDS+=("$OWNER")
     if [ -n "$1" ]; then
-        e2e_poll 3000 "xclip did not take the clipboard for $1" e2e_clip_offers "$1"
+        # A previous owner may offer the same target: only xclip's own list says it took over.
+        e2e_poll 3000 "xclip did not take the clipboard for $1" e2e_clip_offers_only "$1"
     else
         e2e_poll 3000 "xclip did not take the clipboard" e2e_clip_holds "$(cat "$2")"
     fi
+    e2e_clip_taken_by_x
 }
+
+# Whether the clipboard offers target $1 and nothing else beside TARGETS, as xclip does.
+e2e_clip_offers_only() {
+    local targets
+    targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -vx TARGETS)
+    [ "$targets" = "$1" ] || { E2E_WHY="the clipboard offers: $(echo $targets)"; return 1; }
+}
+
+# Waits until the program would see the X program that now owns the
+# clipboard; a platform that mirrors the X clipboard (Wine) waits for it.
+e2e_clip_taken_by_x() { :; }
 
 # xclip's reading of target $1 into file $2.
 e2e_xclip_get() {

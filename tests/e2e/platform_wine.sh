@@ -43,3 +43,11 @@ e2e_drag_moved() {
     position=$(xdotool getwindowgeometry "$WIN" | awk '/Position/ {print $2}')
     e2e_wait_output "^event pointer $((${position%,*} + $1)) $((${position#*,} + $2)) " 3000 "$mark"  # mark: where the drag began
 }
+
+# Wine mirrors the X clipboard into the Windows one a moment after an X
+# program takes it: until its own clipboard window owns it, a paste still
+# sees what the Windows programs left there.
+e2e_clip_taken_by_x() {
+    : "${CLIPBOARD_PROBE:?CLIPBOARD_PROBE must name the clipboard probe}"
+    e2e_poll 5000 "Wine did not take the clipboard over for the X program" wine "$CLIPBOARD_PROBE" x-owns
+}

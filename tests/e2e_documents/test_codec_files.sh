@@ -1,6 +1,6 @@
 #!/bin/bash
 # Files as other programs and cameras write them: upper- and mixed-case
-# extensions open from the command line; Save as writes BMP and GIF that
+# extensions open from the command line and through the chooser; Save as writes BMP and GIF that
 # decode back (BMP exactly, GIF within its palette); a half-transparent
 # picture saved as JPEG comes back over white and the read-out says so; the
 # JPEG quality (setting and File menu field) changes the file size; a photo
@@ -65,7 +65,17 @@ for name in PHOTO.JPG Shot.Png scan.BMP; do
     quit
 done
 
+# Through the chooser too: its filter matches the names in any case, and
+# the names it gives open.
 open_by_name Shot.Png
+expect_picture 15000 15000
+for name in PHOTO.JPG scan.BMP Shot.Png; do
+    answer "$PICS/$name"
+    e2e_key ctrl+o
+    expect_title "Pellimo  |  0.5.1  |  $name"
+done
+grep -q -- '--file-filter=.*\*\.\[jJ\]\[pP\]\[gG\]' "$ARGS" ||
+    e2e_fail "the chooser's filter does not match JPG in capitals: $(grep -- --file-filter "$ARGS")"
 expect_picture 15000 15000
 save_as copy.bmp
 [[ "$("$CONVERT" "$PICS/copy.bmp" -format '%m' info:)" = BMP* ]] || e2e_fail "copy.bmp is not a BMP"

@@ -65,12 +65,11 @@ TEST_F(Files, ReplaceSwapsTheWholeFile) {
 
 TEST_F(Files, FailedReplaceKeepsTheOldFile) {
     std::string path = put("target", "old contents");
-    // A file-size limit makes the write itself fail, whatever our privileges.
+    // The write itself fails part-way, as on a full disc.
     std::string big(64, 'n');
     i32 result;
     {
         HeadlessFileSizeLimit limit(16);
-        if (!limit.active) GTEST_SKIP() << "this system has no file-size limit";
         result = platform_write_file(span_of(path), (u32)big.size(), big.data(), true);
     }
     EXPECT_EQ(result, 3);

@@ -56,13 +56,14 @@ std::string headless_temp_directory(const char *prefix);
 // Removes the directory and everything in it; links go, never what they name.
 void headless_remove_tree(const std::string &path);
 
-// While it lives, files this process writes cannot grow past bytes, so a write
-// fails part-way. Not every system can do this: active is then false, and a
-// test that needs it skips.
+// While it lives, a write of file contents stops after bytes and fails, as
+// on a full disc: the test platform's file writer keeps to it.
 struct HeadlessFileSizeLimit {
-    bool active;
-    explicit HeadlessFileSizeLimit(i64 bytes);
+    static i64 bytes;  // -1: no limit
+    explicit HeadlessFileSizeLimit(i64 limit);
     ~HeadlessFileSizeLimit();
     HeadlessFileSizeLimit(const HeadlessFileSizeLimit &) = delete;
     HeadlessFileSizeLimit &operator=(const HeadlessFileSizeLimit &) = delete;
 };
+// How many of wanted bytes a write may put down under the limit.
+u64 headless_writable_bytes(u64 wanted);

@@ -1,10 +1,20 @@
-// A minimal plug-in for the loader tests, built in three variants: a working
+// A minimal plug-in for the loader tests, built in four variants: a working
 // one whose decoder creates its image through the services in its own
-// descriptor, one without init_plugin, and one whose init_plugin returns null.
+// descriptor, one without init_plugin, one whose init_plugin returns null,
+// and one whose decoder of ".crash" files writes through a null pointer, for
+// what the program does when a plug-in brings it down.
 #include "plugin/plugin_api.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
+#if TEST_PLUGIN_VARIANT == 3
+static int *volatile nowhere;  // null, but the compiler may not know it
+static int32_t decode_by_crashing(const PluginFileSpan *, PluginImage *) {
+    *nowhere = 1;
+    return 1;
+}
+static const PluginDecoder test_decoders[1] = {{5, "crash", 0, 0, decode_by_crashing}};
+#else
 static int32_t decode_one_pixel(const PluginFileSpan *, PluginImage *out) {
     extern PluginDescriptor test_descriptor;
     PluginImage image = {};
@@ -17,10 +27,11 @@ static int32_t decode_one_pixel(const PluginFileSpan *, PluginImage *out) {
 }
 
 static const PluginDecoder test_decoders[1] = {{3, "tst", 0, 0, decode_one_pixel}};
+#endif
 PluginDescriptor test_descriptor = {1, 4, "test", 1, test_decoders, 0, nullptr,
                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
-#if TEST_PLUGIN_VARIANT == 0
+#if TEST_PLUGIN_VARIANT == 0 || TEST_PLUGIN_VARIANT == 3
 EXPORT PluginDescriptor *init_plugin(void) { return &test_descriptor; }
 #elif TEST_PLUGIN_VARIANT == 2
 EXPORT PluginDescriptor *init_plugin(void) { return nullptr; }

@@ -8,3 +8,8 @@ Span posix_self_executable_path(void);
 // Readable once a quit signal arrived (platform_catch_quit_signals), so a
 // wait in poll wakes; -1 before the signals are caught.
 int posix_quit_signal_fd(void);
+
+// Writes every byte or fails (posix_write.cpp). The one place a file's
+// contents meet the system, so the test platform can put a writer in its
+// place that fails part-way.
+bool posix_write_all(int fd, const u8 *bytes, u64 size);

@@ -11,6 +11,8 @@
 #include <time.h>
 #include <unistd.h>
 #include "platform/platform.h"
+#include "platform/temporary_names.h"
+#include "platform/linux/posix.h"
 
 enum { FILE_PAD = 32 };  // zero bytes before the data and at least this many after it
 
@@ -38,17 +40,6 @@ static bool read_all(int fd, u8 *out, u64 size) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;  // an error, or the file shrank under us
         out += n;
-        size -= (u64)n;
-    }
-    return true;
-}
-
-static bool write_all(int fd, const u8 *bytes, u64 size) {
-    while (size > 0) {
-        ssize_t n = write(fd, bytes, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
         size -= (u64)n;
     }
     return true;
@@ -178,8 +169,7 @@ static void folder_of(const char *name, char (&out)[PATH_MAX_BYTES]) {
     out[keep] = 0;
 }
 
-// Temporary names are "<target>.<pid>-<n>.tmp"; the process id lets a later
-// start tell a leftover of a killed run from a write in progress.
+// Named as temporary_names.h reads them back.
 static bool temporary_name(const char *name, char (&out)[PATH_MAX_BYTES]) {
     static std::atomic<u32> counter;  // saves run on a worker too
     int n = snprintf(out, sizeof out, "%s.%ld-%u.tmp", name, (long)getpid(), (unsigned)counter++);
@@ -195,7 +185,7 @@ static bool fill_file(int fd, const struct stat *old, u32 size, const void *byte
         if (old->st_uid != geteuid() || old->st_gid != getegid())
             if (fchown(fd, old->st_uid, old->st_gid) != 0) (void)!fchown(fd, (uid_t)-1, old->st_gid);
     }
-    return write_all(fd, (const u8 *)bytes, size) && fsync(fd) == 0;
+    return posix_write_all(fd, (const u8 *)bytes, size) && fsync(fd) == 0;
 }
 
 // An unnamed file in the target's folder, named only once it is complete: a
@@ -279,22 +269,6 @@ static i32 replace_file(const char *link_name, u32 size, const void *bytes) {
     return 0;
 }
 
-// "<anything>.<pid>-<n>.tmp": the process id, else 0.
-static long temporary_writer(const char *name) {
-    size_t length = strlen(name);
-    if (length < 8 || strcmp(name + length - 4, ".tmp") != 0) return 0;
-    const char *p = name + length - 4;
-    const char *counter_end = p;
-    while (p > name && p[-1] >= '0' && p[-1] <= '9') p--;
-    if (p == counter_end || p == name || p[-1] != '-') return 0;
-    const char *pid_end = --p;
-    while (p > name && p[-1] >= '0' && p[-1] <= '9') p--;
-    if (p == pid_end || p == name || p[-1] != '.') return 0;
-    long pid = 0;
-    for (const char *d = p; d < pid_end && pid < 1L << 40; d++) pid = pid * 10 + (*d - '0');
-    return pid;
-}
-
 void platform_remove_stale_temporary_files(Span directory) {
     char folder[PATH_MAX_BYTES];
     if (!copy_path(directory, folder)) return;
@@ -302,8 +276,8 @@ void platform_remove_stale_temporary_files(Span directory) {
     if (!listing) return;
     int dir_fd = dirfd(listing);
     for (dirent *entry; (entry = readdir(listing));) {
-        long pid = temporary_writer(entry->d_name);
-        if (pid <= 0 || pid == (long)getpid() || pid > INT32_MAX) continue;
+        i64 pid = temporary_file_writer(entry->d_name);
+        if (pid <= 0 || pid == (i64)getpid() || pid > INT32_MAX) continue;
         // A writer that still runs may be finishing it (EPERM: it runs as someone else).
         if (kill((pid_t)pid, 0) == 0 || errno != ESRCH) continue;
         struct stat info;
@@ -330,7 +304,7 @@ static i32 write_file(Span path, u32 size, const void *bytes, bool replace) {
     // the old tail in place.
     int fd = open_retrying(name, O_WRONLY | O_CREAT, 0666);
     if (fd < 0) return 1;
-    bool ok = write_all(fd, (const u8 *)bytes, size);
+    bool ok = posix_write_all(fd, (const u8 *)bytes, size);
     if (close(fd) != 0) ok = false;
     return ok ? 0 : 3;
 }

@@ -284,7 +284,7 @@ i32 platform_ask(WindowRecord *, Span question) {
     bool zenity = find_on_path("zenity", program);
     if (!zenity && !find_on_path("kdialog", program)) {
         log_message("No dialog program found: install zenity or kdialog\n");
-        return DIALOG_FAILED;
+        return DIALOG_NO_CHOOSER;
     }
     Arguments args = {};
     if (zenity) {
@@ -330,7 +330,7 @@ i32 platform_file_dialog(WindowRecord *, const DialogRequest *request) {
         if (!chooser && find_on_path(c.name, program)) chooser = &c;
     if (!chooser) {
         log_message("No file chooser found: install zenity or kdialog\n");
-        return DIALOG_FAILED;
+        return DIALOG_NO_CHOOSER;
     }
     Arguments args = {};
     add_argument(&args, span_from_cstr(chooser->name));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/temporary_names.h"
 #include "windows_api.h"
 
 enum { FILE_PAD = 32 };  // zero bytes before the data and at least this many after it
@@ -85,9 +86,44 @@ i64 platform_file_size(Span path) {
     return known ? (i64)size.QuadPart : -1;
 }
 
-// Not done on Windows yet: the named file of a write killed between its
-// creation and the move stays beside its target.
-void platform_remove_stale_temporary_files(Span) {}
+// Whether the process that wrote a temporary file has ended. One we may not
+// look at runs as someone else, so it counts as running; an id no process
+// has now means the writer is gone (ids are reused, which at worst keeps a
+// leftover until a later start).
+static bool writer_ended(DWORD pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    CloseHandle(process);
+    return ended;
+}
+
+void platform_remove_stale_temporary_files(Span directory) {
+    char pattern[PATH_MAX_BYTES];
+    i64 length = directory.pointer && directory.length > 0 ? directory.length : 0;
+    if (length == 0 || length + 8 >= PATH_MAX_BYTES) return;
+    memcpy(pattern, directory.pointer, (size_t)length);
+    while (length > 0 && (pattern[length - 1] == '/' || pattern[length - 1] == '\\')) length--;
+    memcpy(pattern + length, "/*.tmp", 6);
+    wchar_t wide_pattern[WIDE_PATH_UNITS];
+    if (!wide_path(Span{length + 6, pattern}, wide_pattern)) return;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(wide_pattern, &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        char name[1025];
+        if (utf8_from_wide(entry.cFileName, -1, name, sizeof name) <= 0) continue;
+        i64 pid = temporary_file_writer(name);
+        if (pid <= 0 || pid > 0xffffffffll || pid == (i64)GetCurrentProcessId() || !writer_ended((DWORD)pid)) continue;
+        wchar_t full[WIDE_PATH_UNITS];
+        int n = _snwprintf(full, WIDE_PATH_UNITS, L"%.*ls\\%ls", (int)wcslen(wide_pattern) - 6, wide_pattern,
+                           entry.cFileName);
+        if (n > 0 && n < WIDE_PATH_UNITS) DeleteFileW(full);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+}
 
 bool platform_file_exists(Span path) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -111,17 +147,12 @@ Span platform_working_directory(void) {
     return span_from_cstr(directory);
 }
 
-static bool write_all(HANDLE file, u32 size, const void *bytes) {
-    DWORD written = 0;
-    return size == 0 || (WriteFile(file, bytes, size, &written, nullptr) && written == size);
-}
-
 // Writes into a new file beside the target and moves it over the target, so
 // readers see the old or the new contents and a failure leaves the old file.
 static i32 replace_file(const wchar_t *name, u32 size, const void *bytes) {
     DWORD attributes = GetFileAttributesW(name);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
-    static u32 counter;
+    static u32 counter;  // named as temporary_names.h reads them back
     wchar_t temporary[WIDE_PATH_UNITS + 32];
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 16 && file == INVALID_HANDLE_VALUE; attempt++) {
@@ -131,7 +162,7 @@ static i32 replace_file(const wchar_t *name, u32 size, const void *bytes) {
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return 1;
     }
     if (file == INVALID_HANDLE_VALUE) return 1;
-    bool ok = write_all(file, size, bytes) && FlushFileBuffers(file);
+    bool ok = windows_write_all(file, size, bytes) && FlushFileBuffers(file);
     if (!CloseHandle(file)) ok = false;
     if (ok && !MoveFileExW(temporary, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) ok = false;
     if (!ok) {
@@ -158,7 +189,7 @@ static i32 write_file(Span path, u32 size, const void *bytes, bool replace) {
     // the old tail in place.
     HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 1;
-    bool ok = write_all(file, size, bytes);
+    bool ok = windows_write_all(file, size, bytes);
     if (!CloseHandle(file)) ok = false;
     return ok ? 0 : 3;
 }

@@ -29,6 +29,11 @@ struct Offer {
 
 Offer offer;
 HWND owner;  // a message-only window: the clipboard owner while Pellimo's items are on it
+i32 read_failure = CLIPBOARD_READ_OK;  // the worst since platform_clipboard_take_read_failure
+
+void note_failure(i32 failure) {
+    if (failure > read_failure) read_failure = failure;
+}
 
 void release_offer(Offer &o) {
     for (i64 i = 0; i < o.count; i++) {
@@ -170,16 +175,29 @@ void release_items(const ClipboardItem *items, i64 count) {
 }
 
 // One format's bytes, bounded by the largest payload Pellimo takes; the
-// clipboard must be open.
+// clipboard must be open. A format that is offered but comes without data
+// (its owner did not render it) or as a block that cannot be read counts as
+// a failed read, one above the limit as too large.
 FileBuffer read_format(UINT format, i64 limit = CLIPBOARD_MAX_BYTES) {
-    HANDLE h = format ? w32.GetClipboardData(format) : nullptr;
-    if (!h) return FileBuffer{0, nullptr};
-    SIZE_T size = GlobalSize(h);
-    if (size == 0 || size > (SIZE_T)limit) return FileBuffer{0, nullptr};
-    const char *p = (const char *)GlobalLock(h);
-    if (!p) return FileBuffer{0, nullptr};
-    FileBuffer b = clipboard_buffer_copy(Span{(i64)size, p});
-    GlobalUnlock(h);
+    if (!format || !w32.IsClipboardFormatAvailable(format)) return FileBuffer{0, nullptr};
+    HANDLE h = w32.GetClipboardData(format);
+    SIZE_T size = h ? GlobalSize(h) : 0;
+    if (size > (SIZE_T)limit) {
+        note_failure(CLIPBOARD_READ_TOO_LARGE);
+        return FileBuffer{0, nullptr};
+    }
+    const char *p = size ? (const char *)GlobalLock(h) : nullptr;
+    FileBuffer b = p ? clipboard_buffer_copy(Span{(i64)size, p}) : FileBuffer{0, nullptr};
+    if (p) GlobalUnlock(h);
+    if (!b.data) note_failure(CLIPBOARD_READ_FAILED);
+    return b;
+}
+
+// A picture that came but is refused as malformed is a failed read too.
+FileBuffer checked(FileBuffer (*check)(FileBuffer), FileBuffer raw) {
+    bool came = raw.data != nullptr;
+    FileBuffer b = check(raw);
+    if (came && !b.data) note_failure(CLIPBOARD_READ_FAILED);
     return b;
 }
 
@@ -228,6 +246,7 @@ FileBuffer read_bitmap_now(void) {
     FileBuffer raw = read_format(CF_DIBV5);
     if (!raw.data) raw = read_format(CF_DIB);
     FileBuffer file = raw.data ? clipboard_bitmap_file(Span{raw.size, (const char *)raw.data}) : FileBuffer{0, nullptr};
+    if (raw.data && !file.data) note_failure(CLIPBOARD_READ_FAILED);
     file_buffer_free(&raw);
     return file;
 }
@@ -249,7 +268,8 @@ FileBuffer single_path(const wchar_t *wide, i64 units, u32 *count) {
 
 FileBuffer read_files_now(u32 *count) {
     HANDLE drop = w32.GetClipboardData(CF_HDROP);
-    if (drop && GlobalSize(drop) <= (SIZE_T)CLIPBOARD_MAX_BYTES) {
+    if (drop && GlobalSize(drop) > (SIZE_T)CLIPBOARD_MAX_BYTES) note_failure(CLIPBOARD_READ_TOO_LARGE);
+    else if (drop) {
         FileBuffer list = w32_drop_paths((HDROP)drop, count);
         if (*count) return list;
         file_buffer_free(&list);
@@ -274,10 +294,14 @@ FileBuffer read_files_now(u32 *count) {
     return units > 0 ? single_path(wide, units, count) : FileBuffer{0, nullptr};
 }
 
-// One read between opening the clipboard and closing it again.
+// One read between opening the clipboard and closing it again. Another
+// program holding it open past every attempt has not let us read in time.
 template <typename Read>
 FileBuffer while_open(Read read) {
-    if (!open_clipboard(nullptr)) return FileBuffer{0, nullptr};
+    if (!open_clipboard(nullptr)) {
+        note_failure(CLIPBOARD_READ_TIMEOUT);
+        return FileBuffer{0, nullptr};
+    }
     FileBuffer b = read();
     w32.CloseClipboard();
     return b;
@@ -378,8 +402,8 @@ FileBuffer platform_clipboard_get(WindowRecord *, Span format) {
 
 FileBuffer platform_clipboard_get_png(WindowRecord *) {
     return while_open([] {
-        FileBuffer b = clipboard_checked_png(read_format(find_named(is_mime_png)));
-        return b.data ? b : clipboard_checked_png(read_format(find_named(is_any_png)));
+        FileBuffer b = checked(clipboard_checked_png, read_format(find_named(is_mime_png)));
+        return b.data ? b : checked(clipboard_checked_png, read_format(find_named(is_any_png)));
     });
 }
 
@@ -401,6 +425,8 @@ void platform_clipboard_hand_over(void) {
     release_offer(offer);
 }
 
-// The system hands clipboard data over whole or not at all, so a read has no
-// partial failure to report beyond what the decoders say.
-i32 platform_clipboard_take_read_failure(void) { return CLIPBOARD_READ_OK; }
+i32 platform_clipboard_take_read_failure(void) {
+    i32 failure = read_failure;
+    read_failure = CLIPBOARD_READ_OK;
+    return failure;
+}

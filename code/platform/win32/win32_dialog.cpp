@@ -87,7 +87,12 @@ i32 platform_file_dialog(WindowRecord *, const DialogRequest *r) {
     dialog.lpstrInitialDir = directory;
     dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR;
     dialog.Flags |= r->save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT;
+    // The dialog's own code (shell extensions, the file system's) raises and
+    // handles exceptions of its own; they must not look like a crash.
+    CrashHook hook = platform_crash_hook();
+    if (hook) platform_set_crash_hook(nullptr);
     BOOL chosen = r->save ? w32.GetSaveFileNameW(&dialog) : w32.GetOpenFileNameW(&dialog);
+    if (hook && !platform_crash_hook()) platform_set_crash_hook(hook);
     if (!chosen) return w32.CommDlgExtendedError() ? DIALOG_FAILED : DIALOG_OK;
 
     // One name: the full path. Several: the directory, then each name after it.

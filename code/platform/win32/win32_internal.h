@@ -32,6 +32,7 @@ enum W32Library : u8 { LIB_SHELL32, LIB_COMDLG32, LIB_USER32, LIB_GDI32, LIB_DWM
     F(LIB_USER32, W32_CORE, EmptyClipboard)                    \
     F(LIB_USER32, W32_CORE, SetClipboardData)                  \
     F(LIB_USER32, W32_CORE, GetClipboardData)                  \
+    F(LIB_USER32, W32_CORE, IsClipboardFormatAvailable)        \
     F(LIB_USER32, W32_CORE, GetClipboardOwner)                 \
     F(LIB_USER32, W32_CORE, GetClipboardFormatNameA)           \
     F(LIB_USER32, W32_CORE, RegisterClipboardFormatA)          \

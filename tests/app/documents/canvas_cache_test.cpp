@@ -211,7 +211,6 @@ TEST_F(CanvasCacheTest, AFailedWriteAtExitKeepsThePreviousCanvas) {
     canvas_set_modified(&g_paint_document.canvas, true);
     {
         HeadlessFileSizeLimit limit(4096);
-        if (!limit.active) GTEST_SKIP() << "this system has no file-size limit";
         cache_canvas_at_exit(false);
     }
     EXPECT_EQ(read_bytes(cache_file), previous);

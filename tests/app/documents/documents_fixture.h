@@ -14,6 +14,7 @@
 #include "app/document.h"
 #include "app/document_import.h"
 #include "app/document_message.h"
+#include "app/events.h"
 #include "app/file_commands.h"
 #include "app/recent_files.h"
 #include "app/settings.h"
@@ -127,5 +128,14 @@ struct DocumentFixture : ::testing::Test {
         return node ? text(ui_text(node->text)) : "";
     }
     static std::string recent(i64 i) { return text(recent_file_path(i)); }
+    // A key as the window system hands it to the program.
+    static void key(u16 code, u8 state = KEY_PRESSED) {
+        InputEvent e = {};
+        e.type = EVENT_KEY;
+        e.window = g_app.main_window;
+        e.key.state = state;
+        e.key.key = code;
+        handle_input_event(&e);
+    }
     static size_t undo_steps() { return (size_t)g_canvas.history.records.length; }
 };

@@ -20,16 +20,6 @@
 
 using OpenTest = DocumentFixture;
 
-// A key as the window system hands it to the program.
-static void key(u16 code, u8 state = KEY_PRESSED) {
-    InputEvent e = {};
-    e.type = EVENT_KEY;
-    e.window = g_app.main_window;
-    e.key.state = state;
-    e.key.key = code;
-    handle_input_event(&e);
-}
-
 TEST_F(OpenTest, EachFormatBecomesTheCanvasWithItsNameInTheTitle) {
     std::string png = at("cat.png");
     std::vector<u32> pixels = pattern(5, 3);
@@ -249,17 +239,22 @@ TEST_F(OpenTest, APictureAboveTheLimitAsksInTheWindowBeforeItOpens) {
 
 // Keys pressed while a file is read act on the opened picture, as if it had
 // opened at once.
+// Keys that come while the file is read, or before its reading has even
+// started (the first turn of a start with a file), act on the opened picture.
 TEST_F(OpenTest, InputWhileAFileOpensWaitsForThePicture) {
-    std::string path = at("cat.png");
-    std::vector<u32> pixels = pattern(4, 4);
-    encode_to(path, 4, 4, pixels);
-    ASSERT_TRUE(queue_open_file(span(path)));
-    imports_turn(platform_microseconds());  // being read now
-    for (u16 k : {KEY_CTRL, KEY_SHIFT, KEY_I}) key(k, KEY_PRESSED);
-    for (u16 k : {KEY_I, KEY_SHIFT, KEY_CTRL}) key(k, KEY_RELEASED);
-    finish_imports();
-    EXPECT_EQ(title(), "Pellimo  |  0.5.1  |  cat.png");
-    EXPECT_EQ(canvas_pixel(1, 1), pixels[5] ^ 0x00ffffffu);
+    for (bool started : {true, false}) {
+        SCOPED_TRACE(started ? "while read" : "before the reading starts");
+        std::string path = at(started ? "cat.png" : "dog.png");
+        std::vector<u32> pixels = pattern(4, 4);
+        encode_to(path, 4, 4, pixels);
+        ASSERT_TRUE(queue_open_file(span(path)));
+        if (started) imports_turn(platform_microseconds());
+        for (u16 k : {KEY_CTRL, KEY_SHIFT, KEY_I}) key(k, KEY_PRESSED);
+        for (u16 k : {KEY_I, KEY_SHIFT, KEY_CTRL}) key(k, KEY_RELEASED);
+        finish_imports();
+        EXPECT_EQ(title(), std::string("Pellimo  |  0.5.1  |  ") + (started ? "cat.png" : "dog.png"));
+        EXPECT_EQ(canvas_pixel(1, 1), pixels[5] ^ 0x00ffffffu);
+    }
 }
 
 TEST_F(OpenTest, TheDialogOffersEveryDecoderExtensionAndStartsAtTheDocument) {

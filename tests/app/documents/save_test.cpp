@@ -258,7 +258,6 @@ TEST_F(SaveTest, AWriteThatFailsPartWayKeepsTheOldFile) {
     set_document_path(span(document));
     {
         HeadlessFileSizeLimit limit(4096);
-        if (!limit.active) GTEST_SKIP() << "this system has no file-size limit";
         headless_script_dialog(DIALOG_OK, other.c_str());
         save_as_shortcut();
         save_shortcut();

@@ -89,7 +89,7 @@ expect_args --getopenfilename ./-odd/ "*.png *.PNG *.jpg *.JPG|.png .jpg" --titl
 
 # No chooser at all.
 run_probe "$EMPTY_BIN"
-expect_output "No file chooser found: install zenity or kdialog" "answer 2"
+expect_output "No file chooser found: install zenity or kdialog" "answer 5"
 
 # The window is served while the chooser runs: a close request is handled at once.
 run_probe "$BIN" FAKE_CLOSE=1 FAKE_ANSWER="/after-close.png"

@@ -34,6 +34,7 @@
 #include "ui/font.h"
 #include "ui/tooltip.h"
 #include "ui/ui_build.h"
+#include "ui/ui_scale.h"
 #include "ui/widgets.h"
 
 AppState g_app;
@@ -66,23 +67,23 @@ static void lay_out_first(const WindowRecord *window) {
     reset_dirty_to_full(window->client_width, window->client_height);
 }
 
-// Below this the tool bar, the canvas column's read-outs and the side panel
-// no longer fit side by side.
+// Below this (times the interface scale) the tool bar, the canvas column's
+// read-outs and the side panel no longer fit side by side.
 enum : i64 { MIN_WINDOW_WIDTH = 760, MIN_WINDOW_HEIGHT = 520, MIN_WINDOW_BOTTOM_ROOM = 8 };
 
 // The lowest control of the first layout sets the height the window needs:
 // the side panel grows with the controls of the interface file.
 static void set_minimum_window_size(WindowRecord *window) {
-    i64 bottom = MIN_WINDOW_HEIGHT;
+    i64 bottom = MIN_WINDOW_HEIGHT * ui_scale();
     for (i64 i = 1; i < ui_node_count(); i++) {
         const UiNode *node = ui_node(i);
         bool control = node->node_class >= NodeClass::CHECKBOX && node->node_class <= NodeClass::INPUT;
         bool shown = true;
         for (u32 n = u32(i); n && shown; n = ui_node(n)->parent) shown = !(ui_node(n)->flags_a & NODE_A_DISABLED);
         if ((control || node->node_class == NodeClass::SWATCH_LIST) && shown)
-            bottom = max_i64(bottom, node->y + node->h + MIN_WINDOW_BOTTOM_ROOM);
+            bottom = max_i64(bottom, node->y + node->h + MIN_WINDOW_BOTTOM_ROOM * ui_scale());
     }
-    platform_set_minimum_size(window, MIN_WINDOW_WIDTH, bottom);
+    platform_set_minimum_size(window, MIN_WINDOW_WIDTH * ui_scale(), bottom);
 }
 
 // The window is gone with the X server; what the user made must not go too.
@@ -114,6 +115,16 @@ static void set_window_icon(void) {
     free_image(&sheet);
 }
 
+// Chosen once, before the window opens: the settings' ui_scale, else the
+// desktop's DPI. The swatch cells come from the settings in interface pixels.
+static void choose_interface_scale(void) {
+    ui_set_scale(g_settings.ui_scale ? i32(g_settings.ui_scale) : ui_scale_for_dpi(platform_desktop_dpi()));
+    PaintSettings paint = paint_settings_of(&g_paint_document);
+    paint.swatch_cell_w *= ui_scale();
+    paint.swatch_cell_h *= ui_scale();
+    paint_apply_settings(&g_paint_document, &paint);
+}
+
 i32 app_start(void) {
     g_app.running = true;
     g_app.desired_cursor = 1;
@@ -137,10 +148,17 @@ i32 app_start(void) {
         ensure_cache_directory();
         platform_remove_stale_temporary_files(cache_directory());
     }
-    load_state();
+    StateResult state = load_state();
+    choose_interface_scale();
 
     WindowWish wish = {g_session.window_x,      g_session.window_y,   g_session.window_width,
                        g_session.window_height, g_session.always_on_top, g_settings.snap_window_to_edges};
+    // A kept size is in screen pixels already; the first window is as large
+    // as the interface drawn in it.
+    if (state != STATE_APPLIED && state != STATE_OUT_OF_RANGE) {
+        wish.width *= ui_scale();
+        wish.height *= ui_scale();
+    }
     g_app.main_window = platform_create_window(wish, SPAN_LITERAL(WINDOW_TITLE));
     if (!g_app.main_window) {
         log_message("Pellimo could not create its window\n");

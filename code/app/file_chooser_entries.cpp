@@ -150,7 +150,7 @@ bool match_step(void *user, Span, Span name, i64, const DirDateTime *, bool is_d
     if (!c->hidden && name.length > 0 && name.pointer[0] == '.') return true;
     if (c->matches++ == 0) {
         // The walk's name is gone after the call.
-        c->common_length = min_i64(name.length, PATH_MAX_BYTES);
+        c->common_length = name.length < (i64)PATH_MAX_BYTES ? name.length : (i64)PATH_MAX_BYTES;
         memcpy(c->common, name.pointer, (size_t)c->common_length);
         c->folder = is_directory;
         return true;

@@ -16,6 +16,7 @@
 #include "ui/icons.h"
 #include "ui/node.h"
 #include "ui/theme.h"
+#include "ui/ui_scale.h"
 #include "ui/ui_settings.h"
 
 AppSettings g_settings = app_settings_defaults();
@@ -96,6 +97,17 @@ static void set_large_picture(SettingsRecord *record, Span key, Span value) {
     }
     if (in_range(record, key, width, 1, IMAGE_MAX_SIDE) && in_range(record, key, height, 1, IMAGE_MAX_SIDE))
         g_settings.large_picture_pixels = width * height;
+}
+
+// "auto" (the screen's DPI decides) or a whole scale.
+static void set_ui_scale(SettingsRecord *record, Span key, Span value) {
+    Span word = settings_next_token(&value);
+    if (span_equals(word, "auto")) {
+        g_settings.ui_scale = 0;
+        return;
+    }
+    i64 n = settings_integer(word);
+    if (in_range(record, key, n, 1, UI_SCALE_MAX)) g_settings.ui_scale = n;
 }
 
 // The encoders' options belong to the plug-in host, which hands them out.
@@ -269,6 +281,7 @@ static const KeyHandler key_handlers[] = {
     {"canvas_transparency_grid_size", set_grid_size},
     {"inactive_icon_fade", set_icon_fade},
     {"tooltip_delay", set_tooltip_delay},
+    {"ui_scale", set_ui_scale},
     {"zoom_levels_list", set_zoom_levels},
     {"color", set_colour},
     {"swatch_button_size", set_swatch_size},

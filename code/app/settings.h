@@ -17,10 +17,11 @@ struct AppSettings {
     i64 large_picture_pixels;       // pictures of this many pixels or more are refused; 0: no such limit
     bool wheel_zooms;               // the plain wheel zooms; off, it scrolls the view
     bool jpeg_over_colour2;         // JPEG flattens transparency over colour 2 instead of white
+    i64 ui_scale;                   // screen pixels per interface pixel; 0: from the screen's DPI
 };
 
 constexpr AppSettings app_settings_defaults(void) {
-    return AppSettings{true, false, false, false, false, 10, 30, i64(16384) * 16384, true, false};
+    return AppSettings{true, false, false, false, false, 10, 30, i64(16384) * 16384, true, false, 0};
 }
 
 extern AppSettings g_settings;

@@ -9,6 +9,7 @@
 
 #include "paint/tool_state.h"
 #include "ui/theme.h"
+#include "ui/ui_scale.h"
 #include "ui/widgets.h"
 
 CanvasOverlay canvas_overlay = {};
@@ -165,12 +166,12 @@ Rect draw_pending_resize(Surface *surface, Rect v, Rect p, const CanvasScene *s)
 }
 
 void draw_handles(Surface *surface, Rect v, const ViewState *view) {
-    const i64 inset = CANVAS_HANDLE_INSET;
+    const i64 inset = CANVAS_HANDLE_INSET * ui_scale();
     for (const CanvasHandle &h : view->handles) {
         if (!(h.visible & 1)) continue;
         const Rect r{h.x + inset, h.y + inset, h.w - 2 * inset, h.h - 2 * inset};
         fill_rect(surface, v, r, HANDLE_FILL);
-        draw_outline(surface, v, r, HANDLE_OUTLINE);
+        draw_border(surface, v, r, ui_scale(), HANDLE_OUTLINE);
     }
 }
 

@@ -3,7 +3,7 @@
 // each screen pixel stands for d x d canvas pixels.
 #include "view.h"
 
-
+#include "ui/ui_scale.h"
 
 static const f32 DEFAULT_ZOOM_LEVELS[] = {
     1.f / 256, 1.f / 192, 1.f / 128, 1.f / 96, 1.f / 64, 1.f / 48, 1.f / 32, 1.f / 24,
@@ -69,10 +69,13 @@ void update_canvas_view(ViewState *view, const CanvasState *canvas, Rect node) {
     place_canvas_handles(view, node);
 }
 
+// The handles are interface, not picture: they grow with the interface scale.
+static i64 handle_size(void) { return CANVAS_HANDLE_SIZE * ui_scale(); }
+
 // A centre coordinate kept one handle away from the node's near edge and
 // two from its far edge.
 static i64 handle_centre(i64 start, i64 length, i64 node_start, i64 node_length) {
-    const i64 s = CANVAS_HANDLE_SIZE;
+    const i64 s = handle_size();
     i64 c = start + length / 2 - s / 2;
     if (c < node_start + s) return node_start + s;
     if (c + s > node_start + node_length - 2 * s) return node_start + node_length - 2 * s;
@@ -80,11 +83,11 @@ static i64 handle_centre(i64 start, i64 length, i64 node_start, i64 node_length)
 }
 
 static void set_handle(ViewState *view, u8 number, bool visible, i64 x, i64 y) {
-    *canvas_handle(view, number) = CanvasHandle{(u8)(visible ? 1 : 0), x, y, CANVAS_HANDLE_SIZE, CANVAS_HANDLE_SIZE};
+    *canvas_handle(view, number) = CanvasHandle{(u8)(visible ? 1 : 0), x, y, handle_size(), handle_size()};
 }
 
 void place_canvas_handles(ViewState *view, Rect node) {
-    const i64 s = CANVAS_HANDLE_SIZE;
+    const i64 s = handle_size();
     i64 ox = view->origin_x, oy = view->origin_y, sw = view->screen_w, sh = view->screen_h;
     i64 cx = handle_centre(ox, sw, node.x, node.w), cy = handle_centre(oy, sh, node.y, node.h);
     // A handle shows only where it fits between the canvas and the node's

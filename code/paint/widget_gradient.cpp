@@ -2,6 +2,7 @@
 // RGBA, with a marker at the channel's current value.
 #include "paint/colours.h"
 #include "paint/paint_widgets.h"
+#include "ui/ui_scale.h"
 #include "ui/widgets.h"
 
 static const u32 hue_stops[7] = {0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF,
@@ -66,7 +67,7 @@ static void blue_bar(const Bar &bar, Rect clip) { ramp(bar, clip, bar.r.x, bar.x
 // Over a checkerboard, so that the fade to transparent can be seen.
 static void alpha_bar(const Bar &bar, Rect clip) {
     u32 rgb = color_to_pixel(bar.rgb) & 0x00FFFFFFu;
-    fill_checker(widget_surface(), clip, bar.r, 4);
+    fill_checker(widget_surface(), clip, bar.r, 4 * ui_scale());
     fill_horizontal_gradient(widget_surface(), clip, bar.r, bar.r.x, bar.x_end, rgb, rgb | 0xFF000000u);
 }
 
@@ -98,10 +99,11 @@ static f32 channel_value(const Bar &bar, Channel channel) {
 static void draw_marker(const UiNode *node, Rect clip, f32 t) {
     if (!(t > 0)) t = 0;
     if (t > 1) t = 1;
-    i64 x = i64(f32(node->w - 4) * t + f32(node->x));
-    Rect marker = {x, node->y, 4, node->h};
+    const i64 l = ui_scale();
+    i64 x = i64(f32(node->w - 4 * l) * t + f32(node->x));
+    Rect marker = {x, node->y, 4 * l, node->h};
     fill_rect(widget_surface(), clip, marker, 0xFFFFFFFF);
-    draw_outline(widget_surface(), clip, marker, 0x88000000);
+    draw_border(widget_surface(), clip, marker, l, 0x88000000);
 }
 
 void draw_gradient(const UiNode *node, Rect clip) {

@@ -10,6 +10,7 @@
 #include "ui/font.h"
 #include "ui/selection_label.h"
 #include "ui/ui_hooks.h"
+#include "ui/ui_scale.h"
 #include "ui/widgets.h"
 #include "ui/zoom_label.h"
 
@@ -54,6 +55,7 @@ static void zoom_readout(void *, u32, const UiNode *node, Rect clip) {
 
 // The text tool's panel reads the font system only once it is shown, so a
 // start without the text tool never loads it.
+// Interface pixels; the read-out is this many times the scale wide.
 enum : i64 { FONT_NAME_WIDTH = 118 };
 
 // The family, or in its place why the tool cannot draw.
@@ -61,7 +63,7 @@ static void text_font_name(void *, u32, const UiNode *node, Rect clip) {
     Span name = text_tool_status();
     if (name.length == 0) name = text_tool_family_name();
     // Cut at a character start until it fits.
-    while (name.length > 0 && measure_text(&font_bold, name).width > FONT_NAME_WIDTH) {
+    while (name.length > 0 && measure_text(&font_bold, name).width > FONT_NAME_WIDTH * ui_scale()) {
         name.length--;
         while (name.length > 0 && (u8(name.pointer[name.length]) & 0xC0) == 0x80) name.length--;
     }
@@ -99,7 +101,7 @@ static bool paint_leaf_size(void *, const UiNode *node, LayoutSize *size) {
         return true;
     }
     if (node->element_id == ElementId::TEXT_FONT_NAME) {
-        *size = LayoutSize{FONT_NAME_WIDTH, font_bold.line_height};
+        *size = LayoutSize{FONT_NAME_WIDTH * ui_scale(), font_bold.line_height};
         return true;
     }
     if (node->element_id != ElementId::CANVAS_ZOOM) return false;

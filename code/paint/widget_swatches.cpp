@@ -5,6 +5,7 @@
 #include "paint/paint_widgets.h"
 #include "ui/input_state.h"
 #include "ui/theme.h"
+#include "ui/ui_scale.h"
 #include "ui/widgets.h"
 
 // Written as is, alpha included: the grid's frame must not pick up what lies under it.
@@ -15,15 +16,17 @@ static void store_rect(Rect clip, Rect r, u32 colour) {
     for (i64 y = 0; y < area.h; y++, row += s->width) store_span(row, area.w, colour);
 }
 
+// Lines are one interface pixel wide: ui_scale() screen pixels.
 static void store_outline(Rect clip, Rect r, u32 colour) {
-    if (r.w < 3 || r.h < 3) {
+    const i64 l = ui_scale();
+    if (r.w < 3 * l || r.h < 3 * l) {
         store_rect(clip, r, colour);
         return;
     }
-    store_rect(clip, Rect{r.x, r.y, r.w, 1}, colour);
-    store_rect(clip, Rect{r.x, r.y + r.h - 1, r.w, 1}, colour);
-    store_rect(clip, Rect{r.x, r.y + 1, 1, r.h - 2}, colour);
-    store_rect(clip, Rect{r.x + r.w - 1, r.y + 1, 1, r.h - 2}, colour);
+    store_rect(clip, Rect{r.x, r.y, r.w, l}, colour);
+    store_rect(clip, Rect{r.x, r.y + r.h - l, r.w, l}, colour);
+    store_rect(clip, Rect{r.x, r.y + l, l, r.h - 2 * l}, colour);
+    store_rect(clip, Rect{r.x + r.w - l, r.y + l, l, r.h - 2 * l}, colour);
 }
 
 // A pointer left of or above the grid matches no cell.
@@ -39,35 +42,38 @@ struct SwatchMarks {
 
 static void draw_marker_square(Rect clip, Rect square) {
     fill_rect(widget_surface(), clip, square, 0xFFFFFFFF);
-    draw_outline(widget_surface(), clip, square, 0xFF000000);
+    draw_border(widget_surface(), clip, square, ui_scale(), 0xFF000000);
 }
 
 static void draw_working_colour_marks(Rect clip, Rect c, u32 p, const SwatchMarks &marks) {
     Surface *s = widget_surface();
-    draw_outline(s, clip, c, 0xFF000000);
-    draw_outline(s, clip, Rect{c.x + 1, c.y + 1, c.w - 2, c.h - 2}, 0xFFFFFFFF);
-    draw_outline(s, clip, Rect{c.x + 2, c.y + 2, c.w - 4, c.h - 4}, 0xFF000000);
-    i64 a = (c.w - 4) / 2, b = (c.h - 4) / 2;
-    if (p == marks.colour1) draw_marker_square(clip, Rect{c.x + 2, c.y + 2, a, b});
-    if (p == marks.colour2) draw_marker_square(clip, Rect{c.x + c.w - a - 2, c.y + 2, a, b});
+    const i64 l = ui_scale();
+    draw_border(s, clip, c, l, 0xFF000000);
+    draw_border(s, clip, Rect{c.x + l, c.y + l, c.w - 2 * l, c.h - 2 * l}, l, 0xFFFFFFFF);
+    draw_border(s, clip, Rect{c.x + 2 * l, c.y + 2 * l, c.w - 4 * l, c.h - 4 * l}, l, 0xFF000000);
+    i64 a = ui_half(c.w - 4 * l), b = ui_half(c.h - 4 * l);
+    if (p == marks.colour1) draw_marker_square(clip, Rect{c.x + 2 * l, c.y + 2 * l, a, b});
+    if (p == marks.colour2) draw_marker_square(clip, Rect{c.x + c.w - a - 2 * l, c.y + 2 * l, a, b});
 }
 
 static void draw_hover_ring(Rect clip, Rect c) {
     Surface *s = widget_surface();
-    draw_outline(s, clip, c, 0xFF000000);
-    draw_border(s, clip, Rect{c.x + 1, c.y + 1, c.w - 2, c.h - 2}, 2, 0xFFFFFFFF);
-    draw_outline(s, clip, Rect{c.x + 3, c.y + 3, c.w - 6, c.h - 6}, 0xFF000000);
+    const i64 l = ui_scale();
+    draw_border(s, clip, c, l, 0xFF000000);
+    draw_border(s, clip, Rect{c.x + l, c.y + l, c.w - 2 * l, c.h - 2 * l}, 2 * l, 0xFFFFFFFF);
+    draw_border(s, clip, Rect{c.x + 3 * l, c.y + 3 * l, c.w - 6 * l, c.h - 6 * l}, l, 0xFF000000);
 }
 
 static void draw_cell(Rect clip, Rect c, Colour colour, bool hovered, const SwatchMarks &marks) {
     Surface *s = widget_surface();
     u32 p = color_to_pixel(colour);
-    if ((p >> 24) < 255) fill_checker(s, clip, c, c.w / 3);
+    const i64 l = ui_scale();
+    if ((p >> 24) < 255) fill_checker(s, clip, c, c.w / l / 3 * l);
     fill_rect(s, clip, c, p);
-    fill_rect(s, clip, Rect{c.x, c.y, c.w - 1, 1}, 0x50FFFFFF);
-    fill_rect(s, clip, Rect{c.x, c.y + 1, 1, c.h - 2}, 0x50FFFFFF);
-    fill_rect(s, clip, Rect{c.x + c.w - 1, c.y, 1, c.h - 1}, 0x64000000);
-    fill_rect(s, clip, Rect{c.x, c.y + c.h - 1, c.w, 1}, 0x64000000);
+    fill_rect(s, clip, Rect{c.x, c.y, c.w - l, l}, 0x50FFFFFF);
+    fill_rect(s, clip, Rect{c.x, c.y + l, l, c.h - 2 * l}, 0x50FFFFFF);
+    fill_rect(s, clip, Rect{c.x + c.w - l, c.y, l, c.h - l}, 0x64000000);
+    fill_rect(s, clip, Rect{c.x, c.y + c.h - l, c.w, l}, 0x64000000);
     if (p == marks.colour1 || p == marks.colour2) draw_working_colour_marks(clip, c, p, marks);
     if (hovered) draw_hover_ring(clip, c);
 }

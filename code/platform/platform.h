@@ -71,6 +71,9 @@ void platform_set_always_on_top(WindowRecord *window, bool on);
 // The smallest client area the user can size the window to (the layout holds
 // down to it); the window is not resized by the call.
 void platform_set_minimum_size(WindowRecord *window, i64 width, i64 height);
+// The DPI the desktop asks programs to draw for (a new window gets it as its
+// dpi_percent); 96 where nothing says otherwise.
+i32 platform_desktop_dpi(void);
 void platform_present_rect(WindowRecord *window, i64 x, i64 y, i64 w, i64 h);
 void platform_present_whole(WindowRecord *window);
 

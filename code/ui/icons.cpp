@@ -58,10 +58,25 @@ static IconEntry icons[ICON_TABLE_COUNT] = {
 
 const IconEntry (&icon_table)[ICON_TABLE_COUNT] = icons;
 
+// What layout and drawing use: the table at the scale the atlas was enlarged to.
+static IconEntry scaled_icons[ICON_TABLE_COUNT];
+static i64 icons_scale = 0;
+
+void icon_table_scale(i32 scale) {
+    icons_scale = scale;
+    for (i32 i = 0; i < ICON_TABLE_COUNT; i++) {
+        const IconEntry &e = icons[i];
+        scaled_icons[i] = IconEntry{e.cell_w * scale,   e.cell_h * scale,   e.offset_x * scale, e.offset_y * scale,
+                                    e.source_x * scale, e.source_y * scale, e.source_w * scale, e.source_h * scale};
+    }
+}
+
 void icon_table_set(const IconEntry entries[ICON_TABLE_COUNT]) {
     for (i32 i = 0; i < ICON_TABLE_COUNT; i++) icons[i] = entries[i];
+    if (icons_scale) icon_table_scale(i32(icons_scale));
 }
 
 const IconEntry *icon_entry(u8 icon) {
-    return icon < ICON_TABLE_COUNT ? &icon_table[icon] : &icon_table[0];
+    if (!icons_scale) icon_table_scale(1);
+    return icon < ICON_TABLE_COUNT ? &scaled_icons[icon] : &scaled_icons[0];
 }

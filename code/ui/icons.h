@@ -18,6 +18,9 @@ struct IconEntry {
 enum { ICON_TABLE_COUNT = 49 };
 extern const IconEntry (&icon_table)[ICON_TABLE_COUNT];
 void icon_table_set(const IconEntry entries[ICON_TABLE_COUNT]);
+// icon_entry answers with the table times scale from now on (the atlas is
+// enlarged by the same scale where it is loaded); icon_table stays as given.
+void icon_table_scale(i32 scale);
 
 // Entry 0 for values outside the table, so a bad icon byte draws and sizes nothing.
 const IconEntry *icon_entry(u8 icon);

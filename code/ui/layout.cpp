@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "ui/layout_tree.h"
 #include "ui/node.h"
+#include "ui/ui_scale.h"
 #include "ui/ui_state_write.h"
 
 void move_subtree(u32 index, i64 dx, i64 dy) {
@@ -52,7 +53,7 @@ static i64 finish_row(const Flow *flow) {
             if (child->flags_b & NODE_B_FILL_ROW)
                 child->h = flow->row_height;
             else if (child->flags_b & NODE_B_CENTER_ON_ROW)
-                move_subtree(c, 0, (flow->row_height - child->h) / 2);
+                move_subtree(c, 0, ui_half(flow->row_height - child->h));
         }
         i64 reach = child->y + child->h + child->margin[SIDE_BOTTOM] - row_bottom;
         if (reach > overhang) overhang = reach;
@@ -123,8 +124,8 @@ static void layout_floating(u32 c, i64 origin_x, i64 origin_y, i64 room_w, i64 r
     const UiNode *child = ui_node(c);
     u8 centre = child->flags_a & (NODE_A_CENTER_X | NODE_A_CENTER_Y);
     if (!centre) return;
-    i64 x = (centre & NODE_A_CENTER_X) ? origin_x + max_i64(room_w - child->w, 0) / 2 : origin_x;
-    i64 y = (centre & NODE_A_CENTER_Y) ? origin_y + max_i64(room_h - child->h, 0) / 2 : origin_y;
+    i64 x = (centre & NODE_A_CENTER_X) ? origin_x + ui_half(max_i64(room_w - child->w, 0)) : origin_x;
+    i64 y = (centre & NODE_A_CENTER_Y) ? origin_y + ui_half(max_i64(room_h - child->h, 0)) : origin_y;
     layout_node(c, x, y, room_w, room_h);
 }
 

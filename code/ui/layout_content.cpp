@@ -9,6 +9,7 @@
 #include "ui/node.h"
 #include "ui/selection_label.h"
 #include "ui/ui_hooks.h"
+#include "ui/ui_scale.h"
 #include "ui/ui_settings.h"
 #include "ui/ui_state_write.h"
 
@@ -72,9 +73,9 @@ static LayoutSize recent_files_size(void) {
 }
 
 static LayoutSize checkbox_size(void) {
-    i64 box = (i64)(font_bold.line_height * 1.35f);
+    i64 box = ui_fraction(font_bold.line_height, 1.35f);
     i64 height = font_bold.line_height > box ? font_bold.line_height : box;
-    return LayoutSize{box + (i64)(font_bold.largest_glyph_width * 0.8f), height};
+    return LayoutSize{box + ui_fraction(font_bold.largest_glyph_width, 0.8f), height};
 }
 
 static bool has_icon(const UiNode *node) { return node->icon != 0; }

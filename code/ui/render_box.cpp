@@ -1,6 +1,7 @@
 // Widget boxes: the box style record, the cascade that builds it, the five
 // built-in styles and the painter with its mitred bevel.
 #include "ui/render.h"
+#include "ui/ui_scale.h"
 
 BoxStyle box_styles[BOX_STYLE_COUNT] = {};
 
@@ -106,11 +107,13 @@ static void blend_columns(u32 *row, Rect r, Rect area, i64 from, i64 to, u32 col
 
 // Row j of the box: the top band is border1 up to the diagonal of the
 // top-right corner, the bottom band border2 from the diagonal of the
-// bottom-left corner, the rows between carry one band at each side.
+// bottom-left corner, the rows between carry one band at each side. The
+// diagonal steps by whole interface pixels, as the 1x box's does.
 static void border_row(u32 *row, Rect r, Rect area, i64 j, i64 a, const BoxVariant *v) {
+    const i64 s = ui_scale();
     i64 split_left = a, split_right = r.w - a;
-    if (j < a) split_left = split_right = r.w - 1 - j;
-    else if (j >= r.h - a) split_left = split_right = r.h - 1 - j;
+    if (j < a) split_left = split_right = (r.w / s - 1 - j / s) * s;
+    else if (j >= r.h - a) split_left = split_right = (r.h / s - 1 - j / s) * s;
     blend_columns(row, r, area, 0, split_left, v->border1);
     blend_columns(row, r, area, split_right, r.w, v->border2);
 }
@@ -136,5 +139,5 @@ void draw_box(Surface *surface, Rect clip, const BoxStyle *style, Rect r, bool h
     else if ((v->fill1 >> 24) != 0)
         fill_rect(surface, clip, r, v->fill1);
     if (style->thickness == 0) return;
-    draw_box_border(surface, clip, r, effective_thickness(style->thickness, r), v);
+    draw_box_border(surface, clip, r, effective_thickness(i64(style->thickness) * ui_scale(), r), v);
 }

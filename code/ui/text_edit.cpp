@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ui/text_field.h"
+#include "ui/ui_scale.h"
 
 // ---------------------------------------------------------------- characters
 
@@ -325,7 +326,7 @@ i64 offset_under_pointer(Span text, const Font *font, i64 x0, i64 x) {
     i64 last = 0;
     for (i64 p = 0, k = 0; p < text.length; p = next_character(text, p), k++) {
         i64 width = font->glyphs ? font->glyphs[field_glyph(u8(text.pointer[p]))].width : 0;
-        i64 left = x0 + k * advance + (font->largest_glyph_width - width) / 2;
+        i64 left = x0 + k * advance + ui_half(font->largest_glyph_width - width);
         if (x < left + width) return p;
         last = p;
     }

@@ -3,6 +3,7 @@
 // or not, in the fixed cells the caret positions are counted in.
 #include <cstring>
 
+#include "ui/ui_scale.h"
 #include "ui/hit_test.h"
 #include "ui/input_state.h"
 #include "ui/render.h"
@@ -42,7 +43,7 @@ struct FieldGeometry {
 };
 
 static FieldGeometry field_geometry(const UiNode *node) {
-    i64 t = box_styles[BOX_FIELD].thickness;
+    i64 t = i64(box_styles[BOX_FIELD].thickness) * ui_scale();
     Rect inner = {node->x + t, node->y + t, node->w - 2 * t, node->h - 2 * t};
     i64 advance = font_input.largest_glyph_width + font_input.letter_spacing;
     return FieldGeometry{inner, inner.x + node->padding[SIDE_LEFT], inner.y + node->padding[SIDE_TOP], advance};
@@ -199,7 +200,7 @@ TextFieldResult text_field_event(const InputEvent *event) {
 
 // ---------------------------------------------------------------- drawing
 
-// Selection and caret marks have this height whatever the font.
+// Selection and caret marks have this height (times the scale) whatever the font.
 enum : i64 { FIELD_MARK_HEIGHT = 18 };
 enum : u32 { SELECTION_FILL = 0xC8FFFFFF, SELECTION_OUTLINE = 0xC8785000, CARET_COLOUR = 0xDC785000 };
 
@@ -215,7 +216,7 @@ static void draw_cells(Rect clip, const FieldGeometry *g, Span text) {
         i64 cell = g->x0 + k * g->advance;
         if (g->advance > 0 && cell >= right) break;
         const Glyph *glyph = &font->glyphs[field_glyph(u8(text.pointer[p]))];
-        i64 x = cell + (font->largest_glyph_width - glyph->width) / 2;
+        i64 x = cell + ui_half(font->largest_glyph_width - glyph->width);
         Rect source = {glyph->source_x, glyph->source_y, glyph->width, glyph->height};
         blit_image(widget_surface(), area, &font->image, source, x, g->y0 + glyph->top_offset);
     }
@@ -224,7 +225,7 @@ static void draw_cells(Rect clip, const FieldGeometry *g, Span text) {
 static Rect selection_rect(const FieldGeometry *g, Span text, TextCursor c) {
     i64 a = character_index(text, c.anchor), b = character_index(text, c.caret);
     i64 first = a < b ? a : b, last = a < b ? b : a;
-    return Rect{g->x0 + first * g->advance, g->inner.y, (last - first) * g->advance, FIELD_MARK_HEIGHT};
+    return Rect{g->x0 + first * g->advance, g->inner.y, (last - first) * g->advance, FIELD_MARK_HEIGHT * ui_scale()};
 }
 
 static void draw_selections(Rect clip, const FieldGeometry *g, const TextEditor *editor) {
@@ -240,7 +241,8 @@ static void draw_carets(Rect clip, const FieldGeometry *g, const TextEditor *edi
     for (i64 k = 0; k < text_cursor_count(editor); k++) {
         TextCursor c = *text_cursor(editor, k);
         if (c.anchor != c.caret) draw_outline(widget_surface(), clip, selection_rect(g, text, c), SELECTION_OUTLINE);
-        Rect caret = {g->x0 + character_index(text, c.caret) * g->advance - 1, g->inner.y, 2, FIELD_MARK_HEIGHT};
+        const i64 s = ui_scale();
+        Rect caret = {g->x0 + character_index(text, c.caret) * g->advance - s, g->inner.y, 2 * s, FIELD_MARK_HEIGHT * s};
         fill_rect(widget_surface(), clip, caret, CARET_COLOUR);
     }
 }

@@ -10,10 +10,13 @@
 #include "ui/render.h"
 #include "ui/theme.h"
 #include "ui/ui_hooks.h"
+#include "ui/ui_scale.h"
 #include "ui/ui_state_write.h"
 #include "ui/widgets.h"
 
-enum : i64 { TOOLTIP_TEXT_CAPACITY = 1024, PREVIEW_SIZE = 32, POINTER_GAP = 10 };
+enum : i64 { TOOLTIP_TEXT_CAPACITY = 1024, POINTER_GAP = 10 };
+// The colour square beside a picked colour's text.
+static i64 preview_size(void) { return 32 * ui_scale(); }
 
 u8 current_tooltip(void) { return ui_state()->tooltip.current; }
 Span tooltip_text(void) {
@@ -74,11 +77,12 @@ static bool contains(Rect r, i64 x, i64 y) { return x >= r.x && x < r.x + r.w &&
 Rect place_help_tooltip(i64 w, i64 h, Rect element, Rect popup, Rect root, i64 pointer_x, i64 pointer_y) {
     bool in_popup = popup.w > 0 && rects_meet(element, popup);
     Rect around = in_popup ? popup : element;
+    const i64 gap = POINTER_GAP / 2 * ui_scale();
     Rect places[4] = {
-        {element.x, around.y + around.h + POINTER_GAP / 2, w, h},
-        {element.x, around.y - POINTER_GAP / 2 - h, w, h},
-        {around.x + around.w + POINTER_GAP / 2, element.y, w, h},
-        {around.x - POINTER_GAP / 2 - w, element.y, w, h},
+        {element.x, around.y + around.h + gap, w, h},
+        {element.x, around.y - gap - h, w, h},
+        {around.x + around.w + gap, element.y, w, h},
+        {around.x - gap - w, element.y, w, h},
     };
     for (Rect place : places) {
         // Below and above stay the side they were put on; they only slide along it.
@@ -99,8 +103,8 @@ static void size_node(UiNode *node, u8 kind) {
     node->w = node->padding[SIDE_LEFT] + node->padding[SIDE_RIGHT];
     node->h = node->padding[SIDE_TOP] + node->padding[SIDE_BOTTOM];
     if (kind == TOOLTIP_KIND_COLOR_PICK) {
-        node->w += text.width + 2 * font_bold.space_width + PREVIEW_SIZE;
-        node->h = node->h + text.height > PREVIEW_SIZE ? node->h + text.height : PREVIEW_SIZE;
+        node->w += text.width + 2 * font_bold.space_width + preview_size();
+        node->h = node->h + text.height > preview_size() ? node->h + text.height : preview_size();
     } else {
         node->w += text.width;
         node->h += text.height;
@@ -240,11 +244,12 @@ static void draw_preview(Rect clip, i64 x, i64 y) {
     Surface *s = widget_surface();
     const UiHookSlot<UiPixelSource> &source = ui_hooks()->pick_preview;
     u32 pixel = source.call ? source.call(source.user) : 0;
-    Rect square = {x, y, PREVIEW_SIZE, PREVIEW_SIZE};
-    if ((pixel >> 24) != 255) fill_checker(s, clip, square, 8);
+    Rect square = {x, y, preview_size(), preview_size()};
+    const i64 l = ui_scale();
+    if ((pixel >> 24) != 255) fill_checker(s, clip, square, 8 * l);
     fill_rect(s, clip, square, pixel);
-    draw_outline(s, clip, square, 0x64000000);
-    draw_outline(s, clip, Rect{x + 1, y + 1, PREVIEW_SIZE - 2, PREVIEW_SIZE - 2}, 0xAAFFFFFF);
+    draw_border(s, clip, square, l, 0x64000000);
+    draw_border(s, clip, Rect{x + l, y + l, preview_size() - 2 * l, preview_size() - 2 * l}, l, 0xAAFFFFFF);
 }
 
 void draw_tooltip(const UiNode *node, Rect clip) {
@@ -255,7 +260,7 @@ void draw_tooltip(const UiNode *node, Rect clip) {
     i64 x = node->x + node->padding[SIDE_LEFT], y = node->y + node->padding[SIDE_TOP];
     if (kind == TOOLTIP_KIND_COLOR_PICK) {
         draw_preview(clip, x, y);
-        x += PREVIEW_SIZE + 2 * font_bold.space_width;
+        x += preview_size() + 2 * font_bold.space_width;
     }
     draw_text(widget_surface(), clip, &font_bold, i32(x), i32(y), 1, tooltip_text());
 }

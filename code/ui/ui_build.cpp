@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "ui_file.h"
+#include "ui_scale.h"
 
 static const char UI_FILE_PATH[] = "config/ui.txt";
 
@@ -28,17 +29,6 @@ struct AssetStep {
     f32 letter_spacing;
 };
 
-static i32 font_from_copied_sheet(Font *out, const Font *from, i32 space_width, f32 letter_spacing) {
-    *out = Font{};
-    Image sheet = from->image;
-    sheet.pixels = (u8 *)mem_alloc(sheet.capacity);
-    if (!sheet.pixels) return ASSET_OUT_OF_MEMORY;
-    memcpy(sheet.pixels, from->image.pixels, size_t(sheet.width * sheet.height * 4));
-    i32 result = font_from_image(out, sheet, space_width, letter_spacing, FONT_GRID_ROWS);
-    if (result != ASSET_OK) free_image(&sheet);
-    return result;
-}
-
 i32 load_interface_assets(CodecRef png_decoder) {
     static const AssetStep steps[] = {
         {"config/icons.png", nullptr, 0, 0.0f},
@@ -52,18 +42,18 @@ i32 load_interface_assets(CodecRef png_decoder) {
         else free_image(&icon_atlas);
     }
     for (const AssetStep &step : steps) {
-        // A sheet that serves two fonts is decoded once; the second gets a copy.
-        const Font *same_sheet = nullptr;
-        for (const AssetStep *before = steps; before < &step; before++)
-            if (before->font && step.font && strcmp(before->path, step.path) == 0) same_sheet = before->font;
-        i32 result = same_sheet ? font_from_copied_sheet(step.font, same_sheet, step.space_width, step.letter_spacing)
-                     : step.font ? load_font(png_decoder, step.font, step.path, step.space_width, step.letter_spacing)
-                                 : load_image_asset(png_decoder, step.path, &icon_atlas);
+        i32 result = step.font ? load_font(png_decoder, step.font, step.path, step.space_width, step.letter_spacing)
+                               : load_image_asset(png_decoder, step.path, &icon_atlas);
+        if (result == 0) {
+            bool scaled = step.font ? scale_font(step.font, ui_scale()) : scale_image_whole(&icon_atlas, ui_scale());
+            if (!scaled) result = ASSET_OUT_OF_MEMORY;
+        }
         if (result != 0) {
             log_message("%s could not be loaded (error %i)\n", step.path, (int)result);
             return result;
         }
     }
+    icon_table_scale(ui_scale());
     return 0;
 }
 
@@ -195,6 +185,22 @@ void update_tool_panels(u8 current_tool) {
     ui_request_layout();
 }
 
+static u16 scaled_u16(u16 value, i32 scale) { return u16(min_i64(i64(value) * scale, UINT16_MAX)); }
+
+// The file's sizes are interface pixels; the tree holds screen pixels.
+static void scale_node_sizes(i32 scale) {
+    if (scale <= 1) return;
+    for (i64 i = 0; i < ui_node_count(); i++) {
+        UiNode *node = ui_node(i);
+        for (int side = 0; side < 4; side++) {
+            node->margin[side] = scaled_u16(node->margin[side], scale);
+            node->padding[side] = scaled_u16(node->padding[side], scale);
+        }
+        node->min_width = i32(clamp_i64(i64(node->min_width) * scale, INT32_MIN, INT32_MAX));
+        node->min_height = i32(clamp_i64(i64(node->min_height) * scale, INT32_MIN, INT32_MAX));
+    }
+}
+
 i32 build_node_tree(char *bytes, i64 length, u8 current_tool) {
     if (!ui_nodes_create(512)) return UI_BUILD_NO_INTERFACE;
     ui_file_parse(bytes, length);
@@ -203,6 +209,7 @@ i32 build_node_tree(char *bytes, i64 length, u8 current_tool) {
     link_tree();
     add_save_buttons();
     link_tree();
+    scale_node_sizes(ui_scale());
     apply_fixed_adjustments();
     update_tool_panels(current_tool);
     return UI_BUILD_OK;

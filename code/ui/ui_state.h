@@ -27,6 +27,7 @@ struct UiState {
     bool layout_needed;
     // Read-out widths, measured on first use: the fonts never change at run time.
     i64 cursor_readout_width, selection_readout_width;
+    i32 scale;  // screen pixels per interface pixel; 0 reads as 1 (ui_scale.h)
 };
 
 const UiState *ui_state(void);

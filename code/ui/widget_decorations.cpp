@@ -12,16 +12,18 @@
 #include "ui/theme.h"
 #include "ui/tooltip.h"
 #include "ui/ui_hooks.h"
+#include "ui/ui_scale.h"
 #include "ui/ui_settings.h"
 #include "ui/widgets.h"
 
 void draw_colour_rect(const UiNode *node, Rect clip, u32 pixel) {
     Surface *s = widget_surface();
     Rect r = node_rect(node);
-    if ((pixel >> 24) < 255) fill_checker(s, clip, r, 8);
+    if ((pixel >> 24) < 255) fill_checker(s, clip, r, 8 * ui_scale());
     fill_rect(s, clip, r, pixel);
-    draw_outline(s, clip, r, 0x64000000);
-    draw_outline(s, clip, Rect{r.x + 1, r.y + 1, r.w - 2, r.h - 2}, 0xAAFFFFFF);
+    const i64 line = ui_scale();
+    draw_border(s, clip, r, line, 0x64000000);
+    draw_border(s, clip, Rect{r.x + line, r.y + line, r.w - 2 * line, r.h - 2 * line}, line, 0xAAFFFFFF);
 }
 
 // The square never quite fills the button, so the box's edge stays visible.
@@ -40,9 +42,10 @@ static void air_brush_size_square(u32, const UiNode *node, Rect clip) {
 // The brush's tips as their buttons show them: a square, a hard disc and a
 // disc that fades toward its rim (the button's value).
 static void brush_shape_mark(u32, const UiNode *node, Rect clip) {
-    i64 side = node->w - 10 < node->h - 10 ? node->w - 10 : node->h - 10;
+    const i64 margin = 10 * ui_scale();
+    i64 side = node->w - margin < node->h - margin ? node->w - margin : node->h - margin;
     if (side < 2) return;
-    const i64 x0 = node->x + (node->w - side) / 2, y0 = node->y + (node->h - side) / 2;
+    const i64 x0 = node->x + ui_half(node->w - side), y0 = node->y + ui_half(node->h - side);
     if (node->value == 0) {
         fill_rect(widget_surface(), clip, Rect{x0, y0, side, side}, 0xFF000000);
         return;
@@ -60,7 +63,7 @@ static void brush_shape_mark(u32, const UiNode *node, Rect clip) {
 
 static void popup_background(u32, const UiNode *node, Rect clip) {
     fill_rect(widget_surface(), clip, node_rect(node), g_theme.popup_bg);
-    draw_outline(widget_surface(), clip, node_rect(node), 0x64000000);
+    draw_border(widget_surface(), clip, node_rect(node), ui_scale(), 0x64000000);
 }
 
 static bool pointer_on_line(const UiNode *node, i64 line_y) {

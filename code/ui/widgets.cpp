@@ -8,6 +8,7 @@
 #include "ui/input_state.h"
 #include "ui/theme.h"
 #include "ui/ui_hooks.h"
+#include "ui/ui_scale.h"
 #include "ui/ui_state_write.h"
 
 void ui_set_widget_target(Surface surface, const WindowRecord *window) {
@@ -38,8 +39,8 @@ void draw_label(const UiNode *node, Rect clip, f32 opacity) {
     if (node->icon) {
         const IconEntry *icon = icon_entry(node->icon);
         Rect inner = node_inner_rect(node);
-        i64 x = inner.x + (inner.w - icon->cell_w) / 2 + icon->offset_x;
-        i64 y = inner.y + (inner.h - icon->cell_h) / 2 + icon->offset_y;
+        i64 x = inner.x + ui_half(inner.w - icon->cell_w) + icon->offset_x;
+        i64 y = inner.y + ui_half(inner.h - icon->cell_h) + icon->offset_y;
         Rect source = {icon->source_x, icon->source_y, icon->source_w, icon->source_h};
         blit_image_faded(widget_surface(), clip, &icon_atlas, source, x, y, opacity);
     }
@@ -130,22 +131,22 @@ static void draw_toggle(u32 index, const UiNode *node, Rect clip) {
 static void blit_centred_icon(Rect clip, u8 icon_name, Rect box, f32 opacity) {
     const IconEntry *icon = icon_entry(icon_name);
     Rect source = {icon->source_x, icon->source_y, icon->source_w, icon->source_h};
-    i64 x = box.x + (box.w - source.w) / 2, y = box.y + (box.h - source.h) / 2;
+    i64 x = box.x + ui_half(box.w - source.w), y = box.y + ui_half(box.h - source.h);
     blit_image_faded(widget_surface(), clip, &icon_atlas, source, x, y, opacity);
 }
 
 // The box sits at the node's own corner, sized from the font so it matches the text.
 static void draw_checkbox(u32 index, const UiNode *node, Rect clip) {
     i64 line = font_bold.line_height;
-    i64 s = i64(f32(line) * 1.35f);
+    i64 s = ui_fraction(line, 1.35f);
     Rect box = {node->x, node->y, s, s};
     bool active = is_element_active(index);
     draw_box(widget_surface(), clip, &box_styles[BOX_TOGGLE], box, is_hovered(index), active);
     if (active) blit_centred_icon(clip, IconName::CHECKBOX_ON, box, 1);
     else blit_centred_icon(clip, IconName::CHECKBOX_OFF, box, 0.6f);
     if (!node->text) return;
-    i64 x = node->x + node->padding[SIDE_LEFT] + s + i64(f32(font_bold.largest_glyph_width) * 0.8f);
-    i64 y = node->y + node->padding[SIDE_TOP] + (s > line ? (s - line + 1) >> 1 : 0);
+    i64 x = node->x + node->padding[SIDE_LEFT] + s + ui_fraction(font_bold.largest_glyph_width, 0.8f);
+    i64 y = node->y + node->padding[SIDE_TOP] + (s > line ? ui_half(s - line + ui_scale()) : 0);
     draw_text(widget_surface(), clip, &font_bold, i32(x), i32(y), active ? 1.0f : 0.6f, ui_text(node->text));
 }
 
@@ -155,15 +156,15 @@ static void draw_top_info(u32, const UiNode *node, Rect clip) {
 }
 
 static void draw_popup_section(u32, const UiNode *node, Rect clip) {
-    draw_outline(widget_surface(), clip, node_rect(node), 0x64000000);
+    draw_border(widget_surface(), clip, node_rect(node), ui_scale(), 0x64000000);
 }
 
 static void draw_top_bar(u32, const UiNode *node, Rect clip) {
     Rect r = node_rect(node);
-    i64 bottom = r.y + r.h - 1;
-    fill_vertical_gradient(widget_surface(), clip, r, r.y, bottom, g_theme.topbar1, g_theme.topbar2);
-    fill_rect(widget_surface(), clip, Rect{r.x, r.y, r.w, 1}, g_theme.box_border);
-    fill_rect(widget_surface(), clip, Rect{r.x, bottom, r.w, 1}, g_theme.box_border);
+    const i64 line = ui_scale();
+    fill_vertical_gradient(widget_surface(), clip, r, r.y, r.y + r.h - 1, g_theme.topbar1, g_theme.topbar2);
+    fill_rect(widget_surface(), clip, Rect{r.x, r.y, r.w, line}, g_theme.box_border);
+    fill_rect(widget_surface(), clip, Rect{r.x, r.y + r.h - line, r.w, line}, g_theme.box_border);
 }
 
 static void draw_separator(u32, const UiNode *node, Rect clip) {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +121,65 @@ TEST_P(Fonts, UnreadableBytesShowTheUnknownBox) {
             for (i64 x = 0; x < g.w; x++)
                 ASSERT_EQ(sheet.pixels[size_t((g.y + y) * sheet.width + g.x + x)],
                           sheet.pixels[size_t((box.y + y) * sheet.width + box.x + x)]);
+    }
+}
+
+// File names in Greek, Cyrillic and the Latin-1 and Latin Extended-A letters
+// and signs are drawn from the fonts themselves: every such character has ink
+// of its own, not the box's, inside the line; letters stand on the baseline.
+TEST_P(Fonts, GreekCyrillicAndLatinSignsAreDrawn) {
+    const FontCase &c = GetParam();
+    Sheet sheet = load_png(c.file);
+    ASSERT_GT(sheet.width, 0);
+    Glyph glyphs[FONT_CELL_COUNT];
+    cut_glyphs(sheet, c.space, glyphs);
+    const Glyph &box = glyphs[0];
+    auto is_box = [&](const Glyph &g) {
+        if (g.w != box.w || g.h != box.h || g.top != box.top) return false;
+        for (i64 y = 0; y < g.h; y++)
+            for (i64 x = 0; x < g.w; x++)
+                if (sheet.pixels[size_t((g.y + y) * sheet.width + g.x + x)] !=
+                    sheet.pixels[size_t((box.y + y) * sheet.width + box.x + x)])
+                    return false;
+        return true;
+    };
+    std::vector<u32> wanted = {0xD7, 0xF7, 0xD0, 0xF0, 0xDE, 0xFE, 0x386, 0x388, 0x389, 0x38A, 0x38C};
+    for (u32 k = 0xA1; k <= 0xBF; k++) wanted.push_back(k);
+    for (u32 k : {0x110u, 0x111u, 0x126u, 0x127u, 0x132u, 0x133u, 0x138u, 0x13Fu, 0x140u, 0x141u, 0x142u,
+                  0x149u, 0x14Au, 0x14Bu, 0x152u, 0x153u, 0x166u, 0x167u, 0x17Fu})
+        wanted.push_back(k);
+    for (u32 k = 0x38E; k <= 0x3CE; k++)
+        if (k != 0x3A2) wanted.push_back(k);  // U+03A2 is no character
+    for (u32 k = 0x400; k <= 0x45F; k++) wanted.push_back(k);
+    wanted.push_back(0x490);  // the Ukrainian Ge with its upturn
+    wanted.push_back(0x491);
+    for (u32 k : wanted) {
+        const Glyph &g = glyphs[font_cell_of(k)];
+        EXPECT_GT(g.w, 0) << "U+" << std::hex << k << " is empty";
+        EXPECT_FALSE(is_box(g)) << "U+" << std::hex << k << " is the box";
+        EXPECT_GE(g.top, 0) << "U+" << std::hex << k;
+        EXPECT_LE(bottom(g), 12) << "U+" << std::hex << k << " leaves the 12-pixel line";
+    }
+    // Input fields give every character the cell of the widest glyph, so a
+    // letter wider than the widest ASCII one would widen every field and move
+    // the layout around it.
+    i64 widest = 0;
+    for (int k = 33; k <= 126; k++) widest = glyphs[k].w > widest ? glyphs[k].w : widest;
+    for (i64 cell = 160; cell < FONT_CELL_COUNT; cell++)
+        EXPECT_LE(glyphs[cell].w, widest) << "cell " << cell << " is wider than every ASCII glyph";
+    // Capitals without a descender or a mark, and small letters of the x-height:
+    // a letter drawn a row off would jump out of a name.
+    for (u32 k = 0x391; k <= 0x42F; k++) {
+        const bool capital = (k >= 0x391 && k <= 0x3A9 && k != 0x3A2) || (k >= 0x410 && k <= 0x42F);
+        if (!capital || k == 0x414 || k == 0x426 || k == 0x429 || k == 0x419) continue;
+        EXPECT_EQ(bottom(glyphs[font_cell_of(k)]), c.baseline) << "U+" << std::hex << k << " is off the baseline";
+        EXPECT_EQ(glyphs[font_cell_of(k)].top, glyphs[(u8)'H'].top) << "U+" << std::hex << k << " is not cap height";
+    }
+    for (u32 k : {0x3B1u, 0x3B5u, 0x3B9u, 0x3BAu, 0x3BDu, 0x3BFu, 0x3C0u, 0x3C3u, 0x3C4u, 0x3C5u, 0x3C9u, 0x432u,
+                  0x433u, 0x436u, 0x437u, 0x438u, 0x43Bu, 0x43Cu, 0x43Du, 0x43Fu, 0x442u, 0x447u, 0x448u, 0x44Au,
+                  0x44Bu, 0x44Cu, 0x44Du, 0x44Eu, 0x44Fu}) {
+        EXPECT_EQ(bottom(glyphs[font_cell_of(k)]), c.baseline) << "U+" << std::hex << k << " is off the baseline";
+        EXPECT_EQ(glyphs[font_cell_of(k)].top, glyphs[(u8)'x'].top) << "U+" << std::hex << k << " is not x-height";
     }
 }
 

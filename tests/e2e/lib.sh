@@ -84,13 +84,14 @@ e2e_xvfb_ready() {
     grep -q '^[0-9][0-9]*$' "$E2E_DIR/displayfd" 2>/dev/null || { E2E_WHY=$(cat "$E2E_DIR/xvfb.log"); return 1; }
 }
 
-# The screen's depth is E2E_XVFB_DEPTH (default 24); E2E_XVFB_ARGS are further
-# server options, such as "-extension Composite".
+# The screen's depth is E2E_XVFB_DEPTH (default 24), its size E2E_XVFB_SIZE
+# (default 1280x800); E2E_XVFB_ARGS are further server options, such as
+# "-extension Composite".
 e2e_start_xvfb() {
     command -v Xvfb >/dev/null || e2e_skip "Xvfb is not installed"
     : >"$E2E_DIR/displayfd"
     # shellcheck disable=SC2086
-    Xvfb -screen 0 "1280x800x${E2E_XVFB_DEPTH:-24}" ${E2E_XVFB_ARGS:-} -nolisten tcp -noreset -displayfd 5 5>"$E2E_DIR/displayfd" 2>"$E2E_DIR/xvfb.log" &
+    Xvfb -screen 0 "${E2E_XVFB_SIZE:-1280x800}x${E2E_XVFB_DEPTH:-24}" ${E2E_XVFB_ARGS:-} -nolisten tcp -noreset -displayfd 5 5>"$E2E_DIR/displayfd" 2>"$E2E_DIR/xvfb.log" &
     E2E_PIDS+=($!)
     # Xvfb writes the display number followed by a newline once it accepts clients.
     e2e_poll 10000 "Xvfb did not start" e2e_xvfb_ready
@@ -315,6 +316,24 @@ e2e_node_placed() {
 
 e2e_node_rect() { e2e_node_placed "$@" || e2e_fail "the layout places no node $1${2:+ (number $2)}"; }
 e2e_node_gone() { ! e2e_node_placed "$1"; }
+
+# Opens file $1 at start-up, screenshots the window into $E2E_DIR/$2.ppm with
+# the pointer off every element, and quits; sets NAME to the FILE_NAME node's
+# x y w h, where the top bar shows the file's name.
+e2e_file_name_shot() {
+    e2e_install
+    PELLIMO_DEBUG=events,layout "$INSTALLED" "$1" >"$OUT" 2>"$E2E_DIR/pellimo.err" &
+    PELLIMO_PID=$!
+    E2E_PIDS+=("$PELLIMO_PID")
+    e2e_wait_window
+    e2e_focus
+    e2e_move 600 8
+    e2e_settle
+    e2e_node_rect FILE_NAME
+    e2e_shot "$E2E_DIR/$2.ppm"
+    NAME=("$NX" "$NY" "$NW" "$NH")
+    e2e_quit
+}
 
 # Waits until a layout pass after output line $2 (default 0) places element $1; sets NX NY NW NH.
 e2e_wait_node() { e2e_poll 3000 "$1 is not shown" e2e_node_placed "$1" 1 "${2:-0}"; }

@@ -20,6 +20,10 @@ screenshots and RRGGBBAA in pictures.
   shots.py count FILE x y w h RRGGBB     how many pixels of the rectangle differ from the colour
   shots.py same FILE FILE x y w h [dx dy] the rectangle is identical in both, moved by
                                           dx dy in the second
+  shots.py scaled FILE FILE x y w h S D  the rectangle of the first, each pixel made an
+                                          S x S block, is the second's rectangle at x*S y*S
+                                          within D in each channel (a gradient drawn over
+                                          more rows shades a little differently)
   shots.py diffbox FILE FILE x0 y0 x1 y1  "left top right bottom" (inclusive) of the
                                           pixels that differ inside [x0, x1) x [y0, y1),
                                           or "none"
@@ -174,6 +178,22 @@ def same(a, b, x, y, w, h, dx=0, dy=0):
             first, second = rgb(a, px, py), rgb(b, px + dx, py + dy)
             if first != second:
                 fail("pixel %d,%d differs: %06x then %06x" % (px, py, first or 0, second or 0))
+
+
+def scaled(a, b, x, y, w, h, s, distance):
+    off = []
+    for py in range(y, y + h):
+        for px in range(x, x + w):
+            first = rgb(a, px, py)
+            for k in range(s * s):
+                qx, qy = px * s + k % s, py * s + k // s
+                second = rgb(b, qx, qy)
+                if first is None or second is None or any(
+                        abs(((first >> shift) & 255) - ((second >> shift) & 255)) > distance for shift in (0, 8, 16)):
+                    off.append("%d,%d is %06x, but %d,%d is %06x" % (px, py, first or 0, qx, qy, second or 0))
+                    break
+    if off:
+        fail("%d pixels are not blocks: %s" % (len(off), "; ".join(off[:5])))
 
 
 def diffbox(a, b, x0, y0, x1, y1):
@@ -340,6 +360,8 @@ def main(args):
         count(load(args[1]), *numbers(args[2:6]), int(args[6], 16))
     elif command == "same":
         same(load(args[1]), load(args[2]), *numbers(args[3:9]))
+    elif command == "scaled":
+        scaled(load(args[1]), load(args[2]), *numbers(args[3:9]))
     elif command == "diffbox":
         diffbox(load(args[1]), load(args[2]), *numbers(args[3:7]))
     elif command == "make":

@@ -2,7 +2,8 @@
 # The platform on its own (PELLIMO is the probe here): a wished position and size
 # are kept, always on top is asked for before mapping, too small sizes become
 # 1 x 1, and a title that is not valid UTF-8 or longer than 511 UTF-16 units
-# shows empty while one that fits shows whole; the DPI comes from Xft.dpi.
+# shows empty while one that fits shows whole; the DPI comes from Xft.dpi, or
+# without one from the screen's size in millimetres (Xvfb's is 100 dpi).
 source "$(dirname "$0")/lib.sh"
 
 e2e_start_xvfb
@@ -20,7 +21,7 @@ close_probe() {
 probe "100 50 300 200 1" "Ünïcødé ✓"
 read -r x y < <(xwininfo -id "$WIN" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}')
 [ "$x $y $(xh size "$WIN")" = "100 50 300 200" ] || e2e_fail "placed at $x $y $(xh size "$WIN")"
-grep -q "^probe ready 100 50 300 200 dpi 100$" "$OUT" || e2e_fail "record: $(grep probe "$OUT")"
+grep -q "^probe ready 100 50 300 200 dpi 104$" "$OUT" || e2e_fail "record: $(grep probe "$OUT")"
 xprop -id "$WIN" _NET_WM_STATE | grep -q "_NET_WM_STATE_ABOVE" || e2e_fail "not asked to stay on top"
 [ "$(xh title "$WIN")" = "Ünïcødé ✓" ] || e2e_fail "title '$(xh title "$WIN")'"
 close_probe
@@ -32,7 +33,7 @@ xprop -id "$WIN" _NET_WM_STATE | grep -q "_NET_WM_STATE_ABOVE" && e2e_fail "on t
 [ "$(xh title "$WIN")" = "$long511" ] || e2e_fail "a title of 511 units did not show whole"
 close_probe
 
-for case in $'Xft.antialias:\t1\nXft.dpi:\t144\n 150' $'Xft.dpi: 120.5\n 125' $'Xft.dpi:\t9999999999\n 100' $'XXft.dpi: 144\n 100'; do
+for case in $'Xft.antialias:\t1\nXft.dpi:\t144\n 150' $'Xft.dpi: 120.5\n 125' $'Xft.dpi:\t9999999999\n 100' $'XXft.dpi: 144\n 104'; do
     xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "${case% *}" || e2e_fail "cannot set resources"
     probe "10 10 50 50 0" ""
     grep -q "dpi ${case##* }$" "$OUT" || e2e_fail "resources '${case% *}' gave $(grep probe "$OUT")"

@@ -83,23 +83,9 @@ e2e_quit
 python3 "$E2E_SHOTS_PY" make "$E2E_DIR/ete.png" 64 48 ffffffff
 cp "$E2E_DIR/ete.png" "$E2E_DIR/été.png"
 cp "$E2E_DIR/ete.png" "$E2E_DIR/$(printf '\xee\x80\x80t\xee\x80\x80').png"
-name_shot() {  # file, screenshot name: sets NAME to the FILE_NAME node's x y w h
-    e2e_install
-    PELLIMO_DEBUG=events,layout "$INSTALLED" "$1" >"$OUT" 2>"$E2E_DIR/pellimo.err" &
-    PELLIMO_PID=$!
-    E2E_PIDS+=("$PELLIMO_PID")
-    e2e_wait_window
-    e2e_focus
-    e2e_move 600 8
-    e2e_settle
-    e2e_node_rect FILE_NAME
-    e2e_shot "$E2E_DIR/$2.ppm"
-    NAME=("$NX" "$NY" "$NW" "$NH")
-    e2e_quit
-}
-name_shot "$E2E_DIR/ete.png" plain
-name_shot "$E2E_DIR/$(printf '\xee\x80\x80t\xee\x80\x80').png" boxed
-name_shot "$E2E_DIR/été.png" accented
+e2e_file_name_shot "$E2E_DIR/ete.png" plain
+e2e_file_name_shot "$E2E_DIR/$(printf '\xee\x80\x80t\xee\x80\x80').png" boxed
+e2e_file_name_shot "$E2E_DIR/été.png" accented
 # The first letter's columns: é differs from e (its accent) and from the box.
 first=("${NAME[0]}" "${NAME[1]}" $((NAME[0] + 12)) $((NAME[1] + NAME[3])))
 for other in plain boxed; do

@@ -76,6 +76,7 @@ void platform_set_title(WindowRecord *, Span title) {
 Span headless_title(void) { return Span{g.title_length, g.title}; }
 
 void platform_set_minimum_size(WindowRecord *, i64, i64) {}
+i32 platform_desktop_dpi(void) { return 96; }
 void platform_set_window_icon(WindowRecord *, const Image *, const i64 *, i64) {}
 
 void platform_set_always_on_top(WindowRecord *window, bool on) {

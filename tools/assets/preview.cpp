@@ -145,6 +145,9 @@ const char *const SAMPLES[] = {
     "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG? Yes! #12; a=b+c*d/e-f <g> | ~h ^i _j `k'l \"m\" @n $o &p \\q",
     "Open  Save  Export  Reload  New  Tolerance  Density  Contiguous  Replace alpha  x: 120, y: 48  1920x1080",
     "Unknown: caf\xc3\xa9  \xe2\x82\xac  stray \x80 byte  ijl1I| gjpqy",
+    "\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1 \xce\xa8\xcf\x89\xce\xbc\xce\xaf  "
+    "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xd0\xa9\xd1\x83\xd0\xba\xd0\xb0 \xd1\x91\xd0\xb6  "
+    "\xc5\x81\xc3\xb3" "d\xc5\xba \xc5\x92uvre \xc2\xbd \xc3\x97 \xc2\xbf\xc2\xa1 \xc2\xa9 \xc3\x9e\xc3\xb0",
 };
 
 Sheet text_preview(const Sheet &bold_sheet, const Sheet &micro_sheet, const Sheet &atlas,
@@ -166,9 +169,11 @@ Sheet text_preview(const Sheet &bold_sheet, const Sheet &micro_sheet, const Shee
     }
     y += 4;
     // Recent-file lines: the folder in the small font three pixels lower, then the name.
-    const char *folders[] = {"/home/anna/Pictures/holiday/", "/tmp/", "/mnt/data/Scans 2024/"};
-    const char *names[] = {"beach_sunset.png", "x.bmp", "Invoice (copy) #3.jpg"};
-    for (int i = 0; i < 3; i++) {
+    const char *folders[] = {"/home/anna/Pictures/holiday/", "/tmp/", "/mnt/data/Scans 2024/",
+                             "/home/\xd0\xb0\xd0\xbd\xd0\xbd\xd0\xb0/\xce\xa6\xcf\x89\xcf\x84\xce\xbf/"};
+    const char *names[] = {"beach_sunset.png", "x.bmp", "Invoice (copy) #3.jpg",
+                           "\xce\x98\xce\xac\xce\xbb\xce\xb1\xcf\x83\xcf\x83\xce\xb1 \xd0\x96\xd1\x83\xd0\xba.png"};
+    for (int i = 0; i < 4; i++) {
         i64 w = draw_text(&s, micro, 4, y + 3, folders[i], 1.0f);
         draw_text(&s, bold, 4 + w, y, names[i], 1.0f);
         y += 12;

@@ -98,10 +98,11 @@ Placement place_window(const WindowWish &wish) {
     return p;
 }
 
-// Xft.dpi from the RESOURCE_MANAGER string ("Xft.dpi:\t96\n" among other lines).
+// Xft.dpi from the RESOURCE_MANAGER string ("Xft.dpi:\t96\n" among other lines);
+// 0 when no such line is there.
 i32 resource_dpi(void) {
     X11Property p;
-    i32 dpi = 96;
+    i32 dpi = 0;
     if (!x11_get_property(x11_state.root, x11_state.atoms.resource_manager, 0, 1 << 16, false, XA_STRING, &p))
         return dpi;
     const unsigned long count = p.count;
@@ -115,7 +116,7 @@ i32 resource_dpi(void) {
             i64 value = 0;
             while (j < count && text[j] >= '0' && text[j] <= '9' && value < 100000) value = value * 10 + (text[j++] - '0');
             // Fractions ("96.5") are cut; nonsense falls back to the standard 96.
-            if (value >= 24 && value <= 2400) dpi = (i32)value;
+            dpi = value >= 24 && value <= 2400 ? (i32)value : 96;
             break;
         }
     }
@@ -295,9 +296,23 @@ i64 x11_read_longs(Window window, Atom property, Atom type, long *out, i64 capac
     return n;
 }
 
-void x11_update_dpi(WindowRecord *window) {
-    window->dpi_percent = resource_dpi() * 100 / 96;
+// Without a desktop's Xft.dpi, the screen's size in millimetres tells; a
+// server that reports none (or nonsense) counts as 96.
+static i32 screen_dpi(void) {
+    Screen *s = ScreenOfDisplay(x11_state.display, x11_state.screen);
+    i64 mm = WidthMMOfScreen(s), px = WidthOfScreen(s);
+    if (mm <= 0 || px <= 0) return 96;
+    i64 dpi = (px * 254 + mm * 5) / (mm * 10);
+    return dpi >= 24 && dpi <= 2400 ? (i32)dpi : 96;
 }
+
+i32 platform_desktop_dpi(void) {
+    if (!x11_state.display) return 96;
+    i32 dpi = resource_dpi();
+    return dpi ? dpi : screen_dpi();
+}
+
+void x11_update_dpi(WindowRecord *window) { window->dpi_percent = platform_desktop_dpi() * 100 / 96; }
 
 void x11_refresh_rectangles(WindowRecord *window) {
     int x = 0, y = 0;

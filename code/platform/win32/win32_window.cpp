@@ -164,6 +164,10 @@ bool within(LONG v, LONG target, LONG d) { return v >= target - d && v < target 
 
 }  // namespace
 
+i32 platform_desktop_dpi(void) {
+    return (i32)monitor_dpi(w32.MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+}
+
 i32 w32_dpi_percent(u32 dpi) { return (i32)(dpi * 100 / 96); }
 
 void w32_refresh_rectangles(WindowRecord *window) {

@@ -26,6 +26,7 @@ static i64 center(void) { return g_view.zoom_center_on_window; }
 static i64 jpeg_quality(void) { return host_option(SPAN_LITERAL("jpeg_quality")); }
 static i64 gif_dither(void) { return host_option(SPAN_LITERAL("gif_dither")); }
 static i64 over_colour2(void) { return g_settings.jpeg_over_colour2; }
+static i64 scale(void) { return g_settings.ui_scale; }
 
 TEST_F(Settings, SingleValues) {
     static const ValueCase cases[] = {
@@ -77,6 +78,13 @@ TEST_F(Settings, SingleValues) {
         {"jpeg_background color2", over_colour2, 1},
         {"jpeg_background white", over_colour2, 0},
         {"jpeg_background colour2", over_colour2, 0},
+        {"ui_scale 2", scale, 2},
+        {"ui_scale 3", scale, 3},
+        {"ui_scale 2\nui_scale auto", scale, 0},
+        {"ui_scale 0", scale, 0},
+        {"ui_scale 4", scale, 0},
+        {"ui_scale -1", scale, 0},
+        {"ui_scale big", scale, 0},
     };
     for (const ValueCase &c : cases) {
         reset_values();
@@ -202,6 +210,7 @@ TEST_F(Settings, DeliveredFileRestatesTheDefaults) {
     EXPECT_EQ(host_option(SPAN_LITERAL("jpeg_quality")), HOST_JPEG_QUALITY_DEFAULT);
     EXPECT_EQ(host_option(SPAN_LITERAL("gif_dither")), 1);
     EXPECT_FALSE(g_settings.jpeg_over_colour2);
+    EXPECT_EQ(g_settings.ui_scale, 0);
     Theme defaults = theme_defaults();
     // Up to the last field: the padding after it is no value.
     EXPECT_EQ(memcmp(&g_theme, &defaults, offsetof(Theme, selection_tint) + sizeof defaults.selection_tint), 0);

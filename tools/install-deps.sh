@@ -11,7 +11,7 @@ packages="cmake g++ make ninja-build pkg-config libx11-dev libxext-dev libxrandr
     libdeflate-dev libpng-dev libjpeg62-turbo-dev libwebp-dev libtiff-dev \
     libfreetype-dev libfontconfig-dev libfreetype6 libfontconfig1"
 if [ "$mode" = test ]; then
-    packages="$packages clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libxfixes-dev python3-skimage \
+    packages="$packages clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libspng-dev libxfixes-dev python3-skimage \
         xvfb xdotool xclip imagemagick x11-utils x11-xkb-utils x11-xserver-utils util-linux python3 adwaita-icon-theme strace openbox fonts-dejavu-core \
         desktop-file-utils appstream dpkg-dev dbus-daemon python3-dbus python3-gi \
         g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64"

@@ -1,5 +1,5 @@
-// An 8192 x 8192 canvas shown in a 1920 x 1080 canvas node at zoom 1/8, 1/6,
-// 1/4, 1 and 4, with and without the transparency flag, next to memcpy of the
+// An 8192 x 8192 canvas shown in a 1920 x 1080 canvas node at zoom 1/20, 1/11,
+// 1/8, 1/6, 1/4, 1 and 4, with and without the transparency flag, next to memcpy of the
 // same bytes and a plain read of the canvas (the memory read floor) in the
 // same run. Each benchmark reports its bandwidth: below 1 the canvas bytes the
 // view reads, at 1 and 4 the node bytes it writes. After the run the ratios to
@@ -128,6 +128,9 @@ void BM_ViewQuarterTransparent(benchmark::State &state) { render(state, 0.25f, 1
 void BM_ViewSixth(benchmark::State &state) { render(state, 1.0f / 6, 1, 6, false); }
 void BM_ViewEighth(benchmark::State &state) { render(state, 0.125f, 1, 8, false); }
 void BM_ViewSixthTransparent(benchmark::State &state) { render(state, 1.0f / 6, 1, 6, true); }
+// A divisor of its own between the common ones, and one past the short vectors.
+void BM_ViewEleventh(benchmark::State &state) { render(state, 1.0f / 11, 1, 11, false); }
+void BM_ViewTwentieth(benchmark::State &state) { render(state, 1.0f / 20, 1, 20, false); }
 void BM_ViewOne(benchmark::State &state) { render(state, 1, 1, 1, false); }
 void BM_ViewOneTransparent(benchmark::State &state) { render(state, 1, 1, 1, true); }
 void BM_ViewFour(benchmark::State &state) { render(state, 4, 4, 1, false); }
@@ -141,6 +144,8 @@ BENCHMARK(BM_ViewQuarterTransparent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewSixth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewEighth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewSixthTransparent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewEleventh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewTwentieth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewOneTransparent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewFour)->Unit(benchmark::kMillisecond);
@@ -183,7 +188,10 @@ int main(int argc, char **argv) {
         {"BM_ViewQuarter", "BM_ReadCanvas", "canvas bytes read, against the read floor"},
         {"BM_ViewSixth", "BM_ReadCanvas", "canvas bytes read, against the read floor"},
         {"BM_ViewEighth", "BM_ReadCanvas", "canvas bytes read, against the read floor"},
+        {"BM_ViewEleventh", "BM_ReadCanvas", "canvas bytes read, against the read floor"},
+        {"BM_ViewTwentieth", "BM_ReadCanvas", "canvas bytes read, against the read floor"},
         {"BM_ViewSixthTransparent", "BM_ReadCanvas", "canvas bytes read, against the read floor"},
+        {"BM_ViewQuarterTransparent", "BM_ReadCanvas", "canvas bytes read, against the read floor"},
         {"BM_ViewQuarterTransparent", "BM_MemcpyQuarterSource", "canvas bytes read"},
         {"BM_ViewOne", "BM_MemcpyNode", "node bytes written"},
         {"BM_ViewOneTransparent", "BM_MemcpyNode", "node bytes written"},

@@ -49,6 +49,24 @@ static std::vector<u8> libpng_decode(const std::vector<u8> &png) {
     return rgba;
 }
 
+#ifdef PELLIMO_BENCH_SPNG
+#include <spng.h>
+
+// libspng's whole-picture decode into RGBA, the other small PNG library.
+static std::vector<u8> libspng_decode(const std::vector<u8> &png) {
+    spng_ctx *ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, png.data(), png.size());
+    size_t size = 0;
+    std::vector<u8> rgba;
+    if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0) {
+        rgba.resize(size);
+        spng_decode_image(ctx, rgba.data(), size, SPNG_FMT_RGBA8, 0);
+    }
+    spng_ctx_free(ctx);
+    return rgba;
+}
+#endif
+
 // The reference for PNG writing: every row filtered five ways, the one whose
 // bytes sum smallest (as signed) kept, then libdeflate at level 6.
 static size_t deflate6_with_filter_choice(const std::vector<u8> &rgba, int width, int height) {
@@ -169,11 +187,19 @@ static void decode_host(const std::vector<u8> &file, const char *extension) {
 static void BM_DecodePng6000x4000(benchmark::State &state) {
     Fixture &f = fixture();
     double ours = 1e30, reference = 1e30;
+    [[maybe_unused]] double spng = 1e30;
     for (auto _ : state) {
         reference = std::min(reference, milliseconds([&] { benchmark::DoNotOptimize(libpng_decode(f.png).data()); }));
         ours = std::min(ours, milliseconds([&] { decode_host(f.png, "png"); }));
+#ifdef PELLIMO_BENCH_SPNG
+        spng = std::min(spng, milliseconds([&] { benchmark::DoNotOptimize(libspng_decode(f.png).data()); }));
+#endif
     }
     report(state, ours, reference, "libpng");
+#ifdef PELLIMO_BENCH_SPNG
+    state.counters["libspng_ms"] = spng;
+    state.counters["ratio_libspng"] = ours / spng;
+#endif
 }
 
 static void BM_DecodeJpeg6000x4000(benchmark::State &state) {

@@ -206,7 +206,9 @@ static i64 keep_what_changed(void) {
 }
 
 bool app_turn(void) {
-    static i64 wake_us = -1;
+    // The first turn does not wait: the first frame is drawn while the server
+    // maps the window, and its exposure only presents it.
+    static i64 wake_us = 0;
     arena_reset(frame_arena());
     input_state_start_turn();
     platform_wait_for_events_until(wake_us);

@@ -7,10 +7,14 @@
 // checker band); over the checker each row is composed in one pass from the
 // picture and a precomputed checker pattern. Below zoom 1 the rows of a block
 // are first summed column by column into 16-bit lanes, byte by byte, in loops
-// with fixed inner trip counts that vectorise at -O2; the short horizontal
-// sums and the divisions by reciprocal multiplication are then done once per
-// window pixel.
+// with fixed inner trip counts that vectorise at -O2 (with prefetches ahead of
+// the rows' streams, so the view reads the picture near the memory's speed);
+// the short horizontal sums and the divisions are then done once per window
+// pixel, as short vectors up to a divisor of 16.
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/cpu.h"
 
@@ -28,6 +32,8 @@ constexpr i64 LANE_DIVISOR_LIMIT = 256;
 constexpr i64 EXPAND_CHUNK = 512;
 // Fixed inner trip count of the summing loops, in bytes.
 constexpr i64 LANE_BLOCK = 32;
+// Bytes ahead of the summing loop that each row is prefetched: half a pass.
+constexpr i64 PREFETCH_AHEAD = CHUNK_COLUMNS * 2;
 // Checker cells beyond any surface look the same and keep sums from overflowing.
 constexpr i64 CELL_LIMIT = i64(1) << 40;
 
@@ -247,18 +253,40 @@ struct ColumnSums {
     u16 visible[CHUNK_COLUMNS];
 };
 
-// acc += the bytes of up to four rows; rows past the count read as zero rows.
-// Wider vectors are used where the processor has them: this loop is most of
-// the time of a reduced view.
+// acc += the bytes of up to four rows (acc = them for the first group, which
+// saves clearing the lanes); rows past the count read as zero rows. Wider
+// vectors are used where the processor has them: this loop is most of the
+// time of a reduced view. The prefetches run half a pass ahead of the rows'
+// streams, which the hardware alone starts too late on every pass.
+template <bool ADD>
+CPU_BODY void sum_rows(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1, const u8 *__restrict s2,
+                       const u8 *__restrict s3, i64 n) {
+    i64 i = 0;
+    for (; i + LANE_BLOCK <= n; i += LANE_BLOCK) {
+        if ((i & 63) == 0) {
+            __builtin_prefetch(s0 + i + PREFETCH_AHEAD);
+            __builtin_prefetch(s1 + i + PREFETCH_AHEAD);
+            __builtin_prefetch(s2 + i + PREFETCH_AHEAD);
+            __builtin_prefetch(s3 + i + PREFETCH_AHEAD);
+        }
+        for (i64 k = 0; k < LANE_BLOCK; k++)
+            acc[i + k] = u16((ADD ? acc[i + k] : 0) + s0[i + k] + s1[i + k] + s2[i + k] + s3[i + k]);
+    }
+    for (; i < n; i++) acc[i] = u16((ADD ? acc[i] : 0) + s0[i] + s1[i] + s2[i] + s3[i]);
+}
 CPU_BODY void add_rows_body(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1,
                             const u8 *__restrict s2, const u8 *__restrict s3, i64 n) {
-    i64 i = 0;
-    for (; i + LANE_BLOCK <= n; i += LANE_BLOCK)
-        for (i64 k = 0; k < LANE_BLOCK; k++)
-            acc[i + k] = u16(acc[i + k] + s0[i + k] + s1[i + k] + s2[i + k] + s3[i + k]);
-    for (; i < n; i++) acc[i] = u16(acc[i] + s0[i] + s1[i] + s2[i] + s3[i]);
+    sum_rows<true>(acc, s0, s1, s2, s3, n);
+}
+CPU_BODY void set_rows_body(u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1,
+                            const u8 *__restrict s2, const u8 *__restrict s3, i64 n) {
+    sum_rows<false>(acc, s0, s1, s2, s3, n);
 }
 CPU_VARIANTS(add_rows,
+             (u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1, const u8 *__restrict s2,
+              const u8 *__restrict s3, i64 n),
+             (acc, s0, s1, s2, s3, n))
+CPU_VARIANTS(set_rows,
              (u16 *__restrict acc, const u8 *__restrict s0, const u8 *__restrict s1, const u8 *__restrict s2,
               const u8 *__restrict s3, i64 n),
              (acc, s0, s1, s2, s3, n))
@@ -270,7 +298,47 @@ constexpr u32 zero_row[CHUNK_COLUMNS] = {};
 // Four rows at a time, so the lanes are loaded and stored once per group.
 inline u32 visible_part(u32 p) { return p > 0x00FFFFFFu ? p : 0; }
 
-void add_rows_visible(u16 *__restrict acc, u16 *__restrict visible, const u32 *const rows[4], i64 cols) {
+// The columns from first on that the vector steps leave over, one by one.
+void add_visible_columns(u16 *acc, u16 *visible, const u32 *const *rows, i64 first, i64 cols) {
+    for (i64 i = first; i < cols; i++)
+        for (int g = 0; g < 4; g++) {
+            const u32 p = visible_part(rows[g][i]);
+            visible[i] = u16(visible[i] + (p != 0));
+            for (int k = 0; k < 4; k++) acc[4 * i + k] = u16(acc[4 * i + k] + ((p >> (8 * k)) & 0xFF));
+        }
+}
+
+#if defined(__SSE2__)
+// Four pixels of four rows a step: a sample's mask is all ones where its alpha
+// is not 0; the kept bytes widen into the lanes and the masks, negative ones,
+// count the visible samples.
+void add_rows_visible(u16 *__restrict acc, u16 *__restrict visible, const u32 *const *rows, i64 cols) {
+    const __m128i zero = _mm_setzero_si128();
+    i64 i = 0;
+    for (; i + 4 <= cols; i += 4) {
+        __m128i low = _mm_loadu_si128((const __m128i *)(acc + 4 * i));
+        __m128i high = _mm_loadu_si128((const __m128i *)(acc + 4 * i + 8));
+        __m128i count = zero;
+        if ((i & 15) == 0)
+            for (int g = 0; g < 4; g++) __builtin_prefetch(rows[g] + i + PREFETCH_AHEAD / 4);
+        for (int g = 0; g < 4; g++) {
+            const __m128i p = _mm_loadu_si128((const __m128i *)(rows[g] + i));
+            const __m128i shown = _mm_xor_si128(_mm_cmpeq_epi32(_mm_srli_epi32(p, 24), zero), _mm_set1_epi32(-1));
+            const __m128i kept = _mm_and_si128(p, shown);
+            low = _mm_add_epi16(low, _mm_unpacklo_epi8(kept, zero));
+            high = _mm_add_epi16(high, _mm_unpackhi_epi8(kept, zero));
+            count = _mm_add_epi32(count, shown);
+        }
+        _mm_storeu_si128((__m128i *)(acc + 4 * i), low);
+        _mm_storeu_si128((__m128i *)(acc + 4 * i + 8), high);
+        const __m128i counts = _mm_packs_epi32(count, count);
+        const __m128i before = _mm_loadl_epi64((const __m128i *)(visible + i));
+        _mm_storel_epi64((__m128i *)(visible + i), _mm_sub_epi16(before, counts));
+    }
+    add_visible_columns(acc, visible, rows, i, cols);
+}
+#else
+void add_rows_visible(u16 *__restrict acc, u16 *__restrict visible, const u32 *const *rows, i64 cols) {
     constexpr i64 N = LANE_BLOCK / 4;
     const u32 *__restrict s0 = rows[0], *__restrict s1 = rows[1], *__restrict s2 = rows[2], *__restrict s3 = rows[3];
     u32 kept[4][N];
@@ -288,17 +356,15 @@ void add_rows_visible(u16 *__restrict acc, u16 *__restrict visible, const u32 *c
                  *b3 = (const u8 *)kept[3];
         for (i64 k = 0; k < LANE_BLOCK; k++) acc[4 * i + k] = u16(acc[4 * i + k] + b0[k] + b1[k] + b2[k] + b3[k]);
     }
-    for (; i < cols; i++)
-        for (int g = 0; g < 4; g++) {
-            const u32 p = visible_part(rows[g][i]);
-            visible[i] = u16(visible[i] + (p != 0));
-            for (int k = 0; k < 4; k++) acc[4 * i + k] = u16(acc[4 * i + k] + ((p >> (8 * k)) & 0xFF));
-        }
+    add_visible_columns(acc, visible, rows, i, cols);
 }
+#endif
 
 void sum_columns(ColumnSums *sums, const u32 *source, i64 width, i64 rows, i64 cols, bool visible_only) {
-    memset(sums->lanes, 0, size_t(cols) * 4 * sizeof(u16));
-    if (visible_only) memset(sums->visible, 0, size_t(cols) * sizeof(u16));
+    if (visible_only) {
+        memset(sums->lanes, 0, size_t(cols) * 4 * sizeof(u16));
+        memset(sums->visible, 0, size_t(cols) * sizeof(u16));
+    }
     for (i64 r = 0; r < rows; r += 4) {
         const u32 *group[4];
         for (i64 g = 0; g < 4; g++) group[g] = r + g < rows ? source + (r + g) * width : zero_row;
@@ -306,8 +372,12 @@ void sum_columns(ColumnSums *sums, const u32 *source, i64 width, i64 rows, i64 c
             add_rows_visible(sums->lanes, sums->visible, group, cols);
             continue;
         }
-        add_rows(sums->lanes, (const u8 *)group[0], (const u8 *)group[1], (const u8 *)group[2], (const u8 *)group[3],
-                 cols * 4);
+        const u8 *b0 = (const u8 *)group[0], *b1 = (const u8 *)group[1], *b2 = (const u8 *)group[2],
+                 *b3 = (const u8 *)group[3];
+        if (r == 0)
+            set_rows(sums->lanes, b0, b1, b2, b3, cols * 4);
+        else
+            add_rows(sums->lanes, b0, b1, b2, b3, cols * 4);
     }
 }
 
@@ -325,49 +395,98 @@ BlockSums block_from_columns(const ColumnSums *sums, i64 first, i64 cols, i64 ro
     return BlockSums{{c0, c1, c2, c3}, n, u64(cols * rows)};
 }
 
-// The common case of an opaque canvas below zoom 1: a pass of whole blocks
-// stored. With the block width known the horizontal sums unroll into a few
-// vector adds, which is most of the time left once the rows are summed.
-// The division by the block's area is by a constant too, which the compiler
-// turns into a multiplication (a shift for the powers of two) on all four
-// channels at once.
-// Up to a divisor of 16 a block's sums fit 16 bits (16 x 16 x 255 is 65280),
-// so the four channels add as one short vector.
-template <int D>
-void store_whole_blocks(u32 *__restrict out, const u16 *__restrict lanes, i64 blocks) {
-    static_assert(D * D * 255 <= 65535, "block sums fit 16 bits");
-    for (i64 b = 0; b < blocks; b++, lanes += 4 * D) {
-        u16 c[4] = {0, 0, 0, 0};
-        for (int k = 0; k < D; k++)
-            for (int ch = 0; ch < 4; ch++) c[ch] = u16(c[ch] + lanes[4 * k + ch]);
-        constexpr u32 area = u32(D * D);
-        out[b] = pack_channels(c[0] / area, c[1] / area, c[2] / area, c[3] / area);
-    }
+#if defined(__SSE2__)
+// Up to a divisor of 16 a block's sums fit 16 bits (16 x 16 x 255 is 65280):
+// the four channels of a block add as one short vector, two lane pixels a
+// load, and the divisions are one float multiplication for all four.
+constexpr i64 SMALL_DIVISOR_LIMIT = 16;
+
+// floor(x / n) as (x + 0.5) * (1 / n) truncated, for x up to 255 n and n up to
+// 256: the true value lies at least 0.5 / n (1 / 512) from the next integer,
+// and the three float roundings on values below 256 move it by less than
+// 2^-13, so every quotient is exact.
+struct FloatReciprocals {
+    float r[SMALL_DIVISOR_LIMIT * SMALL_DIVISOR_LIMIT + 1];
+};
+constexpr FloatReciprocals make_float_reciprocals() {
+    FloatReciprocals t{};
+    for (i64 n = 1; n <= SMALL_DIVISOR_LIMIT * SMALL_DIVISOR_LIMIT; n++) t.r[n] = 1.0f / float(n);
+    return t;
+}
+constexpr FloatReciprocals float_reciprocals = make_float_reciprocals();
+
+// The four channel sums of cols adjacent lane pixels, in the low half.
+inline __m128i lane_block_sums(const u16 *lanes, i64 cols) {
+    __m128i acc = _mm_setzero_si128();
+    i64 k = 0;
+    for (; k + 2 <= cols; k += 2) acc = _mm_add_epi16(acc, _mm_loadu_si128((const __m128i *)(lanes + 4 * k)));
+    if (k < cols) acc = _mm_add_epi16(acc, _mm_loadl_epi64((const __m128i *)(lanes + 4 * k)));
+    return _mm_add_epi16(acc, _mm_srli_si128(acc, 8));
 }
 
-void store_whole_blocks_any(u32 *out, const u16 *lanes, i64 blocks, i64 d, Divider area) {
+// The four quotients of the low half's sums, as 32-bit lanes.
+inline __m128i lane_quotients(__m128i sums, __m128 inverse) {
+    const __m128 v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(sums, _mm_setzero_si128()));
+    return _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(v, _mm_set1_ps(0.5f)), inverse));
+}
+
+u32 pack_quotients(__m128i q) {
+    const __m128i w = _mm_packs_epi32(q, q);
+    return u32(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+}
+
+// A pass of whole blocks of an opaque view, two window pixels a step; with
+// the block width known the sums unroll into a few loads and adds.
+template <int D>
+void store_small_blocks_of(u32 *out, const u16 *lanes, i64 blocks) {
+    const __m128 inverse = _mm_set1_ps(float_reciprocals.r[D * D]);
+    i64 b = 0;
+    for (; b + 2 <= blocks; b += 2, lanes += 8 * D) {
+        const __m128i q0 = lane_quotients(lane_block_sums(lanes, D), inverse);
+        const __m128i q1 = lane_quotients(lane_block_sums(lanes + 4 * D, D), inverse);
+        const __m128i w = _mm_packs_epi32(q0, q1);
+        _mm_storel_epi64((__m128i *)(out + b), _mm_packus_epi16(w, w));
+    }
+    if (b < blocks) out[b] = pack_quotients(lane_quotients(lane_block_sums(lanes, D), inverse));
+}
+
+using StoreSmallBlocks = void (*)(u32 *, const u16 *, i64);
+template <int... D>
+constexpr StoreSmallBlocks store_small_table[] = {nullptr, nullptr, store_small_blocks_of<D>...};
+constexpr const StoreSmallBlocks *store_small_blocks_for =
+    store_small_table<2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16>;
+
+void store_small_blocks(u32 *out, const u16 *lanes, i64 blocks, i64 d) { store_small_blocks_for[d](out, lanes, blocks); }
+
+// One window pixel from a block of cols x rows summed in the lanes, as
+// finish_block makes it.
+u32 finish_small_block(const ColumnSums *sums, i64 first, i64 cols, i64 rows, PictureMode mode, u32 under) {
+    const __m128i c = lane_block_sums(sums->lanes + 4 * first, cols);
+    const float area = float_reciprocals.r[cols * rows];
+    if (mode == PICTURE_STORE) return pack_quotients(lane_quotients(c, _mm_set1_ps(area)));
+    i64 n = 0;
+    for (i64 k = 0; k < cols; k++) n += sums->visible[first + k];
+    if (n == 0) return under;
+    const float visible = float_reciprocals.r[n];
+    const u32 colour = pack_quotients(lane_quotients(c, _mm_setr_ps(visible, visible, visible, area)));
+    return mode == PICTURE_OVER_CHECKER ? over_grey(colour, under & 0xFF) : blend_pixel(under, colour);
+}
+#else
+constexpr i64 SMALL_DIVISOR_LIMIT = 0;
+void store_small_blocks(u32 *, const u16 *, i64, i64) {}
+u32 finish_small_block(const ColumnSums *, i64, i64, i64, PictureMode, u32 under) { return under; }
+#endif
+
+// Divisors beyond the short vectors: the block sums are wider and each
+// quotient is a multiplication of its own, a cost spread over many more
+// summed rows per window pixel.
+void store_blocks(u32 *out, const u16 *lanes, i64 blocks, i64 d) {
+    const Divider area = divider_for(u64(d * d));
     for (i64 b = 0; b < blocks; b++, lanes += 4 * d) {
         u32 c[4] = {0, 0, 0, 0};
         for (i64 k = 0; k < d; k++)
             for (int ch = 0; ch < 4; ch++) c[ch] += lanes[4 * k + ch];
         out[b] = pack_channels(divide(c[0], area), divide(c[1], area), divide(c[2], area), divide(c[3], area));
-    }
-}
-
-void store_blocks(u32 *out, const u16 *lanes, i64 blocks, i64 d) {
-    // Every divisor a fitted picture commonly gets has its own unrolled loop.
-    switch (d) {
-    case 2: store_whole_blocks<2>(out, lanes, blocks); break;
-    case 3: store_whole_blocks<3>(out, lanes, blocks); break;
-    case 4: store_whole_blocks<4>(out, lanes, blocks); break;
-    case 5: store_whole_blocks<5>(out, lanes, blocks); break;
-    case 6: store_whole_blocks<6>(out, lanes, blocks); break;
-    case 7: store_whole_blocks<7>(out, lanes, blocks); break;
-    case 8: store_whole_blocks<8>(out, lanes, blocks); break;
-    case 10: store_whole_blocks<10>(out, lanes, blocks); break;
-    case 12: store_whole_blocks<12>(out, lanes, blocks); break;
-    case 16: store_whole_blocks<16>(out, lanes, blocks); break;
-    default: store_whole_blocks_any(out, lanes, blocks, d, divider_for(u64(d * d))); break;
     }
 }
 
@@ -407,15 +526,23 @@ void draw_reduced(Surface *surface, Rect a, const PictureMapping *map, PictureMo
             const i64 cols = min64(blocks * d, map->width - c0);
             const u32 *source = map->pixels + r0 * map->width + c0;
             if (lanes) sum_columns(sums, source, map->width, rows, cols, visible_only);
+            const bool small = d <= SMALL_DIVISOR_LIMIT;
             if (lanes && mode == PICTURE_STORE && rows == d && cols == blocks * d) {
-                store_blocks(row + done, sums->lanes, blocks, d);
+                if (small)
+                    store_small_blocks(row + done, sums->lanes, blocks, d);
+                else
+                    store_blocks(row + done, sums->lanes, blocks, d);
                 continue;
             }
             for (i64 b = 0; b < blocks; b++) {
                 const i64 bc = min64(d, cols - b * d);
+                u32 *out = row + done + b;
+                if (small) {
+                    *out = finish_small_block(sums, b * d, bc, rows, mode, block_under(out, mode, &walk));
+                    continue;
+                }
                 BlockSums s = lanes ? block_from_columns(sums, b * d, bc, rows, visible_only)
                                     : block_direct(map, c0 + b * d, r0, bc, rows, visible_only);
-                u32 *out = row + done + b;
                 *out = finish_block(&s, mode, block_under(out, mode, &walk));
             }
         }

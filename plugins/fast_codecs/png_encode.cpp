@@ -1,5 +1,6 @@
 // PNG writing on libdeflate: the smallest lossless layout the picture allows
-// (grey, a palette, RGB without the alpha channel of an opaque picture), rows
+// (grey, a palette, either at 1, 2 or 4 bits a pixel when its levels or colours
+// fit, RGB without the alpha channel of an opaque picture), rows
 // filtered with the filter libpng's heuristic would choose, and one
 // whole-buffer deflate.
 #include <cstdlib>
@@ -57,27 +58,70 @@ static Analysis analyse(const uint8_t *px, uint64_t count, Palette *palette) {
         }
         if (!a.opaque && !a.grey && !a.fits_palette) break;
     }
-    // A 16-colour rule of thumb is not worth it: an opaque grey picture is
-    // as small as a palette at eight bits and needs no PLTE.
-    if (a.grey && a.opaque) a.fits_palette = false;
     return a;
 }
 
-static Layout choose(const Analysis &a) {
-    if (a.grey && a.opaque) return GREY;
-    if (a.fits_palette) return PALETTE;
-    if (a.grey) return GREY_ALPHA;
-    return a.opaque ? RGB : RGBA;
+struct Format {
+    Layout layout;
+    int bits;  // per sample: 8, or 1, 2 or 4 for grey and palette pictures
+};
+
+// The fewest bits a palette of count colours is indexed with.
+static int index_bits(int count) { return count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8; }
+
+// A grey picture of at most 16 levels, all of them steps of 255 / (2^bits - 1)
+// (0 and 255 for one bit), is written at that depth without a palette.
+static int grey_bits(const Palette &p) {
+    for (int bits = 1; bits <= 4; bits *= 2) {
+        const int step = 255 / ((1 << bits) - 1);
+        bool fits = p.count <= (1 << bits);
+        for (int i = 0; i < p.count && fits; i++) fits = (p.colours[i] & 0xFF) % step == 0;
+        if (fits) return bits;
+    }
+    return 8;
+}
+
+static Format choose(const Analysis &a, const Palette &p) {
+    if (a.grey && a.opaque) {
+        // Up to 16 levels a small palette beats eight bits of grey; more
+        // levels are as small in grey and need no PLTE.
+        const int bits = a.fits_palette ? grey_bits(p) : 8;
+        if (bits < 8 || !a.fits_palette || index_bits(p.count) == 8) return Format{GREY, bits};
+        return Format{PALETTE, index_bits(p.count)};
+    }
+    if (a.fits_palette) return Format{PALETTE, index_bits(p.count)};
+    if (a.grey) return Format{GREY_ALPHA, 8};
+    return Format{a.opaque ? RGB : RGBA, 8};
 }
 
 static int bytes_per_pixel(Layout l) { return l == GREY || l == PALETTE ? 1 : l == GREY_ALPHA ? 2 : l == RGB ? 3 : 4; }
 
-// One row of the picture (B, G, R, A, the host's order) in the chosen layout.
-static void pack_row(const uint8_t *src, uint64_t width, Layout layout, Palette *palette, uint8_t *dst) {
-    switch (layout) {
-    case GREY:
-        for (uint64_t x = 0; x < width; x++) dst[x] = src[x * 4];
+// Bytes of one packed row: below eight bits the samples share bytes, the first
+// in the highest bits, and a row ends on a whole byte.
+static uint64_t packed_row_bytes(uint64_t width, Format f) {
+    return f.bits == 8 ? width * (uint64_t)bytes_per_pixel(f.layout) : (width * (uint64_t)f.bits + 7) / 8;
+}
+
+// Samples of one byte each packed bits wide, in place (dst may be samples).
+static void pack_bits(const uint8_t *samples, uint64_t width, int bits, uint8_t *dst) {
+    const int per_byte = 8 / bits;
+    for (uint64_t x = 0, out = 0; x < width; out++) {
+        uint8_t byte = 0;
+        for (int k = 0; k < per_byte; k++, x++)
+            byte = (uint8_t)(byte << bits | (x < width ? samples[x] : 0));
+        dst[out] = byte;
+    }
+}
+
+// One row of the picture (B, G, R, A, the host's order) in the chosen layout;
+// dst has room for a byte per pixel below eight bits.
+static void pack_row(const uint8_t *src, uint64_t width, Format format, Palette *palette, uint8_t *dst) {
+    switch (format.layout) {
+    case GREY: {
+        const uint8_t step = (uint8_t)(format.bits == 8 ? 1 : 255 / ((1 << format.bits) - 1));
+        for (uint64_t x = 0; x < width; x++) dst[x] = (uint8_t)(src[x * 4] / step);
         break;
+    }
     case GREY_ALPHA:
         for (uint64_t x = 0; x < width; x++) dst[2 * x] = src[x * 4], dst[2 * x + 1] = src[x * 4 + 3];
         break;
@@ -100,6 +144,7 @@ static void pack_row(const uint8_t *src, uint64_t width, Layout layout, Palette 
         }
         break;
     }
+    if (format.bits < 8) pack_bits(dst, width, format.bits, dst);
 }
 
 static inline uint8_t paeth(uint8_t a, uint8_t b, uint8_t c) {
@@ -172,30 +217,35 @@ int32_t png_encode(const PluginImage *image, PluginFileSpan *span) {
     Palette *palette = (Palette *)malloc(sizeof(Palette));
     if (!palette) return FAST_ENCODE_NO_BUFFER;
     Analysis analysis = analyse(image->pixels, width * height, palette);
-    Layout layout = choose(analysis);
+    const Format format = choose(analysis, *palette);
+    const Layout layout = format.layout;
+    // Filters predict whole bytes, so below eight bits a pixel counts as one.
     int bpp = bytes_per_pixel(layout);
-    uint64_t row_bytes = width * (uint64_t)bpp, filtered_bytes = (row_bytes + 1) * height;
+    uint64_t row_bytes = packed_row_bytes(width, format), filtered_bytes = (row_bytes + 1) * height;
+    // Each line has room for a byte per pixel, which a row below eight bits
+    // is unpacked into before it is packed.
+    const uint64_t line_bytes = row_bytes > width ? row_bytes : width;
     uint8_t *filtered = (uint8_t *)malloc((size_t)filtered_bytes);
-    uint8_t *lines = (uint8_t *)calloc(3, (size_t)row_bytes);  // this row, the row above, scratch
+    uint8_t *lines = (uint8_t *)calloc(3, (size_t)line_bytes);  // this row, the row above, scratch
     libdeflate_compressor *compressor = libdeflate_alloc_compressor(DEFLATE_LEVEL);
     OutBuffer out = {};
     bool ok = filtered && lines && compressor;
     if (ok) {
         for (uint64_t y = 0; y < height; y++) {
-            uint8_t *row = lines + (y & 1) * row_bytes, *prior = lines + ((y + 1) & 1) * row_bytes;
+            uint8_t *row = lines + (y & 1) * line_bytes, *prior = lines + ((y + 1) & 1) * line_bytes;
             if (y == 0) memset(prior, 0, (size_t)row_bytes);
-            pack_row(image->pixels + y * width * 4, width, layout, palette, row);
+            pack_row(image->pixels + y * width * 4, width, format, palette, row);
             uint8_t *dst = filtered + y * (row_bytes + 1);
             // A palette's indices have no order to predict: libpng leaves them unfiltered too.
             if (layout == PALETTE) dst[0] = 0, memcpy(dst + 1, row, (size_t)row_bytes);
-            else filter_row(row, prior, (size_t)row_bytes, bpp, dst, lines + 2 * row_bytes);
+            else filter_row(row, prior, (size_t)row_bytes, bpp, dst, lines + 2 * line_bytes);
         }
         static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
         out_append(&out, signature, 8);
         uint8_t header[13];
         put32(header, (uint32_t)width);
         put32(header + 4, (uint32_t)height);
-        header[8] = 8, header[9] = layout, header[10] = header[11] = header[12] = 0;
+        header[8] = (uint8_t)format.bits, header[9] = layout, header[10] = header[11] = header[12] = 0;
         chunk(&out, "IHDR", header, 13);
         if (layout == PALETTE) {
             uint8_t plte[768], trns[256];

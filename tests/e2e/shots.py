@@ -241,7 +241,8 @@ def paeth(a, b, c):
 
 
 def read_png(path):
-    """Rows of R, G, B, A bytes of an 8-bit PNG without interlacing, of any colour type."""
+    """Rows of R, G, B, A bytes of a PNG without interlacing, of any colour type: 8 bits a sample,
+    or 1, 2 or 4 for grey and palette pictures."""
     data = open(path, "rb").read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         sys.exit("not a PNG")
@@ -259,10 +260,20 @@ def read_png(path):
             alphas = body
         at += 12 + n
     bpp = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}.get(colour_type)
-    if depth != 8 or bpp is None or interlace or (colour_type == 2 and alphas):
+    packed = depth in (1, 2, 4) and colour_type in (0, 3)
+    if (depth != 8 and not packed) or bpp is None or interlace or (colour_type == 2 and alphas):
         sys.exit("unexpected PNG kind %d %d %d" % (depth, colour_type, interlace))
 
+    def samples(line):
+        # Below eight bits the first sample sits in the highest bits of a byte.
+        if depth == 8:
+            return line
+        per, top = 8 // depth, (1 << depth) - 1
+        values = [(line[x // per] >> (8 - depth * (x % per + 1))) & top for x in range(w)]
+        return bytes(v * 255 // top for v in values) if colour_type == 0 else bytes(values)
+
     def rgba(line):
+        line = samples(line)
         if colour_type == 6:
             return bytes(line)
         if colour_type == 2:
@@ -273,7 +284,8 @@ def read_png(path):
             return b"".join(bytes([line[i]] * 3 + [line[i + 1]]) for i in range(0, len(line), 2))
         return b"".join(palette[3 * v:3 * v + 3] + bytes([alphas[v] if v < len(alphas) else 255]) for v in line)
 
-    raw, stride, out, prev = zlib.decompress(idat), w * bpp, [], bytearray(w * bpp)
+    stride = w * bpp if depth == 8 else (w * depth + 7) // 8
+    raw, out, prev = zlib.decompress(idat), [], bytearray(stride)
     for y in range(h):
         f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):

@@ -110,7 +110,8 @@ TEST_F(FastCodecs, PngKeepsEveryPixelInTheSmallestLayout) {
     std::vector<u8> rgba;
     Image colour = photo_image("astronaut.png", &rgba);
     // An opaque photograph, a grey one, with partial alpha, a few colours with
-    // a transparent one, and a picture of one pixel.
+    // a transparent one, and a picture of one pixel; below eight bits, rows
+    // 13 pixels wide end inside a byte.
     Image grey = photo_image("camera.png", &rgba), one = make_image(1, 1, {0x80123456});
     std::vector<u32> pixels(64 * 48), greys(64 * 48), colours(64 * 48);
     for (size_t i = 0; i < pixels.size(); i++) {
@@ -120,15 +121,29 @@ TEST_F(FastCodecs, PngKeepsEveryPixelInTheSmallestLayout) {
     }
     Image translucent = make_image(64, 48, pixels), few = make_image(64, 48, colours);
     Image grey_alpha = make_image(64, 48, greys);
+    // Opaque greys of 2, 4 and 16 steps, greys off the steps, and three colours.
+    auto small = [](u32 (*pixel)(u32 i)) {
+        std::vector<u32> p(13 * 7);
+        for (u32 i = 0; i < p.size(); i++) p[i] = pixel(i * 7 % 19);
+        return make_image(13, 7, p);
+    };
+    Image black_white = small([](u32 i) { return i % 2 ? 0xffffffffu : 0xff000000u; });
+    Image four_greys = small([](u32 i) { return 0xff000000u | (i % 4) * 85 * 0x010101u; });
+    Image sixteen_greys = small([](u32 i) { return 0xff000000u | (i % 16) * 17 * 0x010101u; });
+    Image off_steps = small([](u32 i) { return 0xff000000u | (i % 5) * 0x010101u; });
+    Image three = small([](u32 i) { return i % 3 == 0 ? 0xffff0000u : i % 3 == 1 ? 0x8000ff00u : 0u; });
     struct Case {
         Image *image;
-        u8 colour_type;
-    } cases[] = {{&colour, 2}, {&grey, 0}, {&translucent, 6}, {&few, 3}, {&grey_alpha, 4}, {&one, 3}};
+        u8 colour_type, bit_depth;
+    } cases[] = {{&colour, 2, 8},      {&grey, 0, 8},          {&translucent, 6, 8},   {&few, 3, 4},
+                 {&grey_alpha, 4, 8},  {&one, 3, 1},           {&black_white, 0, 1},   {&four_greys, 0, 2},
+                 {&sixteen_greys, 0, 4}, {&off_steps, 3, 4},   {&three, 3, 2}};
     for (const Case &c : cases) {
         std::vector<u8> source = rgba_of(*c.image);
         std::vector<u8> png = encode_with("png", c.image);
         ASSERT_GT(png.size(), 33u);
         EXPECT_EQ(png[25], c.colour_type) << c.image->width;
+        EXPECT_EQ(png[24], c.bit_depth) << c.image->width;
         // libpng reads back exactly the picture...
         std::vector<u8> expected;
         u32 w = 0, h = 0;

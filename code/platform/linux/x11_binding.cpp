@@ -75,29 +75,31 @@ bool bind_slots(void) {
 }
 
 void intern_atoms(void) {
-    Display *d = x11_state.display;
     X11Atoms &a = x11_state.atoms;
-    a.wm_protocols = x11.XInternAtom(d, "WM_PROTOCOLS", False);
-    a.wm_delete_window = x11.XInternAtom(d, "WM_DELETE_WINDOW", False);
-    a.net_wm_ping = x11.XInternAtom(d, "_NET_WM_PING", False);
-    a.net_wm_name = x11.XInternAtom(d, "_NET_WM_NAME", False);
-    a.utf8_string = x11.XInternAtom(d, "UTF8_STRING", False);
-    a.net_wm_pid = x11.XInternAtom(d, "_NET_WM_PID", False);
-    a.xdnd_aware = x11.XInternAtom(d, "XdndAware", False);
-    a.net_wm_state = x11.XInternAtom(d, "_NET_WM_STATE", False);
-    a.net_wm_state_above = x11.XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
-    a.net_wm_state_maximized_vert = x11.XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-    a.net_wm_state_maximized_horz = x11.XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-    a.net_wm_state_hidden = x11.XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
-    a.net_workarea = x11.XInternAtom(d, "_NET_WORKAREA", False);
-    a.net_current_desktop = x11.XInternAtom(d, "_NET_CURRENT_DESKTOP", False);
-    a.net_frame_extents = x11.XInternAtom(d, "_NET_FRAME_EXTENTS", False);
-    a.resource_manager = x11.XInternAtom(d, "RESOURCE_MANAGER", False);
-    a.wm_client_machine = x11.XInternAtom(d, "WM_CLIENT_MACHINE", False);
-    a.net_wm_icon = x11.XInternAtom(d, "_NET_WM_ICON", False);
-    a.net_startup_id = x11.XInternAtom(d, "_NET_STARTUP_ID", False);
-    a.net_startup_info_begin = x11.XInternAtom(d, "_NET_STARTUP_INFO_BEGIN", False);
-    a.net_startup_info = x11.XInternAtom(d, "_NET_STARTUP_INFO", False);
+    const X11AtomName names[] = {
+        {&a.wm_protocols, "WM_PROTOCOLS"},
+        {&a.wm_delete_window, "WM_DELETE_WINDOW"},
+        {&a.net_wm_ping, "_NET_WM_PING"},
+        {&a.net_wm_name, "_NET_WM_NAME"},
+        {&a.utf8_string, "UTF8_STRING"},
+        {&a.net_wm_pid, "_NET_WM_PID"},
+        {&a.xdnd_aware, "XdndAware"},
+        {&a.net_wm_state, "_NET_WM_STATE"},
+        {&a.net_wm_state_above, "_NET_WM_STATE_ABOVE"},
+        {&a.net_wm_state_maximized_vert, "_NET_WM_STATE_MAXIMIZED_VERT"},
+        {&a.net_wm_state_maximized_horz, "_NET_WM_STATE_MAXIMIZED_HORZ"},
+        {&a.net_wm_state_hidden, "_NET_WM_STATE_HIDDEN"},
+        {&a.net_workarea, "_NET_WORKAREA"},
+        {&a.net_current_desktop, "_NET_CURRENT_DESKTOP"},
+        {&a.net_frame_extents, "_NET_FRAME_EXTENTS"},
+        {&a.resource_manager, "RESOURCE_MANAGER"},
+        {&a.wm_client_machine, "WM_CLIENT_MACHINE"},
+        {&a.net_wm_icon, "_NET_WM_ICON"},
+        {&a.net_startup_id, "_NET_STARTUP_ID"},
+        {&a.net_startup_info_begin, "_NET_STARTUP_INFO_BEGIN"},
+        {&a.net_startup_info, "_NET_STARTUP_INFO"},
+    };
+    x11_intern_atoms(names, int(sizeof names / sizeof names[0]));
 }
 
 int image_bits_per_pixel(Visual *visual, int depth) {
@@ -143,6 +145,19 @@ bool choose_visual(void) {
 }
 
 }  // namespace
+
+void x11_intern_atoms(const X11AtomName *names, int count) {
+    enum { MOST = 64 };
+    char *spelled[MOST];
+    Atom atoms[MOST];
+    for (int done = 0; done < count; done += MOST) {
+        const int n = count - done < MOST ? count - done : MOST;
+        for (int i = 0; i < n; i++) spelled[i] = (char *)names[done + i].name;
+        if (!x11.XInternAtoms(x11_state.display, spelled, n, False, atoms))
+            for (int i = 0; i < n; i++) atoms[i] = x11.XInternAtom(x11_state.display, spelled[i], False);
+        for (int i = 0; i < n; i++) *names[done + i].slot = atoms[i];
+    }
+}
 
 bool platform_bind(void) {
     memset(&x11, 0, sizeof x11);

@@ -32,18 +32,19 @@ Cursor blank_cursor(void) {
     return cursor;
 }
 
-// Loaded on first use: the theme lookup reads files, which start-up need not wait for.
-void load_cursors(void) {
-    x11_state.cursors_loaded = true;
-    Cursor blank = blank_cursor();
-    for (int slot = 0; slot < CURSOR_SLOT_COUNT; slot++) x11_state.cursors[slot] = blank;
+// Each slot is loaded on its first use: the theme lookup reads and decodes a
+// file per shape, which start-up need not wait for beyond the arrow.
+Cursor load_cursor(u8 slot) {
     for (const CoreCursor &shape : shapes) {
+        if (shape.slot != slot) continue;
         Cursor c = None;
         if (x11.XcursorLibraryLoadCursor)
             c = x11.XcursorLibraryLoadCursor(x11_state.display, cursor_theme_name(shape.slot));
         if (!c && x11.XCreateFontCursor) c = x11.XCreateFontCursor(x11_state.display, shape.font_shape);
-        if (c) x11_state.cursors[shape.slot] = c;
+        if (c) return c;
     }
+    if (!x11_state.blank_cursor) x11_state.blank_cursor = blank_cursor();
+    return x11_state.blank_cursor;
 }
 
 }  // namespace
@@ -51,7 +52,10 @@ void load_cursors(void) {
 void platform_set_cursor(WindowRecord *window, u8 slot) {
     if (slot >= CURSOR_SLOT_COUNT || !window || window != x11_state.window || !(window->flags & WINDOW_ALIVE)) return;
     if (!x11.XDefineCursor) return;
-    if (!x11_state.cursors_loaded) load_cursors();
+    if (!x11_state.cursor_loaded[slot]) {
+        x11_state.cursor_loaded[slot] = true;
+        x11_state.cursors[slot] = load_cursor(slot);
+    }
     x11.XDefineCursor(x11_state.display, x11_state.xwindow, x11_state.cursors[slot]);
     x11.XFlush(x11_state.display);
 }

@@ -242,6 +242,7 @@ void on_property(const XPropertyEvent &p) {
 void handle_event(XEvent *event) {
     // XInput events carry no window in the common header; they are told apart first.
     if (x11_xinput_handle_event(event)) return;
+    if (event->type == KeyPress && event->xany.window == x11_state.xwindow) x11_open_input_method();
     if (x11.XFilterEvent && x11.XFilterEvent(event, None)) return;  // consumed by the input method
     if (event->type == MappingNotify) {
         if (x11.XRefreshKeyboardMapping) x11.XRefreshKeyboardMapping(&event->xmapping);
@@ -268,7 +269,10 @@ void handle_event(XEvent *event) {
     case ClientMessage: on_client_message(event->xclient); break;
     case PropertyNotify: on_property(event->xproperty); break;
     case Expose:
-        if (event->xexpose.count == 0) platform_present_whole(w);
+        // Before the program's first frame the back buffer holds nothing to
+        // show, and reading it would only fault in pages the repaint that
+        // follows writes anyway (and presents whole).
+        if (event->xexpose.count == 0 && x11_state.presenter.drawn) platform_present_whole(w);
         break;
     default: break;
     }

@@ -25,6 +25,7 @@ enum X11Library : u8 { LIB_X11, LIB_XEXT, LIB_XRANDR, LIB_XCURSOR, LIB_XI, LIB_C
     F(LIB_X11, X11_CORE, XDestroyWindow)                \
     F(LIB_X11, X11_CORE, XMapWindow)                    \
     F(LIB_X11, X11_CORE, XInternAtom)                   \
+    F(LIB_X11, X11_CORE, XInternAtoms)                  \
     F(LIB_X11, X11_CORE, XChangeProperty)               \
     F(LIB_X11, X11_CORE, XGetWindowProperty)            \
     F(LIB_X11, X11_CORE, XFree)                         \
@@ -130,6 +131,7 @@ struct X11Presenter {
     XImage *plain_image;      // header over the back buffer's pixels, or over converted
     u8 *converted;            // rows repacked for the visual when it needs that
     u64 converted_bytes;
+    bool drawn;               // the program has presented a frame of its own
 };
 
 // One scroll valuator of a pointing device. The server reports its value as a
@@ -165,6 +167,7 @@ struct X11State {
     Window xwindow;
     XIM input_method;
     XIC input_context;
+    bool input_method_opened;  // tried, with or without success
     X11Presenter presenter;
 
     EventCallback callback;
@@ -180,7 +183,8 @@ struct X11State {
     int scroll_device_count;
 
     Cursor cursors[CURSOR_SLOT_COUNT];
-    bool cursors_loaded;
+    bool cursor_loaded[CURSOR_SLOT_COUNT];
+    Cursor blank_cursor;  // made with the first slot that hides the pointer
     char startup_id[256];  // the launcher's start to end once the window is mapped
 };
 
@@ -194,8 +198,17 @@ extern X11State x11_state;
 enum PortalResult { PORTAL_UNAVAILABLE, PORTAL_CHOSEN, PORTAL_CANCELLED, PORTAL_FAILED };
 PortalResult x11_portal_file_dialog(const DialogRequest *request, char *answer, i64 capacity);
 
+// An atom to look up and where it goes.
+struct X11AtomName {
+    Atom *slot;
+    const char *name;
+};
+// All of them in one round trip to the server, not one each.
+void x11_intern_atoms(const X11AtomName *names, int count);
+
 // x11_window.cpp
 void x11_refresh_rectangles(WindowRecord *window);
+void x11_open_input_method(void);
 void x11_update_dpi(WindowRecord *window);
 
 // One window property as XGetWindowProperty hands it over: count items of

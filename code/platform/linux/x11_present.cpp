@@ -9,6 +9,7 @@
 // with another pixel layout gets the rows repacked on the way (x11_pixel_format.cpp).
 #include <string.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -140,6 +141,11 @@ XImage *shm_image_for(const BackBuffer &buffer) {
             p.shm_usable = false;
             return nullptr;
         }
+#ifdef MADV_POPULATE_WRITE
+        // A whole frame is written at once: one call makes its pages instead
+        // of a fault for each (a kernel without it ignores the advice).
+        madvise(p.segment.shmaddr, needed, MADV_POPULATE_WRITE);
+#endif
     }
     XImage *image = x11.XShmCreateImage(x11_state.display, x11_state.visual, (unsigned)x11_state.depth, ZPixmap,
                                         p.segment.shmaddr, &p.segment, (unsigned)buffer.width,
@@ -255,6 +261,7 @@ void platform_present_rect(WindowRecord *window, i64 x, i64 y, i64 w, i64 h) {
     i64 x0 = x > 0 ? x : 0, y0 = y > 0 ? y : 0;
     i64 x1 = x + w < b.width ? x + w : b.width, y1 = y + h < b.height ? y + h : b.height;
     if (x1 <= x0 || y1 <= y0) return;
+    presenter().drawn = true;
     if (XImage *shared = shm_image_for(b)) {
         put_shared(shared, b, x0, y0, x1 - x0, y1 - y0);
         return;

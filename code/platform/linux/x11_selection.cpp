@@ -9,14 +9,11 @@ SelectionState x11_sel;
 
 namespace {
 
-struct AtomName {
-    Atom *slot;
-    const char *name;
-};
-
 void intern_all(void) {
     SelectionAtoms &a = x11_sel.atoms;
-    const AtomName names[] = {
+    // Every spelling of "png" is the same format; atoms compare faster than names.
+    static const char *const png_names[PNG_NAME_VARIANTS] = {"png", "Png", "pNg", "PNg", "pnG", "PnG", "pNG", "PNG"};
+    const X11AtomName names[] = {
         {&a.clipboard, "CLIPBOARD"}, {&a.targets, "TARGETS"}, {&a.timestamp, "TIMESTAMP"},
         {&a.multiple, "MULTIPLE"}, {&a.incr, "INCR"}, {&a.atom_pair, "ATOM_PAIR"}, {&a.integer, "INTEGER"},
         {&a.clipboard_manager, "CLIPBOARD_MANAGER"}, {&a.save_targets, "SAVE_TARGETS"},
@@ -30,13 +27,13 @@ void intern_all(void) {
         {&a.xdnd_leave, "XdndLeave"}, {&a.xdnd_drop, "XdndDrop"}, {&a.xdnd_finished, "XdndFinished"},
         {&a.xdnd_selection, "XdndSelection"}, {&a.xdnd_type_list, "XdndTypeList"},
         {&a.xdnd_action_copy, "XdndActionCopy"},
+        {&a.png_variants[0], png_names[0]}, {&a.png_variants[1], png_names[1]},
+        {&a.png_variants[2], png_names[2]}, {&a.png_variants[3], png_names[3]},
+        {&a.png_variants[4], png_names[4]}, {&a.png_variants[5], png_names[5]},
+        {&a.png_variants[6], png_names[6]}, {&a.png_variants[7], png_names[7]},
     };
-    for (const AtomName &n : names) *n.slot = x11.XInternAtom(x11_state.display, n.name, False);
-    // Every spelling of "png" is the same format; atoms compare faster than names.
-    for (int v = 0; v < PNG_NAME_VARIANTS; v++) {
-        char name[4] = {(char)(v & 1 ? 'P' : 'p'), (char)(v & 2 ? 'N' : 'n'), (char)(v & 4 ? 'G' : 'g'), 0};
-        a.png_variants[v] = x11.XInternAtom(x11_state.display, name, False);
-    }
+    static_assert(PNG_NAME_VARIANTS == 8, "one name for each spelling");
+    x11_intern_atoms(names, int(sizeof names / sizeof names[0]));
 }
 
 bool slots_present(void) {

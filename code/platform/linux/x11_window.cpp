@@ -134,26 +134,6 @@ void set_long_property(Window w, Atom property, Atom type, const long *values, i
                         (const unsigned char *)values, count);
 }
 
-void open_input_context(Window w) {
-    if (!x11.XOpenIM || !x11.XCreateIC) return;
-    // Input methods and compose tables follow the user's character locale; Pellimo
-    // itself keeps all text in UTF-8 whatever the locale says.
-    setlocale(LC_CTYPE, "");
-    if (x11.XSupportsLocale && !x11.XSupportsLocale()) setlocale(LC_CTYPE, "C");
-    if (x11.XSetLocaleModifiers) x11.XSetLocaleModifiers("");
-    XIM im = x11.XOpenIM(x11_state.display, nullptr, nullptr, nullptr);
-    if (!im && x11.XSetLocaleModifiers) {
-        // The configured input method is not running: the built-in one still
-        // composes characters from the keyboard map.
-        x11.XSetLocaleModifiers("@im=none");
-        im = x11.XOpenIM(x11_state.display, nullptr, nullptr, nullptr);
-    }
-    if (!im) return;
-    x11_state.input_method = im;
-    x11_state.input_context = x11.XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                                            XNClientWindow, w, XNFocusWindow, w, (void *)nullptr);
-}
-
 // Static gravity: the position asked for is the client area's, wherever the
 // window manager puts its frame, so a position kept from the last run brings
 // the window back to the same place rather than one frame further on.
@@ -229,6 +209,34 @@ void end_startup_notification(Window w) {
 }
 
 }  // namespace
+
+// Opened by the first key press, not at start-up: the built-in input method
+// reads and parses the locale's whole compose table, which would otherwise
+// be most of the time before the first frame.
+void x11_open_input_method(void) {
+    if (x11_state.input_method_opened || !x11_state.window) return;
+    x11_state.input_method_opened = true;
+    const Window w = x11_state.xwindow;
+    if (!x11.XOpenIM || !x11.XCreateIC) return;
+    // Input methods and compose tables follow the user's character locale; Pellimo
+    // itself keeps all text in UTF-8 whatever the locale says.
+    setlocale(LC_CTYPE, "");
+    if (x11.XSupportsLocale && !x11.XSupportsLocale()) setlocale(LC_CTYPE, "C");
+    if (x11.XSetLocaleModifiers) x11.XSetLocaleModifiers("");
+    XIM im = x11.XOpenIM(x11_state.display, nullptr, nullptr, nullptr);
+    if (!im && x11.XSetLocaleModifiers) {
+        // The configured input method is not running: the built-in one still
+        // composes characters from the keyboard map.
+        x11.XSetLocaleModifiers("@im=none");
+        im = x11.XOpenIM(x11_state.display, nullptr, nullptr, nullptr);
+    }
+    if (!im) return;
+    x11_state.input_method = im;
+    x11_state.input_context = x11.XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                                            XNClientWindow, w, XNFocusWindow, w, (void *)nullptr);
+    if (x11_state.input_context && (x11_state.window->flags & WINDOW_FOCUSED) && x11.XSetICFocus)
+        x11.XSetICFocus(x11_state.input_context);
+}
 
 void platform_set_window_icon(WindowRecord *window, const Image *sheet, const i64 *sizes, i64 count) {
     if (!window || !(window->flags & WINDOW_ALIVE) || !x11_state.display || !sheet || !sheet->pixels) return;
@@ -379,7 +387,6 @@ WindowRecord *platform_create_window(WindowWish wish, Span title) {
 
     set_wm_properties(w, wish, p);
     platform_set_title(window, title);
-    open_input_context(w);
     x11_xinput_select(w);
     if (x11.XkbSetDetectableAutoRepeat) {
         Bool supported = False;

@@ -24,7 +24,7 @@ const Case cases[] = {
     {"third", 23, 19, 64, 48, 1.f / 3, 2, 1},
     {"half, several sum passes", 2600, 6, 1300, 4, 0.5f, -1, 1},
     {"sixteenth", 70, 40, 20, 10, 1.f / 16, 1, 2},
-    // The divisors with loops of their own, over whole and cut blocks.
+    // Odd and even divisors of the short vectors and past them, over whole and cut blocks.
     {"fifth", 403, 251, 64, 48, 1.f / 5, -7, 2},
     {"sixth", 403, 251, 64, 48, 1.f / 6, 3, -4},
     {"seventh", 403, 251, 64, 48, 1.f / 7, -1, -1},
@@ -32,6 +32,11 @@ const Case cases[] = {
     {"tenth", 803, 501, 64, 48, 1.f / 10, -9, 0},
     {"twelfth", 803, 501, 64, 48, 1.f / 12, 0, -5},
     {"sixteenth, whole blocks", 1603, 1001, 64, 48, 1.f / 16, -3, -3},
+    {"ninth", 603, 401, 64, 48, 1.f / 9, 1, -2},
+    {"eleventh", 803, 501, 64, 48, 1.f / 11, -4, 3},
+    {"fifteenth", 1003, 601, 64, 48, 1.f / 15, 2, 0},
+    {"seventeenth", 1203, 701, 64, 48, 1.f / 17, -1, 1},
+    {"twenty-fourth", 1603, 1001, 64, 48, 1.f / 24, 0, -2},
     {"divisor beyond the lanes", 620, 300, 8, 4, 1.f / 300, 1, 1},
 };
 

@@ -85,6 +85,11 @@ Placement place_window(const WindowWish &wish) {
                 primary = &monitors[i];
                 break;
             }
+        // A first start's size may be more than the screen holds (the default
+        // size at twice the interface size on a small screen): the work area
+        // bounds it, so the window opens whole.
+        if (primary->work_w > 0 && p.width > primary->work_w) p.width = primary->work_w;
+        if (primary->work_h > 0 && p.height > primary->work_h) p.height = primary->work_h;
         p.x = primary->work_x + primary->work_w / 2 - p.width / 2;
         p.y = primary->work_y + primary->work_h / 2 - p.height / 2;
     }

@@ -36,32 +36,28 @@ e2e_wait_output "^event char 56832$" 2000 "$mark"
 units=$(e2e_events_after "$mark" "^event char" | awk '{print $3}' | tr '\n' ' ')
 [ "$units" = "233 8364 55357 56832 " ] || e2e_fail "typed text gave units '$units'"
 
+# Each "keysym code" pair: the key pressed gives that key code.
+expect_key_codes() {
+    local case
+    for case in "$@"; do
+        set -- $case
+        mark=$(e2e_output_lines)
+        e2e_key "$1"
+        e2e_wait_output "^event key 1 $2$" 2000 "$mark"
+    done
+}
+
 # Keys with codes of their own: punctuation as the US keyboard names it, keypad minus.
-for case in "semicolon 186" "bracketleft 219" "apostrophe 222" "F5 116" "Delete 46" "KP_Subtract 109"; do
-    set -- $case
-    mark=$(e2e_output_lines)
-    e2e_key "$1"
-    e2e_wait_output "^event key 1 $2$" 2000 "$mark"
-done
+expect_key_codes "semicolon 186" "bracketleft 219" "apostrophe 222" "F5 116" "Delete 46" "KP_Subtract 109"
 
 # Other layouts: a French keyboard's unshifted digit row still gives the digits,
 # a Russian one's letters give the letters at their places, so shortcuts work.
 # (Under Wine the layout is for Wine to map, so only the X11 platform is asked.)
 if [ -z "${E2E_PLATFORM:-}" ]; then
     setxkbmap -display "$DISPLAY" fr || e2e_fail "setxkbmap fr"
-    for case in "ampersand 49" "eacute 50" "a 65"; do
-        set -- $case
-        mark=$(e2e_output_lines)
-        e2e_key "$1"
-        e2e_wait_output "^event key 1 $2$" 2000 "$mark"
-    done
+    expect_key_codes "ampersand 49" "eacute 50" "a 65"
     setxkbmap -display "$DISPLAY" ru || e2e_fail "setxkbmap ru"
-    for case in "Cyrillic_ya 90" "Cyrillic_ef 65" "1 49"; do
-        set -- $case
-        mark=$(e2e_output_lines)
-        e2e_key "$1"
-        e2e_wait_output "^event key 1 $2$" 2000 "$mark"
-    done
+    expect_key_codes "Cyrillic_ya 90" "Cyrillic_ef 65" "1 49"
     setxkbmap -display "$DISPLAY" us || e2e_fail "setxkbmap us"
 fi
 

@@ -95,8 +95,12 @@ e2e_click 4
 e2e_wait_output "^event wheel 300 300 1$" 2000 "$mark"
 e2e_click 5
 e2e_wait_output "^event wheel 300 300 -1$" 2000 "$mark"
-e2e_click 6
-e2e_wait_output "^event hwheel 300 300 1$" 2000 "$mark"
-e2e_click 7
-e2e_wait_output "^event hwheel 300 300 -1$" 2000 "$mark"
+# The horizontal wheel, X buttons 6 and 7 (under Wine they reach the program
+# as no horizontal wheel message, so only the X11 platform is asked).
+if [ -z "${E2E_PLATFORM:-}" ]; then
+    e2e_click 6
+    e2e_wait_output "^event hwheel 300 300 1$" 2000 "$mark"
+    e2e_click 7
+    e2e_wait_output "^event hwheel 300 300 -1$" 2000 "$mark"
+fi
 echo "PASS"

@@ -21,6 +21,19 @@
 
 extern char **environ;
 
+// Extensions reach the chooser inside a pattern, so only plain name characters
+// are passed on: anything else could change what the pattern means.
+bool x11_plain_extension(const char *e) {
+    if (!*e) return false;
+    for (; *e; e++) {
+        char c = *e;
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-' || c == '+';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 namespace {
 
 enum : i64 { DIALOG_OUTPUT_LIMIT = 0x100000, FILTER_LIMIT = 1024, MAX_ARGUMENTS = 16 };
@@ -43,18 +56,6 @@ void add_argument(Arguments *args, Span a, Span b = Span{0, nullptr}) {
     args->items[args->count] = nullptr;
 }
 
-// Extensions reach the chooser inside a pattern, so only plain name characters
-// are passed on: anything else could change what the pattern means.
-bool plain_extension(const char *e) {
-    if (!*e) return false;
-    for (; *e; e++) {
-        char c = *e;
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '-' || c == '+';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 // How an extension is written into the filter: as the description shows it,
 // or as patterns that also match the names cameras and other systems write
@@ -108,7 +109,7 @@ i64 write_extension(char *out, i64 capacity, const char *e, PatternKind kind) {
 void append_extensions(char *out, i64 *used, i64 limit, const char *list, PatternKind kind) {
     bool first = true;
     for (const char *e = list; e && *e; e += strlen(e) + 1) {
-        if (!plain_extension(e)) continue;
+        if (!x11_plain_extension(e)) continue;
         i64 need = (first ? 0 : 1) + write_extension(nullptr, 0, e, kind);
         if (*used + need >= limit) return;
         if (!first) out[(*used)++] = ' ';

@@ -191,6 +191,10 @@ struct X11State {
 extern X11Slots x11;
 extern X11State x11_state;
 
+// x11_dialog.cpp: whether an extension holds only plain name characters, the
+// only ones that may go into a chooser's filter pattern.
+bool x11_plain_extension(const char *extension);
+
 // x11_portal.cpp: the desktop portal's file chooser. UNAVAILABLE (no libdbus,
 // session bus or portal) lets the caller try the dialog programs; CHOSEN puts
 // the path, NUL-terminated, into answer; CANCELLED also covers an answer that

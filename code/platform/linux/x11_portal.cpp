@@ -131,6 +131,7 @@ void append_filters(DBusMessageIter *dict, const char *extensions) {
     dbus.dbus_message_iter_open_container(&filter, DBUS_TYPE_ARRAY, "(us)", &patterns);
     i64 count = 0;
     for (const char *e = extensions; *e && count < FILTER_PATTERNS; e += strlen(e) + 1, count++) {
+        if (!x11_plain_extension(e)) continue;
         for (int upper = 0; upper < 2; upper++) {
             char pattern[64];
             i64 n = format_text(pattern, sizeof pattern, "*.%s", e);

@@ -3,22 +3,12 @@
 // through these slots so that a buffer can be freed on either side.
 #include <cstdlib>
 #include "memory.h"
-#include "system.h"
-
-// Pictures, their shadows and decoded files: blocks this large are what the
-// program spends its page faults on.
-static constexpr u64 LARGE_BLOCK = 8ull << 20;
-
-static void *advised(void *p, u64 size) {
-    if (size >= LARGE_BLOCK) system_advise_large_block(p, size);
-    return p;
-}
 
 // The C heap gives no guarantee for zero-byte requests (malloc(0) may return
 // null, realloc(p, 0) may free p), so a zero size is served as one byte.
-static void *heap_alloc(void *, u64 size) { return advised(malloc(size ? size : 1), size); }
-static void *heap_alloc_zeroed(void *, u64 size) { return advised(calloc(1, size ? size : 1), size); }
-static void *heap_realloc(void *, void *pointer, u64 size) { return advised(realloc(pointer, size ? size : 1), size); }
+static void *heap_alloc(void *, u64 size) { return malloc(size ? size : 1); }
+static void *heap_alloc_zeroed(void *, u64 size) { return calloc(1, size ? size : 1); }
+static void *heap_realloc(void *, void *pointer, u64 size) { return realloc(pointer, size ? size : 1); }
 static void heap_free(void *, void *pointer) { free(pointer); }
 
 static constexpr AllocatorContext context_template = {

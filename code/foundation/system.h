@@ -10,14 +10,9 @@ struct SystemServices {
     void *(*reserve)(u64 size);               // address range, not yet usable; null on failure
     bool (*commit)(void *address, u64 size);  // make the first size bytes readable and writable
     void (*write_output)(const void *bytes, i64 count);  // failures are ignored
-    // A hint that a large heap block be backed by huge pages, where the system
-    // offers them: a fresh canvas then faults in a page per 2 MiB, not per 4 KiB.
-    void (*advise_large_block)(void *address, u64 size);
 };
 
 // The record must outlive every use; installing again replaces it.
 void system_install(const SystemServices *services);
 // Traps when nothing was installed: a start-up path that bypassed the platform.
 const SystemServices *system_services(void);
-// The hint above, or nothing when no services (or no such service) are installed.
-void system_advise_large_block(void *address, u64 size);

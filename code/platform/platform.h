@@ -19,7 +19,9 @@ u64 platform_page_size(void);
 u64 platform_physical_memory_kb(void);
 void *platform_reserve(u64 size);               // address range, not yet usable; null on failure
 bool platform_commit(void *address, u64 size);  // make the first size bytes readable and writable
-void platform_advise_huge_pages(void *address, u64 size);  // a hint; nothing happens where unsupported
+// Faults in the whole pages of a writable block without changing a byte, so
+// another thread may write the block meanwhile; nothing where unsupported.
+void platform_prefault(void *address, u64 size);
 i64 platform_microseconds(void);                // monotonic
 void platform_write_stdout(const void *bytes, i64 count);  // failures are ignored
 

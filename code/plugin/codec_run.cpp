@@ -59,6 +59,7 @@ i32 decode_image(CodecRef decoder, Span file_bytes, Image *out) {
     const bool host_order = in_host_order(decoder);
     host_defer_alpha_scan(!host_order);
     i32 result = d->decode(&file, &decoded);
+    host_end_prefault();
     host_defer_alpha_scan(false);
     if (result != 0) return result;
     if (!usable_image(&decoded)) return CODEC_BAD_IMAGE;

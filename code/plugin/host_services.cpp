@@ -4,7 +4,10 @@
 // its own buffers.
 #include <atomic>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include "plugin_host.h"
+#include "platform/platform.h"
 
 void *host_allocate(u64 size) { return mem_alloc(size); }
 
@@ -26,6 +29,36 @@ bool host_take_refused_size(PluginImageSize *size) {
     return true;
 }
 
+// A fresh picture's pages cost the kernel's zeroing at their first touch (0.5
+// to 3 ms per MiB on the machines measured), paid by whichever thread touches
+// them first. While a decoder fills a large picture, a helper thread faults
+// the pages in ahead of it on another core; faulting in changes no byte, so
+// the two never conflict. One helper per decoding thread, ended before its
+// picture is freed or handed on.
+static constexpr u64 PREFAULT_BYTES = 8ull << 20;
+
+struct PrefaultHelper {
+    std::thread thread;
+    ~PrefaultHelper() {
+        if (thread.joinable()) thread.join();
+    }
+};
+static thread_local PrefaultHelper prefault_helper;
+
+void host_end_prefault(void) {
+    if (prefault_helper.thread.joinable()) prefault_helper.thread.join();
+}
+
+static void start_prefault(void *pixels, u64 bytes) {
+    host_end_prefault();
+    if (bytes < PREFAULT_BYTES) return;
+    try {
+        prefault_helper.thread = std::thread(platform_prefault, pixels, bytes);
+    } catch (const std::system_error &) {
+        // Without a thread the decoder faults the pages in itself, as it would anyway.
+    }
+}
+
 i32 host_create_image(PluginImage *out, const PluginImageSize *size) {
     if (!out || !size) return 1;
     u64 bytes = 0;
@@ -42,6 +75,7 @@ i32 host_create_image(PluginImage *out, const PluginImageSize *size) {
     u64 capacity = next_power_of_two(bytes);
     void *pixels = mem_alloc(capacity);
     if (!pixels) return 2;
+    start_prefault(pixels, bytes);
     *out = PluginImage{};
     out->width = size->width;
     out->height = size->height;
@@ -52,6 +86,7 @@ i32 host_create_image(PluginImage *out, const PluginImageSize *size) {
 
 void host_free_image(PluginImage *image) {
     if (!image) return;
+    host_end_prefault();
     mem_free(image->pixels);
     memset(image, 0, sizeof *image);
 }

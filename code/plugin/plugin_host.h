@@ -53,6 +53,9 @@ void host_set_picture_limit(u64 pixels);
 // the program's own, once: false when none was refused since the last call.
 bool host_take_refused_size(PluginImageSize *size);
 void host_free_image(PluginImage *image);
+// Waits for the helper that faults in this thread's newest large picture
+// (host_create_image starts it); a picture is handed on only after this.
+void host_end_prefault(void);
 // 0 ok; 1 the data is longer than the buffer (or the record is unusable).
 i32 host_set_pixels(PluginImage *image, u64 length, const void *source);
 // While deferred (on this thread), set pixels copies but leaves the alpha

@@ -7,7 +7,6 @@
 #include <jpeglib.h>
 #include <jerror.h>
 #include "codecs.h"
-#include "input_checks.h"
 
 enum { JPEG_QUALITY_DEFAULT = 92, FULL_CHROMA_FROM = 90 };
 
@@ -27,11 +26,24 @@ struct JpegError {
 
 [[noreturn]] static void on_error(j_common_ptr info) { longjmp(((JpegError *)info->err)->fail, 1); }
 
-// Warnings are not printed; the one that says the data ended early refuses
-// the file, where the library would fill the rest of the picture with grey.
+// Warnings are not printed; the two that say the data ended early (the file,
+// or a scan's data before its blocks were all read) refuse the file, where
+// the library would fill the rest of the picture with grey.
 static void on_message(j_common_ptr info, int level) {
     JpegError *e = (JpegError *)info->err;
-    if (level < 0 && e->manager.msg_code == JWRN_JPEG_EOF) e->truncated = true;
+    if (level < 0 && (e->manager.msg_code == JWRN_JPEG_EOF || e->manager.msg_code == JWRN_HIT_MARKER))
+        e->truncated = true;
+}
+
+// Every block of every component costs at least one bit of coded data (its DC
+// code, in a sequential or a first DC scan), so a file with fewer bits than
+// its frame has blocks is the start of a larger one: a few hundred bytes must
+// not make the picture of 16384 x 16384 pixels they declare.
+static bool too_short_for_its_blocks(const jpeg_decompress_struct *info, uint64_t length) {
+    uint64_t blocks = 0;
+    for (int i = 0; i < info->num_components; i++)
+        blocks += (uint64_t)info->comp_info[i].width_in_blocks * info->comp_info[i].height_in_blocks;
+    return length < blocks / 8;
 }
 
 static void quiet_errors(JpegError *error) {
@@ -43,8 +55,6 @@ static void quiet_errors(JpegError *error) {
 
 int32_t jpeg_decode(const uint8_t *bytes, uint64_t length, PluginImage *out) {
     if (length > 0xffffffffu) return FAST_UNREADABLE;  // the memory source counts in unsigned long
-    // The library would allocate the whole picture and fill what the data lacks with grey.
-    if (jpeg_check(bytes, length, 2) == INPUT_TRUNCATED) return FAST_TRUNCATED;
     jpeg_decompress_struct info;
     JpegError error;
     info.err = &error.manager;
@@ -65,6 +75,10 @@ int32_t jpeg_decode(const uint8_t *bytes, uint64_t length, PluginImage *out) {
         jpeg_destroy_decompress(&info);
         return FAST_UNREADABLE;
     }
+    if (too_short_for_its_blocks(&info, length)) {
+        jpeg_destroy_decompress(&info);
+        return FAST_TRUNCATED;
+    }
     info.out_color_space = JCS_EXT_BGRA;
     // Sized before anything is allocated for the picture.
     jpeg_calc_output_dimensions(&info);
@@ -74,6 +88,9 @@ int32_t jpeg_decode(const uint8_t *bytes, uint64_t length, PluginImage *out) {
     }
     image = &made;
     jpeg_start_decompress(&info);
+    // A progressive file is read whole by now: its scans ending early are
+    // known before a row is written.
+    if (error.truncated) on_error((j_common_ptr)&info);
     const uint64_t stride = (uint64_t)info.output_width * 4;
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[16];

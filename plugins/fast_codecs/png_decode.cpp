@@ -116,8 +116,8 @@ static uint8_t *inflate_rows(const uint8_t *p, const PngLayout &layout, uint64_t
         }
         input = joined;
     }
-    // From the host, whose allocator asks for huge pages for a block this
-    // size: most of the cost of a fresh buffer is faulting its pages in.
+    // From the host, which faults a picture's pages in on another thread;
+    // only pictures too small to hold their own filtered rows come here.
     uint8_t *rows = place ? place : (uint8_t *)plugin.allocate(size);
     libdeflate_decompressor *d = rows ? libdeflate_alloc_decompressor() : nullptr;
     bool ok = d && libdeflate_zlib_decompress(d, input, (size_t)layout.idat_bytes, rows, (size_t)size, nullptr) ==

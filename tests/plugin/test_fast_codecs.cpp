@@ -290,6 +290,16 @@ TEST_F(FastCodecs, BadFilesAreRefusedWithACodeAndLeaveNothingBehind) {
     huge[16] = huge[20] = 0, huge[17] = huge[21] = 1, huge[18] = huge[22] = 0x86, huge[19] = huge[23] = 0xa0;
     u32 crc = png_crc(&huge[12], 17);
     for (int i = 0; i < 4; i++) huge[29 + i] = (u8)(crc >> (24 - 8 * i));
+    // The scan's data stops at the end marker halfway through the picture.
+    std::vector<u8> early_end(jpeg.begin(), jpeg.begin() + (long)jpeg.size() / 2);
+    early_end.push_back(0xff), early_end.push_back(0xd9);
+    // The same small file declaring 16384 x 16384 pixels in its frame.
+    std::vector<u8> bomb = jpeg;
+    for (size_t i = 2; i + 9 < bomb.size(); i++)
+        if (bomb[i] == 0xff && (bomb[i + 1] == 0xc0 || bomb[i + 1] == 0xc2)) {
+            bomb[i + 5] = bomb[i + 7] = 0x40, bomb[i + 6] = bomb[i + 8] = 0;
+            break;
+        }
     struct Case {
         const char *what;
         std::vector<u8> bytes;
@@ -301,6 +311,8 @@ TEST_F(FastCodecs, BadFilesAreRefusedWithACodeAndLeaveNothingBehind) {
         {"WebP cut short", std::vector<u8>(webp.begin(), webp.begin() + (long)webp.size() / 2), 4},
         {"TIFF cut in its strips", std::vector<u8>(tiff.begin(), tiff.begin() + 40), 1},
         {"JPEG of its first marker alone", std::vector<u8>(jpeg.begin(), jpeg.begin() + 3), 4},
+        {"JPEG whose scan ends at the end marker", early_end, 4},
+        {"JPEG far too short for its frame", bomb, 4},
         {"PNG with a damaged checksum", corrupt_crc, 1},
         {"PNG too big for the limits", huge, 2},
     };
@@ -313,6 +325,10 @@ TEST_F(FastCodecs, BadFilesAreRefusedWithACodeAndLeaveNothingBehind) {
         EXPECT_EQ(decode_with(extension.c_str(), c.bytes, &out), c.code) << c.what;
         EXPECT_EQ(memcmp(&out, &before, sizeof out), 0) << c.what;
         EXPECT_EQ(counter.live, 0) << c.what;
+        // Refused from its length alone, before the picture is asked for.
+        if (c.bytes == bomb) {
+            EXPECT_EQ(counter.allocations, 0);
+        }
     }
 }
 

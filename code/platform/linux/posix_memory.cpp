@@ -20,15 +20,20 @@ void *platform_reserve(u64 size) {
     return address == MAP_FAILED ? nullptr : address;
 }
 
-void platform_advise_huge_pages(void *address, u64 size) {
-    // Only whole huge pages inside the block; the kernel ignores the advice
-    // where transparent huge pages are switched off.
-    const uintptr_t huge = 2u << 20;
-    uintptr_t start = ((uintptr_t)address + huge - 1) & ~(huge - 1);
-    uintptr_t end = ((uintptr_t)address + size) & ~(huge - 1);
-    if (end > start) madvise((void *)start, end - start, MADV_HUGEPAGE);
-}
-
 bool platform_commit(void *address, u64 size) {
     return mprotect(address, size, PROT_READ | PROT_WRITE) == 0;
+}
+
+void platform_prefault(void *address, u64 size) {
+#ifdef MADV_POPULATE_WRITE
+    // Whole pages inside the block only: the page around its first byte may
+    // belong to a neighbour, which the kernel would fault in as well.
+    const uintptr_t page = (uintptr_t)platform_page_size();
+    uintptr_t start = ((uintptr_t)address + page - 1) & ~(page - 1);
+    uintptr_t end = ((uintptr_t)address + size) & ~(page - 1);
+    if (end > start) madvise((void *)start, end - start, MADV_POPULATE_WRITE);  // older kernels refuse it: no harm
+#else
+    (void)address;
+    (void)size;
+#endif
 }

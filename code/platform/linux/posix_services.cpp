@@ -7,7 +7,6 @@
 
 static const SystemServices g_posix_services = {
     platform_page_size, platform_physical_memory_kb, platform_reserve, platform_commit, platform_write_stdout,
-    platform_advise_huge_pages,
 };
 
 __attribute__((constructor(101))) static void install_posix_services(void) { system_install(&g_posix_services); }

@@ -21,3 +21,7 @@ void *platform_reserve(u64 size) { return VirtualAlloc(nullptr, size, MEM_RESERV
 bool platform_commit(void *address, u64 size) {
     return VirtualAlloc(address, size, MEM_COMMIT, PAGE_READWRITE) != nullptr;
 }
+
+// Windows has no fault-in that leaves the bytes alone; the decoder's own
+// writes fault the pages in.
+void platform_prefault(void *, u64) {}

@@ -8,8 +8,9 @@ folder (no saved state), under perf's sampler with the monotonic clock:
   open      started with each PICTURE, to its settled frame, and its peak
             resident memory
   zoom      with the picture open, both windows at the same size and at
-            100 %, one zoom step out and one back in, each from the first
-            sample after the key to the settled frame
+            100 %, one zoom step out and one back in, each from the
+            program's first sample after the key to its last one before it
+            goes idle, and the server's drawing that follows at once
 
 The settled frame is the last sample, of the program's threads or of the X
 server, before both go idle for 100 ms; a start is timed from the program's
@@ -23,7 +24,12 @@ PELLIMO is a built pellimo executable with config/ and plugins/ beside it (the
 run command's build: tools/run.sh, or cmake -DPELLIMO_TESTS=OFF). The peer is
 any program that opens a picture named on its command line and zooms with the
 - and + keys ("4" sets its 100 %; mtPaint's keys). Needs Xvfb, xdotool and
-perf (Debian: xvfb xdotool linux-perf; the peer: mtpaint).
+perf (tools/install-deps.sh bench installs them and mtPaint). A photograph-like
+6000 x 4000 pair, as the figures on record were measured with:
+
+  convert -size 6000x4000 plasma:fractal -blur 0x2 -attenuate 0.1 \
+          +noise Gaussian -depth 8 -define png:color-type=2 photo.png
+  convert photo.png -quality 98 -sampling-factor 1x1 photo.jpg
 """
 import argparse
 import os
@@ -35,6 +41,7 @@ import tempfile
 import time
 
 GAP_MS = 100.0
+SERVER_TAIL_MS = 2.0
 WINDOW = (1000, 700)
 
 
@@ -170,23 +177,26 @@ class Run:
         wait_idle(self.pid)
         perf.send_signal(2)
         perf.wait()
-        # The program's own samples say when it took the key; the server's
-        # count until the frame is on the screen.
-        own = subprocess.run(["perf", "script", "-i", data, "-F", "pid,time"], capture_output=True, text=True).stdout.split("\n")
-        begin, times = None, []
-        for line in own:
+        # The program's own samples say when it took the key and when it was
+        # done; the server's samples right after its last one are the frame
+        # being drawn. Later server work (the key sender leaving) is not.
+        rows = []
+        for line in subprocess.run(["perf", "script", "-i", data, "-F", "pid,time"], capture_output=True,
+                                   text=True).stdout.split("\n"):
             parts = line.split()
-            if len(parts) != 2:
-                continue
-            t = float(parts[1].rstrip(":")) * 1000.0
-            if t < sent:
-                continue
-            times.append(t)
-            if int(parts[0]) == self.pid and (begin is None or t < begin):
-                begin = t
-        times = [t for t in sorted(times) if begin is not None and t >= begin]
-        span = settled(times)
-        return span[1] - span[0] if span else float("nan")
+            if len(parts) == 2:
+                t = float(parts[1].rstrip(":")) * 1000.0
+                if t >= sent:
+                    rows.append((t, int(parts[0].split("/")[0]) == self.pid))
+        rows.sort()
+        own = settled([t for t, mine in rows if mine])
+        if not own:
+            return float("nan")
+        end = own[1]
+        for t, mine in rows:
+            if not mine and end < t < end + SERVER_TAIL_MS:
+                end = t
+        return end - own[0]
 
     def prepare_zoom(self):
         subprocess.run(["xdotool", "windowsize", "--sync", self.window, str(WINDOW[0]), str(WINDOW[1])], check=False)

@@ -24,6 +24,7 @@ bool worker_start(Worker *worker, void (*run)(void *user), void *user) {
         worker->thread = std::thread([worker, run, user] {
             run(user);
             worker->finished.store(true);
+            platform_wake_event_wait();
         });
     } catch (const std::system_error &) {
         return false;

@@ -160,6 +160,13 @@ u32 stroke_event(CanvasState *canvas, ViewState *view, StrokeState *stroke, cons
                 result |= stroke_release(canvas, view, stroke);
         }
     }
-    report_changed(context->report, stamps_between(xp, yp, x, y, r));
+    if (stroke->active) {
+        report_changed(context->report, stamps_between(xp, yp, x, y, r));
+    } else {
+        // Only the outline moved: its old and new places, not the span between
+        // them, which after a jump of the pointer can be most of the picture.
+        report_changed(context->report, stamps_between(xp, yp, xp, yp, r));
+        report_changed(context->report, stamps_between(x, y, x, y, r));
+    }
     return result | STROKE_REPAINT;
 }

@@ -125,6 +125,10 @@ void platform_wait_for_events(void);   // blocks until the window system has inp
 // The same, but also returns once the platform clock (platform_microseconds)
 // reaches wake_us (-1: no limit) or a quit signal arrives.
 void platform_wait_for_events_until(i64 wake_us);
+// From any thread: the event wait in progress, or else the next one, returns
+// at once. Workers call it when they finish, so their end is seen without a
+// poll interval.
+void platform_wake_event_wait(void);
 void platform_dispatch_events(void);   // hands every queued event to the callback
 
 // From now on SIGTERM, SIGHUP and SIGINT no longer end the process at once:

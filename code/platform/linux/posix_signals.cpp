@@ -37,4 +37,30 @@ void platform_catch_quit_signals(void) {
 
 int posix_quit_signal_fd(void) { return g_quit_pipe[0]; }
 
+// Made on first use by whichever thread comes first; a static initialiser is
+// run once even then.
+static const int *wake_pipe(void) {
+    static int fds[2] = {-1, -1};
+    static const bool made = pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0;
+    (void)made;
+    return fds;
+}
+
+int posix_wake_fd(void) { return wake_pipe()[0]; }
+
+void platform_wake_event_wait(void) {
+    int fd = wake_pipe()[1];
+    if (fd < 0) return;
+    char byte = 1;
+    ssize_t ignored = write(fd, &byte, 1);  // a full pipe already wakes the wait
+    (void)ignored;
+}
+
+void posix_drain_wake(void) {
+    int fd = wake_pipe()[0];
+    char bytes[64];
+    while (fd >= 0 && read(fd, bytes, sizeof bytes) > 0) {
+    }
+}
+
 bool platform_quit_requested(void) { return g_quit_requested != 0; }

@@ -25,4 +25,15 @@ void platform_catch_quit_signals(void) {
 
 HANDLE windows_quit_event(void) { return g_quit_event; }
 
+// Auto-reset: one wait returns for each wake-up. Made on first use by
+// whichever thread comes first; a static initialiser is run once even then.
+HANDLE windows_wake_event(void) {
+    static const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    return event;
+}
+
+void platform_wake_event_wait(void) {
+    if (HANDLE event = windows_wake_event()) SetEvent(event);
+}
+
 bool platform_quit_requested(void) { return g_quit_requested != 0; }

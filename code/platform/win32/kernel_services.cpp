@@ -6,10 +6,8 @@
 #include "foundation/system.h"
 #include "windows_api.h"
 
-// Large pages on Windows need a privilege a paint program does not hold, so
-// large blocks get no hint.
 static const SystemServices g_windows_services = {
-    platform_page_size, platform_physical_memory_kb, platform_reserve, platform_commit, platform_write_stdout, nullptr,
+    platform_page_size, platform_physical_memory_kb, platform_reserve, platform_commit, platform_write_stdout,
 };
 
 __attribute__((constructor(101))) static void install_windows_services(void) { system_install(&g_windows_services); }

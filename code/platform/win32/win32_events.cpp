@@ -293,8 +293,11 @@ void platform_wait_for_events_until(i64 wake_us) {
     }
     // Input already seen by the look above counts too, so a message that came
     // in between is never slept past.
-    HANDLE quit = windows_quit_event();
-    w32.MsgWaitForMultipleObjectsEx(quit ? 1 : 0, quit ? &quit : nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    HANDLE handles[2];
+    DWORD count = 0;
+    if (HANDLE quit = windows_quit_event()) handles[count++] = quit;
+    if (HANDLE wake = windows_wake_event()) handles[count++] = wake;
+    w32.MsgWaitForMultipleObjectsEx(count, count ? handles : nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 void platform_wait_for_events(void) { platform_wait_for_events_until(-1); }

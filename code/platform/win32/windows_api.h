@@ -37,6 +37,8 @@ Span windows_module_path(void);
 // message wait also waits on is set; null before platform_catch_quit_signals.
 void windows_note_quit(void);
 HANDLE windows_quit_event(void);
+// The event platform_wake_event_wait sets; null when it could not be made.
+HANDLE windows_wake_event(void);
 
 // Writes every byte or fails (kernel_write.cpp). The one place a file's
 // contents meet the system, so the test platform can put a writer in its

@@ -246,6 +246,30 @@ struct StrokeDriver {
     u32 release(i64 x, i64 y, u16 button = BUTTON_LEFT) { return send(EVENT_BUTTON, x, y, KEY_RELEASED, button); }
 };
 
+TEST(Stroke, AMovingOutlineRepaintsItsTwoPlacesAndAStrokeItsWholeLine) {
+    PaintFixture f(400, 400, WHITE);
+    StrokeDriver d(f, STROKE_TOOL_BRUSH);
+    d.settings.brush_size = 5;
+    ToolResult report = {};
+    d.context.report = &report;
+    d.move(10, 10);
+    report = ToolResult{};
+    d.move(390, 390);  // a jump of the pointer with no button held
+    ASSERT_EQ(report.changed_count, 2);
+    for (int i = 0; i < 2; i++) {
+        EXPECT_LE(report.changed[i].w, 10) << i;
+        EXPECT_LE(report.changed[i].h, 10) << i;
+    }
+    EXPECT_TRUE(rect_contains(report.changed[0], 10, 10));
+    EXPECT_TRUE(rect_contains(report.changed[1], 390, 390));
+    d.press(390, 390);
+    report = ToolResult{};
+    d.move(20, 20);  // while painting, every pixel along the way may change
+    ASSERT_EQ(report.changed_count, 1);
+    EXPECT_TRUE(rect_contains(report.changed[0], 20, 20) && rect_contains(report.changed[0], 390, 390));
+    d.release(20, 20);
+}
+
 TEST(Stroke, FastMovePaintsTheWholeLine) {
     PaintFixture f(16, 16, WHITE);
     StrokeDriver d(f, STROKE_TOOL_BRUSH);

@@ -81,15 +81,10 @@ def peak_kib(pid):
     return 0
 
 
-def sample_times(data, after=None):
+def sample_times(data):
     """Sample times in ms (monotonic clock) from a perf.data file."""
     out = subprocess.run(["perf", "script", "-i", data, "-F", "time"], capture_output=True, text=True).stdout
-    times = []
-    for line in out.split():
-        t = float(line.rstrip(":")) * 1000.0
-        if after is None or t >= after:
-            times.append(t)
-    return sorted(times)
+    return sorted(float(field.rstrip(":")) * 1000.0 for field in out.split())
 
 
 def settled(times):
@@ -119,8 +114,8 @@ class Program:
 def pellimo_program(executable, work):
     app = os.path.join(work, "pellimo-app")
     os.makedirs(os.path.join(app, "cache"), exist_ok=True)
-    # A portable copy keeps its settings and state beside itself, so every
-    # start is a first start; the copy is remade before each one.
+    # A portable copy keeps its settings and state beside itself; clearing
+    # them before each start (reset_pellimo) makes every start a first one.
     shutil.copy(executable, os.path.join(app, "pellimo_portable"))
     for part in ("config", "plugins"):
         link = os.path.join(app, part)

@@ -134,6 +134,18 @@ e2e_start_pellimo() {
     E2E_PIDS+=("$PELLIMO_PID")
 }
 
+# Starts the program from folder $1 with the arguments after it, as "pellimo
+# name" typed in that folder. Variables set before the call (PELLIMO_DEBUG,
+# events alone without it; PATH; a fake dialog's) reach the program.
+e2e_start_in() {
+    local folder=$1
+    shift
+    e2e_install
+    (cd "$folder" && PELLIMO_DEBUG=${PELLIMO_DEBUG:-events} exec "$INSTALLED" "$@" >"$OUT" 2>"$E2E_DIR/pellimo.err") &
+    PELLIMO_PID=$!
+    E2E_PIDS+=("$PELLIMO_PID")
+}
+
 # Waits for the program's mapped window; sets WIN.
 e2e_wait_window() {
     local timeout_ms=$((${1:-5000} * E2E_TIME_SCALE))
@@ -397,6 +409,13 @@ e2e_drag() { e2e_press_moves "$@"; }
 e2e_click_node() {
     e2e_node_rect "$1" "${2:-1}"
     e2e_click_at $((NX + NW / 2)) $((NY + NH / 2))
+}
+
+# Clicks the input field of element $1, types $2 into it and presses Enter.
+e2e_type_into() {
+    e2e_click_node "$1"
+    xdotool type --delay 30 -- "$2" || e2e_fail "cannot type $2"
+    e2e_key Return
 }
 
 # ---------------------------------------------------------------- the clipboard

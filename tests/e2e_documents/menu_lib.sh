@@ -45,11 +45,8 @@ start() {
 # Starts the program on a file in $PICS, as "pellimo name" from that folder
 # (START_DEBUG: the debug traces, events alone without it).
 start_on() {
-    e2e_install
-    (cd "$PICS" && PATH="$BIN:/usr/bin:/bin" FAKE_ARGS="$ARGS" FAKE_ANSWER="$ANSWER" PELLIMO_DEBUG=${START_DEBUG:-events} \
-        exec "$INSTALLED" "$1" >"$OUT" 2>"$E2E_DIR/pellimo.err") &
-    PELLIMO_PID=$!
-    E2E_PIDS+=("$PELLIMO_PID")
+    PATH="$BIN:/usr/bin:/bin" FAKE_ARGS="$ARGS" FAKE_ANSWER="$ANSWER" PELLIMO_DEBUG=${START_DEBUG:-events} \
+        e2e_start_in "$PICS" "$1"
     e2e_wait_window
 }
 # Away from the canvas, where the tool's pointer preview would cover a pixel.

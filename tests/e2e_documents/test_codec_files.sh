@@ -35,10 +35,8 @@ expect_near() { near "$(colour_at "$1" "$2")" "$3" "$4" || e2e_fail "$1 at $2 is
 # Starts on $1 from $PICS, as "pellimo name" from that folder, with the
 # layout trace, and waits for its name in the title.
 open_by_name() {
-    (cd "$PICS" && PATH="$BIN:/usr/bin:/bin" FAKE_ARGS="$ARGS" FAKE_ANSWER="$ANSWER" PELLIMO_DEBUG=events,layout \
-        exec "$INSTALLED" "$1" >"$OUT" 2>"$E2E_DIR/pellimo.err") &
-    PELLIMO_PID=$!
-    E2E_PIDS+=("$PELLIMO_PID")
+    PATH="$BIN:/usr/bin:/bin" FAKE_ARGS="$ARGS" FAKE_ANSWER="$ANSWER" PELLIMO_DEBUG=events,layout \
+        e2e_start_in "$PICS" "$1"
     e2e_wait_window
     e2e_wait_node CANVAS
     expect_title "Pellimo  |  0.5.1  |  $1"

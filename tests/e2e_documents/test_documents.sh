@@ -61,9 +61,7 @@ quit
 
 # A file named on the command line, relative to the working directory, is
 # opened at start-up and remembered by its full path.
-(cd "$PICS" && PELLIMO_DEBUG=events exec "$INSTALLED" cat.png >"$OUT" 2>"$E2E_DIR/pellimo.err") &
-PELLIMO_PID=$!
-E2E_PIDS+=("$PELLIMO_PID")
+e2e_start_in "$PICS" cat.png
 e2e_wait_window
 expect_title "Pellimo  |  0.5.1  |  cat.png"
 [ "$(head -n 1 "$E2E_DIR/install/cache/recent_files.txt")" = "$PICS/cat.png" ] ||

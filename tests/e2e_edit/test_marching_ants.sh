@@ -7,11 +7,7 @@ source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/edit_lib.sh"
 
 start_editing
-set_hex() {
-    e2e_click_node INPUT_HEX
-    xdotool type --delay 30 -- "$1" || e2e_fail "cannot type $1"
-    e2e_key Return
-}
+set_hex() { e2e_type_into INPUT_HEX "$1"; }
 # A 32 x 32 red square from one brush stamp at X+100, Y+100.
 set_hex '#ff0000'
 e2e_click_node BUTTON_BRUSH_SIZE 5

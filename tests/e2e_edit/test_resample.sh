@@ -12,10 +12,7 @@ PICS="$E2E_DIR/pictures"
 mkdir -p "$PICS"
 e2e_check photo "$PICS/photo.png" 160 120
 cp "$PICS/photo.png" "$E2E_DIR/original.png"
-e2e_install
-(cd "$PICS" && PELLIMO_DEBUG=events,layout exec "$INSTALLED" photo.png >"$OUT" 2>"$E2E_DIR/pellimo.err") &
-PELLIMO_PID=$!
-E2E_PIDS+=("$PELLIMO_PID")
+PELLIMO_DEBUG=events,layout e2e_start_in "$PICS" photo.png
 e2e_wait_window
 e2e_focus
 e2e_move 600 8

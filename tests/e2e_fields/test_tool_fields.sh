@@ -17,9 +17,7 @@ choose_tool() {
 }
 
 set_field() {  # field, typed text, text shown afterwards
-    e2e_click_node "$1"
-    xdotool type --delay 30 -- "$2" || e2e_fail "cannot type $2"
-    e2e_key Return
+    e2e_type_into "$1" "$2"
     field_text_is "$1" "$3"
 }
 

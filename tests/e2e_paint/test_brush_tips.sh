@@ -14,9 +14,7 @@ e2e_park
 e2e_wait_canvas_at "$X" "$Y"
 
 type_into() {
-    e2e_click_node "$1"
-    xdotool type --delay 30 -- "$2" || e2e_fail "cannot type $2"
-    e2e_key Return
+    e2e_type_into "$1" "$2"
     e2e_settle
 }
 

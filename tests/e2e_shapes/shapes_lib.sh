@@ -6,10 +6,7 @@ shapes_start() {
     local pictures="$E2E_DIR/pictures"
     mkdir -p "$pictures"
     e2e_check make "$pictures/white.png" 256 128 FFFFFFFF
-    e2e_install
-    (cd "$pictures" && PELLIMO_DEBUG=events,layout exec "$INSTALLED" white.png >"$OUT" 2>"$E2E_DIR/pellimo.err") &
-    PELLIMO_PID=$!
-    E2E_PIDS+=("$PELLIMO_PID")
+    PELLIMO_DEBUG=events,layout e2e_start_in "$pictures" white.png
     e2e_wait_window
     e2e_focus
     e2e_move 600 8

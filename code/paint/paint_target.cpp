@@ -16,9 +16,10 @@ void show_pointer_square(const PaintTarget *target, const CanvasEventContext *co
     const ViewState *view = target->view;
     i64 x = view->pointer_canvas_x, y = view->pointer_canvas_y;
     if (target->overlay) target->overlay->tool_preview = Rect{x, y, 1, 1};
-    i64 x0 = min_i64(x, context->previous_x), x1 = max_i64(x, context->previous_x);
-    i64 y0 = min_i64(y, context->previous_y), y1 = max_i64(y, context->previous_y);
-    repaint_canvas_rect(target, Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1});
+    // Its old and new places, not the span between them, which after a jump
+    // of the pointer can be most of the picture.
+    repaint_canvas_rect(target, Rect{context->previous_x, context->previous_y, 1, 1});
+    repaint_canvas_rect(target, Rect{x, y, 1, 1});
 }
 
 u32 mark_canvas_modified(const PaintTarget *target) {

@@ -64,8 +64,8 @@ void repaint_canvas_node(const PaintTarget *target);
 // A canvas rectangle is to be repainted.
 void repaint_canvas_rect(const PaintTarget *target, Rect r);
 
-// The tool preview becomes the 1 x 1 square under the pointer, and the box
-// spanning the previous and the current pointer positions is to be repainted.
+// The tool preview becomes the 1 x 1 square under the pointer; its previous
+// and its new place are to be repainted.
 void show_pointer_square(const PaintTarget *target, const CanvasEventContext *context);
 
 // The modified flag on; PAINT_BECAME_MODIFIED when it was off.

@@ -111,6 +111,18 @@ TEST(FillTool, ModesRegionsAndUndo) {
     }
 }
 
+TEST(FillTool, ThePointerSquareRepaintsItsTwoPlacesAfterAJump) {
+    OpsFixture f(400, 400, WHITE);
+    f.handler = fill_event;
+    f.move(10, 10);
+    f.report = ToolResult{};
+    f.move(390, 390);
+    ASSERT_EQ(f.report.changed_count, 2);
+    EXPECT_EQ(f.report.changed[0], (Rect{10, 10, 1, 1}));
+    EXPECT_EQ(f.report.changed[1], (Rect{390, 390, 1, 1}));
+    EXPECT_EQ(f.overlay.tool_preview, (Rect{390, 390, 1, 1}));
+}
+
 TEST(FillTool, RightButtonColourSeedColourAndUndo) {
     OpsFixture f(5, 4, WHITE);
     f.paint({".....", ".##..", ".#...", "....."}, palette);

@@ -312,6 +312,30 @@ static bool save_as_with(CodecRef encoder) {
     return saved;
 }
 
+static void say_no_png_encoder(void) { say_no_encoder(SPAN_LITERAL("pellimo_image.png")); }
+
+// Any format a plug-in writes: the typed extension chooses; none, or one no
+// encoder writes, means PNG with .png appended.
+static void save_chosen_in_typed_format(Span chosen) {
+    CodecRef encoder = encoder_for_extension(path_extension(chosen));
+    Span path = chosen;
+    if (encoder.plugin == 0) {
+        encoder = png_encoder();
+        path = path_in_format(frame_arena(), chosen, SPAN_LITERAL("png"), false);
+    }
+    if (encoder.plugin == 0) say_no_png_encoder();
+    else if (path.pointer) save_when_allowed(chosen, path, encoder);
+}
+
+// The save dialog for every format a plug-in writes, PNG proposed. True once
+// the canvas is on disk; false too while the window's chooser is up.
+static bool save_as_any_format(void) {
+    saved = false;
+    after_save = nullptr;
+    ask_for_file_to_save(SPAN_LITERAL("png"), true, save_chosen_in_typed_format);
+    return saved;
+}
+
 // GIF keeps 256 colours at most: writing over one would quietly lose the
 // colours painted since, so the picture goes to a lossless format instead.
 static bool overwrite_keeps_picture(Span extension) { return !same_format(extension, SPAN_LITERAL("gif")); }
@@ -323,8 +347,7 @@ static bool save_overwrite(void) {
     Span extension = path_extension(path);
     CodecRef encoder = encoder_for_extension(extension);
     if (encoder.plugin != 0 && overwrite_keeps_picture(extension)) return save_file_reporting(encoder, path, false);
-    CodecRef png = png_encoder();
-    if (png.plugin != 0) return save_as_with(png);
+    if (png_encoder().plugin != 0) return save_as_any_format();
     say_no_encoder(path);
     return false;
 }
@@ -346,12 +369,9 @@ void save_export_clicked(u32 n) {
     save_as_with(CodecRef{(u8)(value & 0xff), (u8)((value >> 8) & 0xff)});
 }
 
-static void say_no_png_encoder(void) { say_no_encoder(SPAN_LITERAL("pellimo_image.png")); }
-
 bool save_document(void) {
     if (g_document.path.length > 0) return save_overwrite();
-    CodecRef png = png_encoder();
-    if (png.plugin != 0) return save_as_with(png);
+    if (png_encoder().plugin != 0) return save_as_any_format();
     say_no_png_encoder();
     return false;
 }
@@ -364,20 +384,4 @@ bool save_document_then(void (*then)(void)) {
 
 void save_shortcut(void) { save_document(); }
 
-// Any format a plug-in writes: the typed extension chooses; none, or one no
-// encoder writes, means PNG with .png appended.
-static void save_chosen_in_typed_format(Span chosen) {
-    CodecRef encoder = encoder_for_extension(path_extension(chosen));
-    Span path = chosen;
-    if (encoder.plugin == 0) {
-        encoder = png_encoder();
-        path = path_in_format(frame_arena(), chosen, SPAN_LITERAL("png"), false);
-    }
-    if (encoder.plugin == 0) say_no_png_encoder();
-    else if (path.pointer) save_when_allowed(chosen, path, encoder);
-}
-
-void save_as_shortcut(void) {
-    after_save = nullptr;
-    ask_for_file_to_save(SPAN_LITERAL("png"), true, save_chosen_in_typed_format);
-}
+void save_as_shortcut(void) { save_as_any_format(); }

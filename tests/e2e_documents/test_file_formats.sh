@@ -1,7 +1,8 @@
 #!/bin/bash
 # Saving in the format that keeps the picture, New with a size, and the quit
 # keys: CTRL+S on an opened GIF proposes Save as with PNG in the GIF's folder
-# and a name typed without an extension becomes a PNG; New takes a typed
+# and a name typed without an extension becomes a PNG, one typed with another
+# format's extension that format; New takes a typed
 # 1024 x 256; CTRL+Q asks before unsaved changes go, and CTRL+W with nothing
 # unsaved ends the program at once.
 source "$(dirname "$0")/menu_lib.sh"
@@ -25,6 +26,16 @@ expect_arg "--filename=$PICS/anim.png"
 e2e_wait_file "$PICS/kept.png"
 [ "$("$CONVERT" "$PICS/kept.png" -format '%m %wx%h' info:)" = "PNG 200x150" ] || e2e_fail "kept.png is not the picture as PNG"
 cmp -s "$PICS/anim.gif" "$E2E_DIR/anim-before.gif" || e2e_fail "the GIF was written over"
+
+# A format typed in that chooser is the one written, as in Save as.
+answer "$PICS/anim.gif"
+e2e_key ctrl+o
+expect_title "Pellimo  |  0.5.1  |  anim.gif"
+answer "$PICS/kept.bmp"
+e2e_key ctrl+s
+expect_title "Pellimo  |  0.5.1  |  kept.bmp"
+e2e_wait_file "$PICS/kept.bmp"
+[ "$("$CONVERT" "$PICS/kept.bmp" -format "%wx%h" info:)" = 200x150 ] && [ "$(head -c 2 "$PICS/kept.bmp")" = BM ] || e2e_fail "kept.bmp is not the picture as BMP"
 
 # New: the pop-up proposes 800 x 600; the typed size replaces it.
 before=$(e2e_output_lines)

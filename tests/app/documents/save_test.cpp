@@ -75,23 +75,25 @@ TEST_F(SaveTest, TheSaveDialogProposesTheDocumentsNameInItsFolder) {
     EXPECT_EQ(title(), "Pellimo  |  0.5.1");
     EXPECT_TRUE(files().empty());
 
-    // GIF keeps 256 colours: CTRL+S does not write over one but offers PNG.
+    // GIF keeps 256 colours: CTRL+S does not write over one but opens Save as
+    // with PNG proposed, every format offered as Save as offers them.
     std::string cat = at("cat.gif");
     write_bytes(cat, read_bytes(fixture("transparent.gif")));
     open_path(cat);
+#ifdef PELLIMO_FAST_CODECS
+    const char *every_format = "png,jpg,bmp,gif,webp";
+#else
+    const char *every_format = "png,jpg,bmp,gif";
+#endif
     headless_script_dialog(DIALOG_OK, "");
     save_shortcut();
     EXPECT_EQ(request->count, 2);
     EXPECT_STREQ(request->directory, dir.c_str());
     EXPECT_STREQ(request->name, "cat.png");
-    EXPECT_STREQ(request->extensions, "png");
+    EXPECT_STREQ(request->extensions, every_format);
     save_as_shortcut();
     EXPECT_STREQ(request->name, "cat.png");
-#ifdef PELLIMO_FAST_CODECS
-    EXPECT_STREQ(request->extensions, "png,jpg,bmp,gif,webp");
-#else
-    EXPECT_STREQ(request->extensions, "png,jpg,bmp,gif");
-#endif
+    EXPECT_STREQ(request->extensions, every_format);
     EXPECT_EQ(read_bytes(cat), read_bytes(fixture("transparent.gif")));
 
     // The proposed name keeps the file's own case.

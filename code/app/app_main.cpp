@@ -184,7 +184,6 @@ i32 app_start(void) {
     return 0;
 }
 
-static i64 earlier_wake(i64 a, i64 b) { return a < 0 ? b : b < 0 ? a : a < b ? a : b; }
 
 static bool any_button_held(void) {
     return input_held(INPUT_LEFT_BUTTON) || input_held(INPUT_MIDDLE_BUTTON) || input_held(INPUT_RIGHT_BUTTON);

@@ -7,8 +7,8 @@
 #include "plugin/plugin_host.h"
 
 // One piece of work on a thread of its own. The interface thread never waits
-// for it inside a turn: its event wait wakes by worker_wake_time and looks
-// whether it is finished, then joins it.
+// for it inside a turn: the worker wakes the event wait when it finishes
+// (platform_wake_event_wait), and the interface thread then joins it.
 struct Worker {
     std::thread thread;
     std::atomic<bool> finished{false};
@@ -21,8 +21,8 @@ bool worker_start(Worker *worker, void (*run)(void *user), void *user);
 bool worker_finished(const Worker *worker);
 // Waits for the thread's end; nothing happens for a worker never started.
 void worker_join(Worker *worker);
-// The wake time of the event wait while a worker runs, so that its end is
-// seen soon without a wake-up from the worker itself.
+// The wake time of the event wait while a worker runs: the progress shown
+// meanwhile ("Saving NAME...", "Opening 3 of 20") follows the clock.
 i64 worker_wake_time(i64 now_us);
 
 // Encodes a copy of the canvas with encoder and writes it to path on a

@@ -67,8 +67,7 @@ Span trimmed_path(const char *path) {
 // A window point inside the CANVAS node anchors the picture there.
 PasteAnchor anchor_at(bool wanted, i64 x, i64 y) {
     Rect node = canvas_node_rect();
-    bool inside = x >= node.x && y >= node.y && x < node.x + node.w && y < node.y + node.h;
-    return PasteAnchor{wanted && inside, x, y};
+    return PasteAnchor{wanted && rect_contains(node, x, y), x, y};
 }
 
 bool paste_clipboard_file(WindowRecord *window, PasteAnchor anchor) {

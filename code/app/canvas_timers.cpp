@@ -1,6 +1,7 @@
 // The canvas's own clock: it sprays the held air brush and marches the
 // selection's outline between input events.
 #include "app/canvas_controller.h"
+#include "app/app.h"
 
 #include "paint/canvas_view.h"
 #include "paint/paint_document.h"
@@ -31,8 +32,6 @@ static bool tick(Clock *clock, bool on, i64 now, i64 period) {
     return true;
 }
 
-static i64 earlier(i64 a, i64 b) { return a < 0 ? b : b < 0 ? a : a < b ? a : b; }
-
 static bool ants_wanted(void) {
     return has_selection(&g_tools) && !selection_floating(&g_paint_document.selection) && g_canvas.mask;
 }
@@ -52,5 +51,5 @@ i64 canvas_timers(i64 now) {
         Rect r = canvas_rect_on_screen(&g_view, canvas_node_rect(), g_tools.selection);
         mark_rect_dirty(r.x, r.y, r.w, r.h);
     }
-    return earlier(spray.due, ants.due);
+    return earlier_wake(spray.due, ants.due);
 }

@@ -117,13 +117,6 @@ bool paused(void) { return question_shown() || save_prompt_shown(); }
 
 Span entry_path(const ImportEntry &entry) { return Span{entry.length, entry.path}; }
 
-void set_text(StrBuf *s, Span text) {
-    if (!s->data) *s = strbuf_create(DOCUMENT_PATH_CAPACITY);
-    s->length = 0;
-    if (s->data) s->data[0] = 0;
-    strbuf_append_span(s, text);
-}
-
 void open_large_answered(bool yes) {
     Span path = strbuf_span(&asked_path);
     ImportEntry entry;
@@ -151,7 +144,7 @@ bool ask_about_large_picture(Span path) {
     i64 n = format_text(question, sizeof question, "%.*s is %lld x %lld pixels (%lld MiB). Open it anyway?",
                         (int)name.length, name.pointer, (long long)width, (long long)height,
                         (long long)(width * height * 4 >> 20));
-    set_text(&asked_path, path);
+    strbuf_set_span(&asked_path, path);
     return ask_in_window(Span{n < MESSAGE_CAPACITY ? n : MESSAGE_CAPACITY - 1, question}, SPAN_LITERAL("Open"),
                          SPAN_LITERAL("Cancel"), open_large_answered);
 }
@@ -169,7 +162,7 @@ void note_drop_failure(Span path, i32 result) {
     // The first failure goes to the top bar with the drop's summary; the
     // others are each named on standard output.
     if (drop_report.failures++ == 0) {
-        set_text(&drop_report.first_failed, path);
+        strbuf_set_span(&drop_report.first_failed, path);
         drop_report.first_result = result;
     } else {
         log_message("Dropped file not imported (%d): %.*s\n", (int)result, (int)path.length, path.pointer);

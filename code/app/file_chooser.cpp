@@ -44,13 +44,6 @@ struct Chooser {
 
 Chooser chooser = {};
 
-void set_buffer(StrBuf *s, Span text) {
-    if (!s->data) *s = strbuf_create(256);
-    s->length = 0;
-    if (s->data) s->data[0] = 0;
-    strbuf_append_span(s, text);
-}
-
 Span listed_folder(void) { return strbuf_span(&chooser.listing.folder); }
 
 i64 visible_rows(void) {
@@ -76,7 +69,7 @@ void show_path(Span text) {
     Span parts[] = {text, Span{0, nullptr}};
     Span own = join_path(frame_arena(), parts);
     if (!own.pointer) return;
-    set_buffer(&chooser.path, own);
+    strbuf_set_span(&chooser.path, own);
     u32 field = ui_find(ElementId::INPUT_CHOOSER_PATH);
     TextEditor *editor = text_field_editor();
     if (!field || !editor) return;
@@ -198,7 +191,7 @@ void accept(void) {
         finish(path);
         return;
     }
-    set_buffer(&chooser.asked, path);
+    strbuf_set_span(&chooser.asked, path);
     char question[MESSAGE_ROOM];
     Span name = file_name_of_path(path);
     i64 n = format_text(question, sizeof question, "%.*s already exists. Replace it?", (int)name.length, name.pointer);
@@ -266,7 +259,7 @@ void recent_clicked(const UiNode *node) {
 void load_recent_folders(void) {
     Span folders[RECENT_FOLDER_LIMIT];
     chooser.recent_count = chooser_recent_folders(frame_arena(), folders, RECENT_FOLDER_LIMIT);
-    set_buffer(&chooser.recent, Span{0, ""});
+    strbuf_set_span(&chooser.recent, Span{0, ""});
     for (i64 k = 0; k < chooser.recent_count; k++) {
         strbuf_append_span(&chooser.recent, folders[k]);
         strbuf_append_byte(&chooser.recent, "");
@@ -321,7 +314,7 @@ bool show_file_chooser(bool save, Span folder, Span name, const char *extensions
     chooser.save = save;
     chooser.chosen = chosen;
     chooser.every_file = extensions == nullptr;
-    set_buffer(&chooser.extensions, Span{0, ""});
+    strbuf_set_span(&chooser.extensions, Span{0, ""});
     for (const char *e = extensions; e && *e; e += strlen(e) + 1) {
         strbuf_append_span(&chooser.extensions, span_from_cstr(e));
         strbuf_append_byte(&chooser.extensions, "");
@@ -394,7 +387,7 @@ bool file_chooser_key(const InputEvent *e) {
 
 bool file_chooser_input(u8 element_id, Span text) {
     if (element_id != ElementId::INPUT_CHOOSER_PATH || !chooser.shown) return false;
-    set_buffer(&chooser.path, text);
+    strbuf_set_span(&chooser.path, text);
     follow_typed_folder();
     highlight_typed_entry();
     return true;

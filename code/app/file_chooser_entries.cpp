@@ -54,12 +54,6 @@ bool add_entry(void *user, Span, Span name, i64, const DirDateTime *, bool is_di
     return true;
 }
 
-void set_text(StrBuf *s, Span text) {
-    if (!s->data) *s = strbuf_create(256);
-    s->length = 0;
-    if (s->data) s->data[0] = 0;
-    strbuf_append_span(s, text);
-}
 
 }  // namespace
 
@@ -76,9 +70,9 @@ bool chooser_list_folder(ChooserListing *listing, Span folder, const char *exten
     Span parts[] = {folder, Span{0, nullptr}};
     Span own = join_path(frame_arena(), parts);
     if (!own.pointer) return false;
-    set_text(&listing->folder, own);
+    strbuf_set_span(&listing->folder, own);
     if (own.length == 0 || own.pointer[own.length - 1] != '/') strbuf_append_byte(&listing->folder, "/");
-    set_text(&listing->names, Span{0, ""});
+    strbuf_set_span(&listing->names, Span{0, ""});
     if (!listing->folder.data || !listing->names.data) return false;
     ListWalk walk = {listing, extensions, false};
     platform_walk_directory(strbuf_span(&listing->folder), add_entry, &walk);

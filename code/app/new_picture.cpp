@@ -106,9 +106,7 @@ bool new_picture_input(u8 element_id, Span text) {
 void accept_new_picture(void) {
     if (interaction.focused_field) ui_set_focused_field(0);
     mark_fields();
-    bool fits = panel.width >= 1 && panel.height >= 1 && panel.width <= IMAGE_MAX_SIDE &&
-                panel.height <= IMAGE_MAX_SIDE && panel.width * panel.height <= IMAGE_MAX_PIXELS;
-    if (!fits) {
+    if (!image_size_allowed(panel.width, panel.height)) {
         char text[MESSAGE_ROOM];
         i64 n = format_text(text, sizeof text,
                             "Could not start a new picture: width and height go from 1 to %d, and %lld pixels at most",

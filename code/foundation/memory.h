@@ -63,6 +63,9 @@ StrBuf strbuf_create(i64 capacity);  // all fields 0 when the allocation fails
 void strbuf_append_byte(StrBuf *s, const char *byte);  // null reserves one byte
 void strbuf_append_bytes(StrBuf *s, i64 count, const void *source);  // null reserves
 void strbuf_append_span(StrBuf *s, Span text);
+// Replaces the contents with text; a buffer without storage gets some first,
+// so that its data is a string even when text is empty.
+void strbuf_set_span(StrBuf *s, Span text);
 void strbuf_append_decimal(StrBuf *s, i64 value);
 void strbuf_free(StrBuf *s);
 // The capacity a buffer of this capacity grows to so that needed bytes fit:

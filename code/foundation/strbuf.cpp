@@ -53,6 +53,13 @@ void strbuf_append_span(StrBuf *s, Span text) {
     if (text.pointer) strbuf_append_bytes(s, text.length, text.pointer);
 }
 
+void strbuf_set_span(StrBuf *s, Span text) {
+    if (!s->data) *s = strbuf_create(text.length > 255 ? text.length : 255);
+    s->length = 0;
+    if (s->data) s->data[0] = 0;
+    strbuf_append_span(s, text);
+}
+
 void strbuf_append_decimal(StrBuf *s, i64 value) {
     char text[21];  // sign and the 19 digits of INT64_MIN, built from the end
     char *start = text + sizeof text;

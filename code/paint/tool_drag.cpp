@@ -23,8 +23,7 @@ bool tool_drag_begin(PaintTarget *target, bool right_button) {
     u64 bytes = 0;
     if (!canvas->pixels || !image_bytes(canvas->width, canvas->height, &bytes)) return false;
     // Held only while the drag lasts: a large canvas's copy is no small thing to keep.
-    u64 capacity = 1;
-    while (capacity < bytes) capacity <<= 1;
+    u64 capacity = next_power_of_two(bytes);
     u8 *pixels = (u8 *)mem_alloc(capacity);
     if (!pixels) return false;
     drag.picture.pixels = pixels;

@@ -30,7 +30,7 @@ static bool shape_hard_edges(void *, const UiNode *) { return g_tools.shape_hard
 static bool can_undo(void *, const UiNode *) { return undo_available(&g_canvas); }
 static bool can_redo(void *, const UiNode *) { return redo_available(&g_canvas); }
 static bool pixel_grid(void *, const UiNode *) { return g_view.pixel_grid & 1; }
-static bool has_selection(void *, const UiNode *) { return g_tools.selection.w != 0 && g_tools.selection.h != 0; }
+static bool has_selection(void *, const UiNode *) { return has_selection(&g_tools); }
 static bool text_bold(void *, const UiNode *) { return text_tool.settings.bold; }
 static bool text_italic(void *, const UiNode *) { return text_tool.settings.italic; }
 

@@ -72,7 +72,6 @@ static i64 clamped(i64 v, i64 size, i64 limit) {
     return v < 0 ? 0 : v;
 }
 
-static bool contains(Rect r, i64 x, i64 y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 
 Rect place_help_tooltip(i64 w, i64 h, Rect element, Rect popup, Rect root, i64 pointer_x, i64 pointer_y) {
     bool in_popup = popup.w > 0 && rects_meet(element, popup);
@@ -92,7 +91,7 @@ Rect place_help_tooltip(i64 w, i64 h, Rect element, Rect popup, Rect root, i64 p
         place.x = clamped(place.x, w, root.x + root.w);
         place.y = clamped(place.y, h, root.y + root.h);
         if (rects_meet(place, element) || (popup.w > 0 && rects_meet(place, popup))) continue;
-        if (contains(place, pointer_x, pointer_y)) continue;
+        if (rect_contains(place, pointer_x, pointer_y)) continue;
         return place;
     }
     return Rect{clamped(places[0].x, w, root.x + root.w), clamped(places[0].y, h, root.y + root.h), w, h};

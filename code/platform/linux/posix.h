@@ -5,11 +5,9 @@
 // Full path of the running executable from /proc/self/exe, computed once.
 Span posix_self_executable_path(void);
 
-// Readable once a quit signal arrived (platform_catch_quit_signals), so a
-// wait in poll wakes; -1 before the signals are caught.
-int posix_quit_signal_fd(void);
-// The pipe platform_wake_event_wait writes into, for the event wait to poll
-// (-1 when it could not be made), and the reading of what it holds.
+// The pipe the event wait polls (-1 when it could not be made): readable once
+// a quit signal arrived (platform_catch_quit_signals) or a thread called
+// platform_wake_event_wait; and the reading of what it holds.
 int posix_wake_fd(void);
 void posix_drain_wake(void);
 

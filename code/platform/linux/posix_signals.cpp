@@ -12,21 +12,38 @@
 #include "platform/platform.h"
 
 static volatile sig_atomic_t g_quit_requested;
-static int g_quit_pipe[2] = {-1, -1};
 
-static void note_quit(int) {
+// One pipe the event wait polls, for both reasons to wake it: a quit signal
+// and a worker that finished. Made on first use by whichever thread comes
+// first (a static initialiser runs once even then), and before the signal
+// handler can need it.
+static const int *wake_pipe(void) {
+    static int fds[2] = {-1, -1};
+    static const bool made = pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0;
+    (void)made;
+    return fds;
+}
+
+// Safe in a signal handler: write alone, errno kept.
+static void wake(int fd) {
+    if (fd < 0) return;
     int saved = errno;
-    g_quit_requested = 1;
-    if (g_quit_pipe[1] >= 0) {
-        char byte = 1;
-        ssize_t ignored = write(g_quit_pipe[1], &byte, 1);
-        (void)ignored;
-    }
+    char byte = 1;
+    ssize_t ignored = write(fd, &byte, 1);  // a full pipe already wakes the wait
+    (void)ignored;
     errno = saved;
 }
 
+static int g_signal_wake_fd = -1;
+
+static void note_quit(int) {
+    g_quit_requested = 1;
+    wake(g_signal_wake_fd);
+}
+
 void platform_catch_quit_signals(void) {
-    if (g_quit_pipe[0] >= 0 || pipe2(g_quit_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (g_signal_wake_fd >= 0 || wake_pipe()[1] < 0) return;
+    g_signal_wake_fd = wake_pipe()[1];
     struct sigaction action = {};
     action.sa_handler = note_quit;
     sigemptyset(&action.sa_mask);
@@ -35,26 +52,9 @@ void platform_catch_quit_signals(void) {
     for (int s : signals) sigaction(s, &action, nullptr);
 }
 
-int posix_quit_signal_fd(void) { return g_quit_pipe[0]; }
-
-// Made on first use by whichever thread comes first; a static initialiser is
-// run once even then.
-static const int *wake_pipe(void) {
-    static int fds[2] = {-1, -1};
-    static const bool made = pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0;
-    (void)made;
-    return fds;
-}
-
 int posix_wake_fd(void) { return wake_pipe()[0]; }
 
-void platform_wake_event_wait(void) {
-    int fd = wake_pipe()[1];
-    if (fd < 0) return;
-    char byte = 1;
-    ssize_t ignored = write(fd, &byte, 1);  // a full pipe already wakes the wait
-    (void)ignored;
-}
+void platform_wake_event_wait(void) { wake(wake_pipe()[1]); }
 
 void posix_drain_wake(void) {
     int fd = wake_pipe()[0];

@@ -359,18 +359,18 @@ void platform_wait_for_events_until(i64 wake_us) {
     Display *d = x11_state.display;
     if (!d) return;
     // A descriptor of -1 is skipped by poll.
-    pollfd fds[3] = {{ConnectionNumber(d), POLLIN, 0}, {posix_quit_signal_fd(), POLLIN, 0}, {posix_wake_fd(), POLLIN, 0}};
+    pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {posix_wake_fd(), POLLIN, 0}};
     // XPending reads what arrived; data that holds no event (replies, errors)
     // sends us back to sleep. Clipboard transfers in flight wake us at their
     // deadlines, so a peer that goes silent is given up on even when nothing else happens.
     while (x11.XPending(d) == 0) {
         if (x11_selection_has_delivery() || platform_quit_requested()) return;
         if (wake_us >= 0 && platform_microseconds() >= wake_us) return;
-        int ready = poll(fds, 3, wait_limit_ms(wake_us));
+        int ready = poll(fds, 2, wait_limit_ms(wake_us));
         if (ready < 0 && errno != EINTR) return;
         if (ready == 0) x11_selection_expire();
         if (ready > 0 && (fds[0].revents & (POLLERR | POLLNVAL))) return;
-        if (ready > 0 && (fds[2].revents & POLLIN)) {
+        if (ready > 0 && (fds[1].revents & POLLIN)) {
             posix_drain_wake();
             return;
         }

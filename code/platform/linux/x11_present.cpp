@@ -9,7 +9,6 @@
 // with another pixel layout gets the rows repacked on the way (x11_pixel_format.cpp).
 #include <string.h>
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
 
@@ -141,11 +140,9 @@ XImage *shm_image_for(const BackBuffer &buffer) {
             p.shm_usable = false;
             return nullptr;
         }
-#ifdef MADV_POPULATE_WRITE
         // A whole frame is written at once: one call makes its pages instead
-        // of a fault for each (a kernel without it ignores the advice).
-        madvise(p.segment.shmaddr, needed, MADV_POPULATE_WRITE);
-#endif
+        // of a fault for each.
+        platform_prefault(p.segment.shmaddr, needed);
     }
     XImage *image = x11.XShmCreateImage(x11_state.display, x11_state.visual, (unsigned)x11_state.depth, ZPixmap,
                                         p.segment.shmaddr, &p.segment, (unsigned)buffer.width,

@@ -15,8 +15,6 @@ bool xinput_usable(void) {
            x11.XIQueryDevice && x11.XIFreeDeviceInfo && x11.XISelectEvents;
 }
 
-void set_bit(unsigned char *mask, int bit) { mask[bit >> 3] |= (unsigned char)(1 << (bit & 7)); }
-
 void forget_devices(void) {
     x11_state.scroll_device_count = 0;
     memset(x11_state.scroll_devices, 0, sizeof x11_state.scroll_devices);
@@ -115,15 +113,15 @@ void x11_xinput_select(Window window) {
     if (major < 2 || (major == 2 && minor < 1)) return;  // 2.0 has no scroll valuators
 
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    set_bit(bits, XI_Motion);
-    set_bit(bits, XI_ButtonPress);
-    set_bit(bits, XI_ButtonRelease);
+    XISetMask(bits, XI_Motion);
+    XISetMask(bits, XI_ButtonPress);
+    XISetMask(bits, XI_ButtonRelease);
     XIEventMask mask = {XIAllMasterDevices, (int)sizeof bits, bits};
     if (x11.XISelectEvents(x11_state.display, window, &mask, 1) != Success) return;
     // A device plugged in or changed may reuse an id with other classes.
     unsigned char root_bits[XIMaskLen(XI_LASTEVENT)] = {};
-    set_bit(root_bits, XI_HierarchyChanged);
-    set_bit(root_bits, XI_DeviceChanged);
+    XISetMask(root_bits, XI_HierarchyChanged);
+    XISetMask(root_bits, XI_DeviceChanged);
     XIEventMask root_mask = {XIAllDevices, (int)sizeof root_bits, root_bits};
     x11.XISelectEvents(x11_state.display, x11_state.root, &root_mask, 1);
     x11_state.xi_opcode = opcode;

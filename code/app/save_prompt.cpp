@@ -83,13 +83,9 @@ void unless_changes_unsaved(DropAction action, Span path) {
         action(path);
         return;
     }
-    if (!pending.path.data) pending.path = strbuf_create(DOCUMENT_PATH_CAPACITY);
     // The path may point into the buffer it is copied to on a second use.
     Span parts[] = {path, Span{0, nullptr}};
-    Span own = join_path(frame_arena(), parts);
-    pending.path.length = 0;
-    if (pending.path.data) pending.path.data[0] = 0;
-    if (own.pointer) strbuf_append_span(&pending.path, own);
+    strbuf_set_span(&pending.path, join_path(frame_arena(), parts));
     pending.action = action;
     close_open_popup();
     if (interaction.focused_field) ui_set_focused_field(0);
